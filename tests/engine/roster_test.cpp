@@ -1,0 +1,128 @@
+// Fighters, rosters, names, roster lines and the clock seed.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "engine/seed.h"
+#include "engine/text.h"
+#include "sources.h"
+
+namespace tarvela::testing {
+namespace {
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(Fighter, StartsAtFullHealthInTheFight) {
+  const std::int32_t expected[8] = {20, 18, 16, 14, 12, 10, 8, 6};
+  for (std::int32_t level = 0; level < 8; ++level) {
+    const TFighter fighter("Альфа", 2, level);
+    EXPECT_EQ(fighter.Health, expected[level]);
+    EXPECT_EQ(fighter.Active, 1);
+  }
+}
+
+TEST(Fighter, RefusesWhatTheTablesCannotHold) {
+  EXPECT_THROW(TFighter("А", -1, 0), std::invalid_argument);
+  EXPECT_THROW(TFighter("А", 3, 0), std::invalid_argument);
+  EXPECT_THROW(TFighter("А", 0, -1), std::invalid_argument);
+  EXPECT_THROW(TFighter("А", 0, 8), std::invalid_argument);
+  EXPECT_THROW(TFighter(Repeat("ж", 200), 0, 0), std::invalid_argument);
+  EXPECT_THROW(TFighter("\xD0", 0, 0), std::invalid_argument);
+  EXPECT_NO_THROW(TFighter(Repeat("ж", 199), 0, 0));
+  EXPECT_NO_THROW(TFighter("", 0, 0));
+}
+
+TEST(Roster, KeepsOrderAndHoldsAtMostTwoHundred) {
+  TBattle battle;
+  for (int i = 0; i < MaxFighters; ++i) {
+    battle.AddFighter(SideDefenders, TFighter(std::to_string(i), i % 3, i % 8));
+  }
+  EXPECT_EQ(battle.FighterCount(SideDefenders), 200);
+  EXPECT_THROW(battle.AddFighter(SideDefenders, TFighter("лишний", 0, 0)), std::length_error);
+  EXPECT_EQ(battle.FighterCount(SideDefenders), 200);
+  EXPECT_EQ(battle.Fighters(SideDefenders)[199].Name, "199");
+  EXPECT_EQ(battle.FighterCount(SideAttackers), 0);
+
+  battle.AddFighter(SideAttackers, TFighter("Двойник", 1, 3));
+  battle.AddFighter(SideAttackers, TFighter("Двойник", 1, 3));
+  battle.ClearSide(SideDefenders);
+  EXPECT_EQ(battle.FighterCount(SideDefenders), 0);
+  EXPECT_EQ(battle.FighterCount(SideAttackers), 2);
+  battle.AddFighter(SideDefenders, TFighter("Новый", 0, 0));
+  EXPECT_EQ(battle.Fighters(SideDefenders)[0].Name, "Новый");
+}
+
+TEST(Roster, AfterClearingOneSideTheOtherWinsAtOnce) {
+  TBattle battle(TRandom(3));
+  TLineList results;
+  battle.SetOutputs(nullptr, &results);
+  battle.AddFighter(SideAttackers, TFighter("Альфа", 0, 0));
+  battle.AddFighter(SideDefenders, TFighter("Бета", 0, 0));
+  battle.ClearSide(SideDefenders);
+  battle.RunBattle();
+  EXPECT_EQ(battle.Turns(), 0);
+  EXPECT_EQ(results.Lines.front(), "Победили Атакующие ");
+}
+
+TEST(Roster, StateCanBeSetOnlyWithinTheRules) {
+  TBattle battle;
+  battle.AddFighter(SideAttackers, TFighter("Альфа", 0, 3));
+  EXPECT_THROW(battle.SetFighterState(SideAttackers, 0, 15, 1), std::invalid_argument);
+  EXPECT_THROW(battle.SetFighterState(SideAttackers, 0, 5, 2), std::invalid_argument);
+  EXPECT_THROW(battle.SetFighterState(SideAttackers, 1, 5, 1), std::out_of_range);
+  EXPECT_THROW(battle.FighterCount(-1), std::out_of_range);
+}
+
+TEST(RosterLine, NamesClassAndLevel) {
+  EXPECT_EQ(RosterLine("Альфа", 0, 0), "Альфа - маг вне категорий");
+  EXPECT_EQ(RosterLine("Бета", 1, 3), "Бета - боец 3 уровня");
+  EXPECT_EQ(RosterLine("", 2, 7), " - вампир 7 уровня");
+  const std::string longName = Repeat("ё", 199);
+  EXPECT_EQ(RosterLine(longName, 2, 0), longName + " - вампир вне категорий");
+}
+
+TEST(Names, AreCheckedByCharacterNotByte) {
+  struct TCase {
+    std::string Name;
+    TNameProblem Problem;
+  };
+  const TCase cases[] = {
+      {"", TNameProblem::None},
+      {"Альфа: вторая", TNameProblem::None},
+      {Repeat("я", 199), TNameProblem::None},  // 398 bytes
+      {Repeat("𝔄", 199), TNameProblem::None},  // four bytes a character
+      {Repeat("a", 200), TNameProblem::TooLong},
+      {Repeat("я", 200), TNameProblem::TooLong},
+      {"таб\tуляция", TNameProblem::ControlChar},
+      {std::string("ноль\0x", 10), TNameProblem::ControlChar},
+      {"del\x7F", TNameProblem::ControlChar},
+      {"\xD0", TNameProblem::InvalidUtf8},            // truncated
+      {"\xC0\xAF", TNameProblem::InvalidUtf8},        // overlong
+      {"\xED\xA0\x80", TNameProblem::InvalidUtf8},    // surrogate
+      {"\xF4\x90\x80\x80", TNameProblem::InvalidUtf8},  // past U+10FFFF
+      {"\x80", TNameProblem::InvalidUtf8},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(CheckName(c.Name), c.Problem) << c.Name;
+  EXPECT_EQ(Utf8Length("Альфа"), 5u);
+  EXPECT_EQ(Utf8Length("\xFF"), std::nullopt);
+}
+
+TEST(Seed, IsTheTimeOfDayInMilliseconds) {
+  using namespace std::chrono;
+  const auto day = sys_days{year{2026} / 12 / 22};
+  EXPECT_EQ(TimeOfDaySeed(day), 0u);
+  EXPECT_EQ(TimeOfDaySeed(day + hours{13} + minutes{5} + seconds{7} + milliseconds{89}),
+            ((13u * 60 + 5) * 60 + 7) * 1000 + 89);
+  // The date plays no part.
+  EXPECT_EQ(TimeOfDaySeed(day + hours{1}), TimeOfDaySeed(day - days{400} + hours{1}));
+  EXPECT_EQ(TimeOfDaySeed(day - milliseconds{1}), 86399999u);
+}
+
+}  // namespace
+}  // namespace tarvela::testing
