@@ -1,0 +1,230 @@
+#include "options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <limits>
+
+#include "input_error.h"
+#include "roster.h"
+
+#ifndef TARVELA_VERSION
+#define TARVELA_VERSION "unknown"
+#endif
+
+namespace tarvela::cli {
+
+namespace {
+
+// What each option with a value expects, for the messages about a missing
+// value. Keyed by the long name, as CLI11 names an option in its errors.
+struct TOptionValue {
+  std::string_view Name;
+  std::string_view Expected;
+};
+
+constexpr TOptionValue OptionValues[] = {
+    {"--attacker", "ИМЯ:КЛАСС:УРОВЕНЬ, например Альфа:маг:ВК"},
+    {"--defender", "ИМЯ:КЛАСС:УРОВЕНЬ, например Бета:боец:3"},
+    {"--roster", "путь к файлу JSON с командами"},
+    {"--seed", "целое число от 0 до 4294967295"},
+};
+
+// "-a, -d, ..., --version": every option by its shortest name.
+std::string OptionList(const CLI::App& app) {
+  std::string list;
+  for (const CLI::Option* option : app.get_options()) {
+    if (!list.empty()) list += ", ";
+    list += option->get_snames().empty() ? "--" + option->get_lnames().front()
+                                         : "-" + option->get_snames().front();
+  }
+  return list;
+}
+
+std::string_view ExpectedValue(std::string_view option) {
+  for (const auto& entry : OptionValues) {
+    if (entry.Name == option) return entry.Expected;
+  }
+  return "значение";
+}
+
+// A CLI11 check from one of our parsers: the parser's TInputError becomes
+// the check's message, so the option's error is already in Russian.
+CLI::Validator Checked(std::function<void(std::string_view)> parse, std::string description) {
+  return CLI::Validator(
+      [parse = std::move(parse)](std::string& value) -> std::string {
+        try {
+          parse(value);
+        } catch (const TInputError& error) {
+          return error.what();
+        }
+        return {};
+      },
+      std::move(description));
+}
+
+// The text between `before` and `after` in CLI11's message, or empty.
+std::string_view Between(std::string_view text, std::string_view before, std::string_view after) {
+  const auto start = text.find(before);
+  if (start == std::string_view::npos) return {};
+  text.remove_prefix(start + before.size());
+  return after.empty() ? text : text.substr(0, text.find(after));
+}
+
+// CLI11 words its errors in English; the user reads them in Russian. Each
+// kind of error CLI11 can raise here is told again with the option or the
+// value it is about.
+std::string Translate(const CLI::ParseError& error, const CLI::App& app,
+                      const std::vector<std::string>& args) {
+  const std::string_view what = error.what();
+  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
+    // "--seed: " followed by the message of our own check.
+    return std::string(what);
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+    // "json was given a disallowed flag override": a value given to a flag.
+    const auto override = what.find(" was given a disallowed flag override");
+    if (override != std::string_view::npos) {
+      const std::string name = "--" + std::string(what.substr(0, override));
+      const auto given = std::find_if(args.begin(), args.end(), [&](const std::string& arg) {
+        return arg.starts_with(name + "=");
+      });
+      return "параметр " + name + " не принимает значения" +
+             (given != args.end() ? ", а дано " + Quote(given->substr(name.size() + 1))
+                                  : std::string());
+    }
+    const std::string name(what.substr(0, what.find(':')));
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option != nullptr && option->count() > 1) {
+      return "параметр " + name + " можно указать только один раз";
+    }
+    return "у параметра " + name + " нет значения; ожидается " + std::string(ExpectedValue(name));
+  }
+  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+    // "Could not convert: --name = value", from an option with a typed value.
+    const auto name = Between(what, "Could not convert: ", " = ");
+    if (!name.empty()) {
+      return "--" + std::string(name.substr(name.find_first_not_of('-'))) + ": " +
+             Quote(Between(what, " = ", "")) + " — не подходит; ожидается " +
+             std::string(ExpectedValue(name));
+    }
+  }
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    std::vector<std::string> extras = app.remaining();
+    std::erase(extras, "--");
+    const auto unknown = std::find_if(extras.begin(), extras.end(), [](const std::string& arg) {
+      return arg.size() > 1 && arg[0] == '-';
+    });
+    if (unknown != extras.end()) {
+      return "неизвестный параметр " + Quote(*unknown) + "; параметры: " + OptionList(app);
+    }
+    if (!extras.empty()) {
+      return "лишний аргумент " + Quote(extras.front()) +
+             "; каждое значение идёт после своего параметра, например -a " + Quote("Альфа:маг:ВК");
+    }
+  }
+  return "не удалось разобрать командную строку; справка: " + std::string(ProgramName) + " --help";
+}
+
+}  // namespace
+
+std::uint32_t ParseSeed(std::string_view text) {
+  const auto expected = [&](std::string_view problem) {
+    return TInputError(Quote(text) + std::string(problem) +
+                       "; ожидается целое число от 0 до 4294967295");
+  };
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    throw expected(" — не число");
+  }
+  std::uint64_t value = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (status != std::errc() || end != text.data() + text.size() ||
+      value > std::numeric_limits<std::uint32_t>::max()) {
+    throw expected(" — вне диапазона");
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+TOptions ParseOptions(const std::vector<std::string>& args) {
+  TOptions options;
+  std::string rosterFile;
+  std::string seedText;
+
+  CLI::App app{std::string(ProgramName)};
+  // Each -a or -d takes exactly one value; a second word is an error, not
+  // a second fighter.
+  app.add_option("-a,--attacker", options.Attackers)
+      ->allow_extra_args(false)
+      ->check(Checked([](std::string_view text) { ParseFighterText(text); }, "ИМЯ:КЛАСС:УРОВЕНЬ"));
+  app.add_option("-d,--defender", options.Defenders)
+      ->allow_extra_args(false)
+      ->check(Checked([](std::string_view text) { ParseFighterText(text); }, "ИМЯ:КЛАСС:УРОВЕНЬ"));
+  app.add_option("-r,--roster", rosterFile);
+  app.add_option("-s,--seed", seedText)
+      ->check(Checked([](std::string_view text) { ParseSeed(text); }, "N"));
+  app.add_flag("--json", options.Json)->disable_flag_override();
+  app.set_help_flag("-h,--help");
+  app.set_version_flag("--version", VersionText());
+
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    options.Help = true;
+    return options;
+  } catch (const CLI::CallForVersion&) {
+    options.Version = true;
+    return options;
+  } catch (const CLI::ParseError& error) {
+    throw TInputError(Translate(error, app, args));
+  }
+  if (app.count("--roster") > 0) options.RosterFile = rosterFile;
+  if (app.count("--seed") > 0) options.Seed = ParseSeed(seedText);
+  return options;
+}
+
+std::string VersionText() { return std::string(ProgramName) + " " + TARVELA_VERSION; }
+
+std::string HelpText() {
+  return R"(Использование: tarvela-battles-cli [параметры]
+
+Играет одну битву атакующих с защищающимися и выводит её ход, пустую строку
+и итоги, как их показывает окно программы.
+
+Параметры:
+  -a, --attacker ИМЯ:КЛАСС:УРОВЕНЬ  добавить атакующего (можно повторять,
+                                    порядок сохраняется)
+  -d, --defender ИМЯ:КЛАСС:УРОВЕНЬ  добавить защищающегося (можно повторять)
+  -r, --roster ФАЙЛ                 взять обе команды из файла JSON; его бойцы
+                                    идут раньше бойцов из -a и -d
+  -s, --seed N                      зерно случайных чисел, от 0 до 4294967295;
+                                    без него берётся время суток UTC
+                                    в миллисекундах, и зерно пишется в stderr
+      --json                        вывести один объект JSON вместо текста
+  -h, --help                        эта справка
+      --version                     версия программы
+
+ИМЯ может быть пустым и содержать двоеточия: строка делится по двум последним.
+КЛАСС: маг, боец или вампир (или mage, fighter, vampire).
+УРОВЕНЬ: ВК (или вк, vk), вне категорий и сильнейший, либо число от 1 до 7,
+7 — самый слабый. На стороне не больше 200 бойцов, в имени не больше
+199 символов.
+
+Файл команд (списки можно опускать, уровень можно дать и числом):
+  {"attackers": [{"name": "Альфа", "class": "маг", "level": "ВК"}],
+   "defenders": [{"name": "Бета", "class": "боец", "level": 3}]}
+
+JSON на выходе: {"seed": N, "log": [...], "results": [...],
+                 "winner": "attackers" или "defenders", "turns": N}
+
+Пример:
+  tarvela-battles-cli -a 'Альфа:маг:1' -a 'Гамма:вампир:5' -d 'Бета:боец:2' -d 'Дельта:маг:4' --seed 42
+
+Код выхода: 0 — битва сыграна, 2 — ошибка во входных данных.
+)";
+}
+
+}  // namespace tarvela::cli

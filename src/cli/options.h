@@ -1,0 +1,43 @@
+#pragma once
+
+// The command line's options: what the user asked for, parsed and checked,
+// before any file is read or any battle is played. A new mode adds its
+// fields here, its options in ParseOptions and its lines in HelpText.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvela::cli {
+
+inline constexpr std::string_view ProgramName = "tarvela-battles-cli";
+
+struct TOptions {
+  // NAME:CLASS:LEVEL texts in the order given; already checked.
+  std::vector<std::string> Attackers;
+  std::vector<std::string> Defenders;
+  std::optional<std::string> RosterFile;
+  // Without a seed the battle takes the time of day.
+  std::optional<std::uint32_t> Seed;
+  bool Json = false;
+  bool Help = false;
+  bool Version = false;
+};
+
+// Parses the arguments that follow the program name. Throws TInputError,
+// worded in Russian, for an unknown option, a missing or repeated value, or
+// a value its option does not accept. With -h/--help or --version the
+// result has Help or Version set and the other fields may be incomplete.
+TOptions ParseOptions(const std::vector<std::string>& args);
+
+// 0 to 4294967295 in decimal digits, nothing else; throws TInputError.
+std::uint32_t ParseSeed(std::string_view text);
+
+// The usage text for -h/--help, in Russian, ending with a newline.
+std::string HelpText();
+// "tarvela-battles-cli 1.0.0".
+std::string VersionText();
+
+}  // namespace tarvela::cli

@@ -1,0 +1,46 @@
+#include "play.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/battle.h"
+
+namespace tarvela::cli {
+
+TBattleRecord PlayBattle(const TRosters& rosters, std::uint32_t seed) {
+  TBattle battle;
+  battle.Source().Seed(seed);
+  PlaceFighters(rosters, battle);
+  TLineList log;
+  TLineList results;
+  battle.SetOutputs(&log, &results);
+  battle.RunBattle();
+
+  TBattleRecord record;
+  record.Seed = seed;
+  record.Log = std::move(log.Lines);
+  record.Results = std::move(results.Lines);
+  record.DefendersWon = battle.DefendersWon() != 0;
+  record.Turns = battle.Turns();
+  return record;
+}
+
+std::string FormatText(const TBattleRecord& record) {
+  std::string text;
+  for (const std::string& line : record.Log) text.append(line).append("\n");
+  text += '\n';
+  for (const std::string& line : record.Results) text.append(line).append("\n");
+  return text;
+}
+
+std::string FormatJson(const TBattleRecord& record) {
+  // Keys in the order a reader expects them, not sorted.
+  nlohmann::ordered_json object;
+  object["seed"] = record.Seed;
+  object["log"] = record.Log;
+  object["results"] = record.Results;
+  object["winner"] = record.DefendersWon ? "defenders" : "attackers";
+  object["turns"] = record.Turns;
+  return object.dump(2) + "\n";
+}
+
+}  // namespace tarvela::cli

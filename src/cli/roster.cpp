@@ -1,0 +1,364 @@
+#include "roster.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/text.h"
+#include "input_error.h"
+
+namespace tarvela::cli {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::string_view ClassExpected =
+    "ожидается маг, боец или вампир (или mage, fighter, vampire)";
+constexpr std::string_view LevelExpected = "ожидается ВК (или вк, vk) или число от 1 до 7";
+
+constexpr std::array<std::string_view, ClassCount> EnglishClassNames{"mage", "fighter", "vampire"};
+
+std::string HexCode(std::uint32_t cp) {
+  char text[8];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(cp));
+  return text;
+}
+
+// The first control character of a valid UTF-8 name; all of them are
+// single bytes.
+unsigned char FirstControl(std::string_view name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return byte;
+  }
+  return 0;
+}
+
+std::string TypeName(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "логическое значение";
+    case Json::value_t::string:
+      return "строка " + Quote(value.get_ref<const std::string&>());
+    case Json::value_t::array:
+      return "массив";
+    case Json::value_t::object:
+      return "объект";
+    case Json::value_t::binary:
+      return "двоичные данные";
+    default:
+      return "число " + value.dump();
+  }
+}
+
+// The error's place in the file, 1-based, from the byte where the parser
+// stopped.
+std::string Position(std::string_view text, std::size_t byte) {
+  byte = std::min(byte, text.size());
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < byte; ++i) {
+    if (text[i] == '\n') ++line, lineStart = i + 1;
+  }
+  // Columns count characters; continuation bytes of UTF-8 do not count.
+  std::size_t column = 1;
+  for (std::size_t i = lineStart; i + 1 < byte; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+  }
+  return "строка " + std::to_string(line) + ", столбец " + std::to_string(column);
+}
+
+// Keeps the path to the value being parsed, so that a key written twice in
+// one object, which the parser would otherwise settle by keeping the last,
+// can be refused with its place.
+class TDuplicateKeyFinder {
+ public:
+  bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+        frames_.push_back({false, 0, {}, {}});
+        break;
+      case Json::parse_event_t::array_start:
+        frames_.push_back({true, 0, {}, {}});
+        break;
+      case Json::parse_event_t::key: {
+        TFrame& frame = frames_.back();
+        frame.Key = parsed.get<std::string>();
+        if (!frame.Keys.insert(frame.Key).second && Duplicate.empty()) Duplicate = Path();
+        break;
+      }
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        frames_.pop_back();
+        ElementDone();
+        break;
+      case Json::parse_event_t::value:
+        ElementDone();
+        break;
+    }
+    return true;
+  }
+
+  // The path of the first key found twice, e.g. "attackers[1].name".
+  std::string Duplicate;
+
+ private:
+  struct TFrame {
+    bool Array;
+    std::size_t Index;
+    std::string Key;
+    std::set<std::string> Keys;
+  };
+
+  void ElementDone() {
+    if (!frames_.empty() && frames_.back().Array) ++frames_.back().Index;
+  }
+
+  std::string Path() const {
+    std::string path;
+    for (const TFrame& frame : frames_) {
+      if (frame.Array) {
+        path += "[" + std::to_string(frame.Index) + "]";
+      } else {
+        if (!path.empty()) path += '.';
+        path += frame.Key;
+      }
+    }
+    return path;
+  }
+
+  std::vector<TFrame> frames_;
+};
+
+Json ParseJson(std::string_view text) {
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    throw TInputError("файл пуст; ожидается объект JSON со списками attackers и defenders");
+  }
+  TDuplicateKeyFinder finder;
+  Json document;
+  try {
+    document = Json::parse(text.begin(), text.end(), std::ref(finder));
+  } catch (const Json::parse_error& error) {
+    // The parser's message ends with the text it stopped at.
+    const std::string_view what = error.what();
+    const auto lastRead = what.find("last read: '");
+    std::string near;
+    if (lastRead != std::string_view::npos) {
+      std::string_view token = what.substr(lastRead + 12);
+      token = token.substr(0, token.rfind('\''));
+      if (!token.empty()) near = ", у " + Quote(token, 30);
+    }
+    const bool utf8 = Utf8Length(text).has_value();
+    throw TInputError(std::string(utf8 ? "не JSON" : "не JSON в кодировке UTF-8") +
+                      ": ошибка разбора, " + Position(text, error.byte) + near);
+  }
+  if (!finder.Duplicate.empty()) {
+    throw TInputError(finder.Duplicate + ": ключ повторяется; каждый ключ пишется один раз");
+  }
+  return document;
+}
+
+TFighter FighterFromJson(const Json& entry, const std::string& path) {
+  if (!entry.is_object()) {
+    throw TInputError(path + ": ожидается объект с ключами name, class, level, а дано " +
+                      TypeName(entry));
+  }
+  for (const auto& [key, value] : entry.items()) {
+    if (key != "name" && key != "class" && key != "level") {
+      throw TInputError(path + ": неизвестный ключ " + Quote(key) +
+                        "; допустимы name, class, level");
+    }
+  }
+  for (const char* key : {"name", "class", "level"}) {
+    if (!entry.contains(key)) throw TInputError(path + ": нет ключа «" + key + "»");
+  }
+  const Json& name = entry["name"];
+  const Json& cls = entry["class"];
+  const Json& level = entry["level"];
+  try {
+    if (!name.is_string()) throw TInputError("ожидается строка, а дано " + TypeName(name));
+    CheckFighterName(name.get_ref<const std::string&>());
+  } catch (const TInputError& error) {
+    throw TInputError(path + ".name: " + error.what());
+  }
+  std::int32_t classIndex = 0;
+  try {
+    if (!cls.is_string()) {
+      throw TInputError("ожидается строка, а дано " + TypeName(cls) +
+                        "; класс: маг, боец или вампир");
+    }
+    classIndex = ParseClass(cls.get_ref<const std::string&>());
+  } catch (const TInputError& error) {
+    throw TInputError(path + ".class: " + error.what());
+  }
+  std::int32_t levelIndex = 0;
+  try {
+    if (level.is_string()) {
+      levelIndex = ParseLevel(level.get_ref<const std::string&>());
+    } else if (level.is_number_unsigned() && level.get<std::uint64_t>() >= 1 &&
+               level.get<std::uint64_t>() <= 7) {
+      levelIndex = static_cast<std::int32_t>(level.get<std::uint64_t>());
+    } else {
+      throw TInputError("неизвестный уровень: " + TypeName(level) + "; " +
+                        std::string(LevelExpected));
+    }
+  } catch (const TInputError& error) {
+    throw TInputError(path + ".level: " + error.what());
+  }
+  return TFighter(name.get<std::string>(), classIndex, levelIndex);
+}
+
+std::vector<TFighter> SideFromJson(const Json& list, const std::string& key) {
+  if (!list.is_array()) {
+    throw TInputError(key + ": ожидается массив бойцов, а дано " + TypeName(list));
+  }
+  if (list.size() > static_cast<std::size_t>(MaxFighters)) {
+    throw TInputError(key + ": слишком много бойцов: " + std::to_string(list.size()) +
+                      "; на стороне не больше " + std::to_string(MaxFighters));
+  }
+  std::vector<TFighter> side;
+  side.reserve(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    side.push_back(FighterFromJson(list[i], key + "[" + std::to_string(i) + "]"));
+  }
+  return side;
+}
+
+void CheckSideSize(std::string_view sideName, std::size_t fromFile, std::size_t fromFlags,
+                   std::string_view flag) {
+  const std::size_t total = fromFile + fromFlags;
+  if (total <= static_cast<std::size_t>(MaxFighters)) return;
+  throw TInputError("слишком много " + std::string(sideName) + ": " + std::to_string(total) +
+                    " (из файла " + std::to_string(fromFile) + ", из " + std::string(flag) + " " +
+                    std::to_string(fromFlags) + "); на стороне не больше " +
+                    std::to_string(MaxFighters) + " бойцов");
+}
+
+}  // namespace
+
+std::int32_t ParseClass(std::string_view text) {
+  for (std::int32_t i = 0; i < ClassCount; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    if (text == ClassNames[index] || text == EnglishClassNames[index]) return i;
+  }
+  throw TInputError("неизвестный класс " + Quote(text) + "; " + std::string(ClassExpected));
+}
+
+std::int32_t ParseLevel(std::string_view text) {
+  if (text == "вк" || text == "vk") return 0;
+  for (std::int32_t level = 0; level < LevelCount; ++level) {
+    if (text == LevelNames[static_cast<std::size_t>(level)]) return level;
+  }
+  throw TInputError("неизвестный уровень " + Quote(text) + "; " + std::string(LevelExpected));
+}
+
+void CheckFighterName(std::string_view name) {
+  switch (CheckName(name)) {
+    case TNameProblem::None:
+      return;
+    case TNameProblem::InvalidUtf8:
+      throw TInputError("имя " + Quote(name) + " не в кодировке UTF-8");
+    case TNameProblem::TooLong:
+      throw TInputError("имя " + Quote(name, 20) + " длиннее " + std::to_string(MaxNameLength) +
+                        " символов (в нём " + std::to_string(Utf8Length(name).value_or(0)) + ")");
+    case TNameProblem::ControlChar:
+      throw TInputError("в имени " + Quote(name) + " управляющий символ " +
+                        HexCode(FirstControl(name)) + "; в имени они недопустимы");
+  }
+}
+
+TFighter ParseFighterText(std::string_view text) {
+  const auto levelColon = text.rfind(':');
+  const auto classColon = levelColon == std::string_view::npos || levelColon == 0
+                              ? std::string_view::npos
+                              : text.rfind(':', levelColon - 1);
+  if (classColon == std::string_view::npos) {
+    throw TInputError(Quote(text) + " — ожидается ИМЯ:КЛАСС:УРОВЕНЬ, например Альфа:маг:ВК");
+  }
+  const std::string_view name = text.substr(0, classColon);
+  const std::string_view cls = text.substr(classColon + 1, levelColon - classColon - 1);
+  const std::string_view level = text.substr(levelColon + 1);
+  try {
+    CheckFighterName(name);
+    const std::int32_t classIndex = ParseClass(cls);
+    const std::int32_t levelIndex = ParseLevel(level);
+    return TFighter(std::string(name), classIndex, levelIndex);
+  } catch (const TInputError& error) {
+    throw TInputError(Quote(text, 40) + " — " + error.what());
+  }
+}
+
+TRosters ParseRosterJson(std::string_view text) {
+  const Json document = ParseJson(text);
+  if (!document.is_object()) {
+    throw TInputError("ожидается объект JSON со списками attackers и defenders, а дано " +
+                      TypeName(document));
+  }
+  for (const auto& [key, value] : document.items()) {
+    if (key != "attackers" && key != "defenders") {
+      throw TInputError("неизвестный ключ " + Quote(key) + "; допустимы attackers и defenders");
+    }
+  }
+  TRosters rosters;
+  if (document.contains("attackers"))
+    rosters.Attackers = SideFromJson(document["attackers"], "attackers");
+  if (document.contains("defenders"))
+    rosters.Defenders = SideFromJson(document["defenders"], "defenders");
+  return rosters;
+}
+
+TRosters ReadRosterFile(const std::string& path) {
+  const std::string where = "файл " + QuoteWhole(path) + ": ";
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    throw TInputError(where + (errno == ENOENT || errno == ENOTDIR ? "не найден" : "недоступен") +
+                      "; ожидается файл JSON с командами");
+  }
+  if (S_ISDIR(info.st_mode))
+    throw TInputError(where + "это папка; ожидается файл JSON с командами");
+  const std::string tooLarge = where + "больше " + std::to_string(MaxRosterFileBytes >> 20) +
+                               " МиБ; ожидается файл JSON с командами";
+  if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > MaxRosterFileBytes) {
+    throw TInputError(tooLarge);
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw TInputError(where + "не открывается для чтения");
+
+  // Read at most one byte past the limit: enough to know the file is too
+  // large, whatever stat said about its size (pipes and devices have none).
+  std::string text;
+  std::array<char, 65536> chunk;
+  while (text.size() <= MaxRosterFileBytes &&
+         file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())).gcount() > 0) {
+    text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+  }
+  if (file.bad()) throw TInputError(where + "ошибка чтения");
+  if (text.size() > MaxRosterFileBytes) throw TInputError(tooLarge);
+  try {
+    return ParseRosterJson(text);
+  } catch (const TInputError& error) {
+    throw TInputError(where + error.what());
+  }
+}
+
+TRosters BuildRosters(const TOptions& options) {
+  TRosters rosters;
+  if (options.RosterFile) rosters = ReadRosterFile(*options.RosterFile);
+  CheckSideSize("атакующих", rosters.Attackers.size(), options.Attackers.size(), "-a");
+  CheckSideSize("защищающихся", rosters.Defenders.size(), options.Defenders.size(), "-d");
+  for (const std::string& text : options.Attackers)
+    rosters.Attackers.push_back(ParseFighterText(text));
+  for (const std::string& text : options.Defenders)
+    rosters.Defenders.push_back(ParseFighterText(text));
+  return rosters;
+}
+
+}  // namespace tarvela::cli

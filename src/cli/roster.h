@@ -1,0 +1,63 @@
+#pragma once
+
+// The two teams a command-line battle is played with: fighters from a JSON
+// roster file first, then those of -a and -d, every one checked before the
+// battle begins.
+//
+// A roster file:
+//   {"attackers": [{"name": "Альфа", "class": "маг", "level": "ВК"}, ...],
+//    "defenders": [...]}
+// Either list may be missing or empty; the level may also be a JSON integer
+// 1 to 7. Any other key is refused, so a misspelt key never drops fighters
+// unnoticed.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/fighter.h"
+#include "options.h"
+
+namespace tarvela::cli {
+
+// A larger file is refused before it is read.
+inline constexpr std::size_t MaxRosterFileBytes = 4u << 20;
+
+struct TRosters {
+  std::vector<TFighter> Attackers;
+  std::vector<TFighter> Defenders;
+};
+
+// маг, боец, вампир, or mage, fighter, vampire; the class index. Throws
+// TInputError.
+std::int32_t ParseClass(std::string_view text);
+// ВК, вк or vk (level 0), or 1 to 7. Throws TInputError.
+std::int32_t ParseLevel(std::string_view text);
+// Throws TInputError when the name is not valid UTF-8, is longer than
+// MaxNameLength characters or holds a control character.
+void CheckFighterName(std::string_view name);
+// NAME:CLASS:LEVEL, split at the last two colons, so the name may hold
+// colons and may be empty. Throws TInputError.
+TFighter ParseFighterText(std::string_view text);
+
+// The fighters of a roster file's text. Throws TInputError naming where
+// the fault is, e.g. "attackers[2].level: ...".
+TRosters ParseRosterJson(std::string_view text);
+// Reads and parses a roster file; its errors start with the file's name.
+TRosters ReadRosterFile(const std::string& path);
+
+// Both teams as the options give them: the roster file's fighters, then
+// -a and -d in the order given. Throws TInputError, also when a side would
+// hold more than MaxFighters.
+TRosters BuildRosters(const TOptions& options);
+
+// Adds the teams to an empty battle, each side in roster order.
+template <class TBattleType>
+void PlaceFighters(const TRosters& rosters, TBattleType& battle) {
+  for (const TFighter& fighter : rosters.Attackers) battle.AddFighter(SideAttackers, fighter);
+  for (const TFighter& fighter : rosters.Defenders) battle.AddFighter(SideDefenders, fighter);
+}
+
+}  // namespace tarvela::cli

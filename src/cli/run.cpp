@@ -1,0 +1,47 @@
+#include "run.h"
+
+#include <ostream>
+
+#include "engine/seed.h"
+#include "input_error.h"
+#include "options.h"
+#include "play.h"
+#include "roster.h"
+
+namespace tarvela::cli {
+
+namespace {
+
+int Write(std::ostream& out, std::ostream& err, const std::string& text) {
+  out << text << std::flush;
+  if (out) return ExitOk;
+  err << ProgramName << ": не удалось записать вывод в stdout\n";
+  return ExitOutputFailed;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  TOptions options;
+  TRosters rosters;
+  try {
+    options = ParseOptions(args);
+    if (options.Help) return Write(out, err, HelpText());
+    if (options.Version) return Write(out, err, VersionText() + "\n");
+    rosters = BuildRosters(options);
+  } catch (const TInputError& error) {
+    err << ProgramName << ": " << error.what() << '\n';
+    return ExitBadInput;
+  }
+
+  const std::uint32_t seed = options.Seed ? *options.Seed : TimeOfDaySeed();
+  if (!options.Seed) {
+    err << ProgramName << ": зерно " << seed << "; повторить эту битву: --seed " << seed << '\n';
+  }
+  // The whole output is built before any of it is written, so a battle is
+  // never printed by halves.
+  const TBattleRecord record = PlayBattle(rosters, seed);
+  return Write(out, err, options.Json ? FormatJson(record) : FormatText(record));
+}
+
+}  // namespace tarvela::cli

@@ -1,0 +1,234 @@
+// Runs of the real program: its stdout, stderr and exit status.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "messages.h"
+
+extern char** environ;
+
+namespace tarvela::cli {
+namespace {
+
+struct TRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Runs the program with `args`; stdout and stderr go to files, so neither
+// pipe can fill up and stall it.
+TRun RunProgram(const std::vector<std::string>& args) {
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string stem = "tarvela-cli-run-" + std::to_string(::getpid());
+  const auto outPath = dir / (stem + ".out");
+  const auto errPath = dir / (stem + ".err");
+
+  std::vector<std::string> argvText{TARVELA_CLI_PATH};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& arg : argvText) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  TRun run;
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return run;
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Out = Slurp(outPath);
+  run.Err = Slurp(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+const std::vector<std::string> SmallBattle = {"-a", "Альфа:маг:1", "-a", "Гамма:вампир:5",
+                                              "-d", "Бета:боец:2", "-d", "Дельта:маг:4"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// Seed 42 gives the raw draws 804318771, 1710563033, 2041643438, 393923207,
+// 1571945013, 1674373667, 1285609310, 1281725962, ... The attackers open:
+// 804318771 % 2 = 1 picks Гамма; her attack level is 5 + 1710563033 % 3 = 7
+// (capped), 2041643438 % 2 = 0 makes it a spell, 393923207 % 2 = 1 a
+// paralysing one, 1 + 1571945013 % 5 = 4 targets are wanted, so both
+// defenders are taken, Дельта (1674373667 % 2 = 1) before Бета, and
+// 1281725962 % 3 = 1 makes it medium. The rest of the battle is pinned as
+// this version plays it: a seed must replay the same battle in every
+// version.
+const std::string SmallBattleSeed42 =
+    "Гамма (вампир 5 уровня) кастует среднее парализующее заклинание 7 уровня \n"
+    "Дельта (маг 4 уровня) - защитился\n"
+    "Бета (боец 2 уровня) - защитился\n"
+    "Бета (боец 2 уровня) атакует сильным ударом 4 уровня \n"
+    "Гамма (вампир 5 уровня) -  повреждения: 8 - без сознания\n"
+    "Альфа (маг 1 уровня) - защитился\n"
+    "Альфа (маг 1 уровня) кастует слабое парализующее заклинание 1 уровня \n"
+    "Бета (боец 2 уровня) -  - обездвижен\n"
+    "Дельта (маг 4 уровня) - защитился\n"
+    "\n"
+    "Победили Атакующие \n"
+    " \n"
+    " \n"
+    "Атакующие: \n"
+    "Альфа (маг 1 уровня ): 18/18\n"
+    "Гамма (вампир 5 уровня ): 2/10 - без сознания\n"
+    "Защищающиеся: \n"
+    "Бета (боец 2 уровня ): 16/16 - обездвижен\n"
+    "Дельта (маг 4 уровня ): 12/12\n";
+
+TEST(Program, ASeedPlaysTheSameBattleInTextAndJson) {
+  const TRun text = RunProgram(With(SmallBattle, {"--seed", "42"}));
+  EXPECT_EQ(text.Status, 0);
+  EXPECT_EQ(text.Err, "");
+  EXPECT_EQ(text.Out, SmallBattleSeed42);
+
+  const TRun json = RunProgram(With(SmallBattle, {"--json", "-s", "42"}));
+  EXPECT_EQ(json.Status, 0);
+  EXPECT_EQ(json.Err, "");
+  const auto object = nlohmann::json::parse(json.Out);
+  EXPECT_EQ(object.at("seed"), 42);
+  EXPECT_EQ(object.at("winner"), "attackers");
+  EXPECT_EQ(object.at("turns"), 3);
+  // The text is the log, one empty line and the results, line for line.
+  std::vector<std::string> joined = object.at("log").get<std::vector<std::string>>();
+  joined.push_back("");
+  for (const auto& line : object.at("results")) joined.push_back(line.get<std::string>());
+  EXPECT_EQ(joined, Lines(text.Out));
+}
+
+TEST(Program, WithoutASeedTellsTheSeedOnStderrAndItReplaysTheBattle) {
+  const std::vector<std::string> roster = {"-r", TARVELA_EXAMPLES_DIR "/roster.json"};
+  const TRun first = RunProgram(roster);
+  EXPECT_EQ(first.Status, 0);
+  std::smatch match;
+  ASSERT_TRUE(
+      std::regex_match(first.Err, match,
+                       std::regex("tarvela-battles-cli: зерно ([0-9]+); повторить эту битву: "
+                                  "--seed ([0-9]+)\n")))
+      << first.Err;
+  EXPECT_EQ(match[1], match[2]);
+  EXPECT_LT(std::stoul(match[1]), 86'400'000u);  // milliseconds in a day
+
+  const TRun replay = RunProgram(With(roster, {"--seed", match[1]}));
+  EXPECT_EQ(replay.Status, 0);
+  EXPECT_EQ(replay.Err, "");
+  EXPECT_EQ(replay.Out, first.Out);
+  // The sample's six attackers, then six defenders, follow the two spacers.
+  const auto results = Lines(replay.Out.substr(replay.Out.find("\n\n") + 2));
+  ASSERT_EQ(results.size(), 5u + 12u);
+  EXPECT_EQ(results[3], "Атакующие: ");
+  EXPECT_EQ(results[10], "Защищающиеся: ");
+}
+
+TEST(Program, FileFightersPlayBeforeTheFlags) {
+  const TRun run = RunProgram(
+      {"-r", TARVELA_EXAMPLES_DIR "/roster.json", "-d", "Последний:боец:7", "-s", "1", "--json"});
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const auto results = nlohmann::json::parse(run.Out).at("results");
+  ASSERT_EQ(results.size(), 5u + 13u);
+  EXPECT_EQ(results[11].get<std::string>().rfind("Светозар (маг вне категорий): ", 0), 0u)
+      << results[11];
+  EXPECT_EQ(results[17].get<std::string>().rfind("Последний (боец 7 уровня ): ", 0), 0u)
+      << results[17];
+}
+
+TEST(Program, NoFightersStillGetsTheFullReport) {
+  const TRun run = RunProgram({"-s", "0"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "\nПобедили Защищающиеся \n \n \nАтакующие: \nЗащищающиеся: \n");
+}
+
+TEST(Program, BadInputIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
+  const auto badFile =
+      std::filesystem::temp_directory_path() / ("tarvela-cli-bad-" + std::to_string(::getpid()));
+  std::ofstream(badFile) << R"({"attackers": [{"name": "А", "class": "маг", "level": 1},
+                                             {"name": "Б", "class": "маг", "level": "8"}]})";
+  std::vector<std::string> tooMany;
+  for (int i = 0; i < 201; ++i) tooMany.insert(tooMany.end(), {"-d", "Д:маг:7"});
+
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {With(SmallBattle, {"-a", "Омега:маг:9"}), "«Омега:маг:9» — неизвестный уровень «9»"},
+      {With(SmallBattle, {"--seed", "4294967296"}), "--seed: «4294967296»"},
+      {With(SmallBattle, {"--odds"}), "неизвестный параметр «--odds»"},
+      {{"-r", "/nonexistent/roster.json", "--json"}, "файл «/nonexistent/roster.json»: не найден"},
+      {{"-r", badFile.string(), "-s", "1"}, "attackers[1].level: неизвестный уровень «8»"},
+      {tooMany, "слишком много защищающихся: 201"},
+  };
+  for (const auto& [args, fragment] : cases) {
+    SCOPED_TRACE(fragment);
+    const TRun run = RunProgram(args);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    ASSERT_FALSE(run.Err.empty());
+    EXPECT_EQ(run.Err.back(), '\n');
+    const std::string line = run.Err.substr(0, run.Err.size() - 1);
+    EXPECT_TRUE(testing::IsRussianLine(line));
+    EXPECT_EQ(line.rfind("tarvela-battles-cli: ", 0), 0u) << line;
+    EXPECT_NE(line.find(fragment), std::string::npos) << line;
+  }
+  std::filesystem::remove(badFile);
+}
+
+TEST(Program, HelpAndVersionGoToStdout) {
+  const TRun help = RunProgram({"--help"});
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_EQ(help.Err, "");
+  EXPECT_EQ(help.Out.rfind("Использование: tarvela-battles-cli [параметры]\n", 0), 0u);
+  for (const char* part : {"-a, --attacker ИМЯ:КЛАСС:УРОВЕНЬ", "-r, --roster ФАЙЛ", "-s, --seed N",
+                           "--json", "--version", "Пример:"}) {
+    EXPECT_NE(help.Out.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(RunProgram({"-h"}).Out, help.Out);
+
+  const TRun version = RunProgram({"--version"});
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_TRUE(
+      std::regex_match(version.Out, std::regex("tarvela-battles-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.Out;
+}
+
+}  // namespace
+}  // namespace tarvela::cli

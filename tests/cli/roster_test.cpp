@@ -1,0 +1,238 @@
+// Roster files and the building of both teams from a file and the flags.
+
+#include "roster.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/text.h"
+#include "input_error.h"
+#include "messages.h"
+#include "play.h"
+
+namespace tarvela::cli {
+namespace {
+
+using testing::IsRussianLine;
+
+// A fighter entry of a roster file.
+std::string Entry(const std::string& name, const std::string& cls, const std::string& level) {
+  return R"({"name": ")" + name + R"(", "class": ")" + cls + R"(", "level": )" + level + "}";
+}
+
+std::string ManyEntries(int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i)
+    list += (i ? ", " : "") + Entry("Б" + std::to_string(i), "боец", "7");
+  return list;
+}
+
+std::string RosterRefusal(const std::string& text) {
+  try {
+    ParseRosterJson(text);
+  } catch (const TInputError& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "accepted: " << text;
+  return {};
+}
+
+TEST(RosterJson, ReadsBothListsInOrderWithLevelsAsTextOrNumber) {
+  const TRosters rosters = ParseRosterJson(R"({
+    "defenders": [{"name": "Бета", "class": "fighter", "level": 3},
+                  {"level": "vk", "class": "вампир", "name": "Гамма:Вторая"}],
+    "attackers": [{"name": "Альфа", "class": "маг", "level": "ВК"},
+                  {"name": "", "class": "mage", "level": 7},
+                  {"name": "Дельта", "class": "боец", "level": "5"}]
+  })");
+  ASSERT_EQ(rosters.Attackers.size(), 3u);
+  ASSERT_EQ(rosters.Defenders.size(), 2u);
+  EXPECT_EQ(rosters.Attackers[0], TFighter("Альфа", 0, 0));
+  EXPECT_EQ(rosters.Attackers[1], TFighter("", 0, 7));
+  EXPECT_EQ(rosters.Attackers[2], TFighter("Дельта", 1, 5));
+  EXPECT_EQ(rosters.Defenders[0], TFighter("Бета", 1, 3));
+  EXPECT_EQ(rosters.Defenders[1], TFighter("Гамма:Вторая", 2, 0));
+}
+
+TEST(RosterJson, EitherListMayBeMissingOrEmpty) {
+  for (const std::string text :
+       {"{}", R"({"attackers": []})", R"({"defenders": [], "attackers": []})", "\xEF\xBB\xBF{}"}) {
+    SCOPED_TRACE(text);
+    const TRosters rosters = ParseRosterJson(text);
+    EXPECT_TRUE(rosters.Attackers.empty());
+    EXPECT_TRUE(rosters.Defenders.empty());
+  }
+  const TRosters full = ParseRosterJson(R"({"defenders": [)" + ManyEntries(200) + "]}");
+  EXPECT_EQ(full.Defenders.size(), 200u);
+}
+
+TEST(RosterJson, RefusesEveryWrongShapeNamingWhere) {
+  const std::string good = Entry("Альфа", "маг", "1");
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"", {"файл пуст"}},
+      {"  \n ", {"файл пуст"}},
+      {"[]", {"ожидается объект", "массив"}},
+      {"null", {"ожидается объект", "null"}},
+      {R"({"atackers": []})", {"неизвестный ключ «atackers»", "attackers и defenders"}},
+      {R"({"attackers": {}})", {"attackers: ожидается массив", "объект"}},
+      {R"({"defenders": "Бета"})", {"defenders: ожидается массив", "строка «Бета»"}},
+      {R"({"attackers": [1]})", {"attackers[0]: ожидается объект", "число 1"}},
+      {R"({"attackers": [)" + good + R"(, {"name": "Б", "class": "маг", "levl": 1}]})",
+       {"attackers[1]: неизвестный ключ «levl»", "name, class, level"}},
+      {R"({"attackers": [{"name": "Б", "class": "маг"}]})", {"attackers[0]: нет ключа «level»"}},
+      {R"({"attackers": [{"class": "маг", "level": 1}]})", {"attackers[0]: нет ключа «name»"}},
+      {R"({"attackers": [{"name": 5, "class": "маг", "level": 1}]})",
+       {"attackers[0].name: ожидается строка"}},
+      {R"({"attackers": [{"name": null, "class": "маг", "level": 1}]})",
+       {"attackers[0].name:", "null"}},
+      {R"({"defenders": [)" + good + ", " + Entry("Б", "воин", "1") + "]}",
+       {"defenders[1].class: неизвестный класс «воин»", "маг, боец или вампир"}},
+      {R"({"defenders": [{"name": "Б", "class": 0, "level": 1}]})",
+       {"defenders[0].class: ожидается строка"}},
+      {R"({"attackers": [)" + good + ", " + good + ", " + Entry("Г", "маг", "9") + "]}",
+       {"attackers[2].level: неизвестный уровень", "число 9", "от 1 до 7"}},
+      {R"({"attackers": [)" + Entry("Б", "маг", "0") + "]}", {"attackers[0].level:", "число 0"}},
+      {R"({"attackers": [)" + Entry("Б", "маг", "-1") + "]}", {"attackers[0].level:", "число -1"}},
+      {R"({"attackers": [)" + Entry("Б", "маг", "3.0") + "]}",
+       {"attackers[0].level:", "число 3.0"}},
+      {R"({"attackers": [)" + Entry("Б", "маг", "true") + "]}",
+       {"attackers[0].level:", "логическое"}},
+      {R"({"attackers": [)" + Entry("Б", "маг", "\"0\"") + "]}",
+       {"attackers[0].level:", "уровень «0»"}},
+      {R"({"attackers": [)" + Entry("Аль\\u0001фа", "маг", "1") + "]}",
+       {"attackers[0].name:", "U+0001", "«Аль\\x01фа»"}},
+      {R"({"attackers": [)" + Entry(std::string(200, 'z'), "маг", "1") + "]}",
+       {"attackers[0].name:", "длиннее 199 символов"}},
+      {R"({"attackers": [], "attackers": [)" + good + "]}", {"attackers: ключ повторяется"}},
+      {R"({"defenders": [)" + good +
+           R"(, {"name": "Б", "name": "В", "class": "маг", "level": 1}]})",
+       {"defenders[1].name: ключ повторяется"}},
+      {R"({"defenders": [)" + ManyEntries(201) + "]}",
+       {"defenders: слишком много бойцов: 201", "200"}},
+      {R"({"attackers": [})", {"не JSON", "строка 1, столбец 16"}},
+      {"{\n  \"attackers\": [\n    {\"name\": tru}\n  ]\n}", {"не JSON", "строка 3, столбец"}},
+      {"{} x", {"не JSON", "строка 1"}},
+      {"{\"attackers\": [{\"name\": \"\xFF\"}]}", {"не JSON в кодировке UTF-8", "\\xFF"}},
+      {"{\"attackers\": [", {"не JSON"}},
+  };
+  for (const auto& [text, fragments] : cases) {
+    SCOPED_TRACE(text.substr(0, 200));
+    const std::string message = RosterRefusal(text);
+    EXPECT_TRUE(IsRussianLine(message));
+    for (const auto& fragment : fragments)
+      EXPECT_NE(message.find(fragment), std::string::npos) << message;
+  }
+}
+
+class RosterFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tarvela-cli-roster-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const auto path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+  }
+
+  std::string Refusal(const TOptions& options) {
+    try {
+      BuildRosters(options);
+    } catch (const TInputError& error) {
+      EXPECT_TRUE(IsRussianLine(error.what()));
+      return error.what();
+    }
+    ADD_FAILURE() << "accepted";
+    return {};
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(RosterFile, FileFightersComeBeforeTheFlags) {
+  TOptions options;
+  options.RosterFile =
+      Write("team.json", R"({"attackers": [)" + Entry("Файловый", "маг", "2") +
+                             R"(], "defenders": [)" + Entry("Защитник", "боец", "3") + "]}");
+  options.Attackers = {"Первый:боец:1", "Второй:вампир:ВК"};
+  options.Defenders = {"Третий:маг:4"};
+  const TRosters rosters = BuildRosters(options);
+  EXPECT_EQ(rosters.Attackers,
+            (std::vector<TFighter>{{"Файловый", 0, 2}, {"Первый", 1, 1}, {"Второй", 2, 0}}));
+  EXPECT_EQ(rosters.Defenders, (std::vector<TFighter>{{"Защитник", 1, 3}, {"Третий", 0, 4}}));
+}
+
+TEST_F(RosterFile, ASideCountsTheFileAndTheFlagsTogether) {
+  TOptions options;
+  options.RosterFile = Write("team.json", R"({"defenders": [)" + ManyEntries(150) + "]}");
+  options.Defenders.assign(50, "Ещё:маг:7");
+  EXPECT_EQ(BuildRosters(options).Defenders.size(), 200u);
+
+  options.Defenders.push_back("Лишний:маг:7");
+  const std::string message = Refusal(options);
+  EXPECT_NE(message.find("слишком много защищающихся: 201 (из файла 150, из -d 51)"),
+            std::string::npos)
+      << message;
+
+  TOptions flagsOnly;
+  flagsOnly.Attackers.assign(201, "А:маг:7");
+  EXPECT_NE(Refusal(flagsOnly).find("слишком много атакующих: 201"), std::string::npos);
+}
+
+TEST_F(RosterFile, RefusesMissingUnreadableAndOversizedFilesByName) {
+  TOptions options;
+  options.RosterFile = (dir_ / "absent.json").string();
+  std::string message = Refusal(options);
+  EXPECT_NE(message.find("файл «" + *options.RosterFile + "»: не найден"), std::string::npos)
+      << message;
+
+  options.RosterFile = dir_.string();
+  EXPECT_NE(Refusal(options).find("это папка"), std::string::npos);
+
+  // Exactly at the limit is still read; one byte more is refused.
+  const std::string atLimit = "{}" + std::string(MaxRosterFileBytes - 2, ' ');
+  options.RosterFile = Write("limit.json", atLimit);
+  EXPECT_TRUE(BuildRosters(options).Attackers.empty());
+  options.RosterFile = Write("large.json", atLimit + " ");
+  message = Refusal(options);
+  EXPECT_NE(message.find("large.json»: больше 4 МиБ"), std::string::npos) << message;
+
+  options.RosterFile = Write("bad.json", R"({"attackers": [)" + Entry("Б", "маг", "9") + "]}");
+  message = Refusal(options);
+  EXPECT_NE(message.find("bad.json»: attackers[0].level:"), std::string::npos) << message;
+}
+
+// The sample is meant to show a real contest: every class and several
+// levels on each side, and either side winning a fair share of battles.
+// The seeds are fixed, so the count is exact and cannot flake.
+TEST(SampleRoster, HoldsEveryClassAndSeveralLevelsAndEitherSideCanWin) {
+  const TRosters rosters = ReadRosterFile(TARVELA_EXAMPLES_DIR "/roster.json");
+  for (const auto* side : {&rosters.Attackers, &rosters.Defenders}) {
+    std::set<std::int32_t> classes;
+    std::set<std::int32_t> levels;
+    for (const TFighter& fighter : *side) {
+      classes.insert(fighter.ClassIndex);
+      levels.insert(fighter.Level);
+    }
+    EXPECT_EQ(classes.size(), 3u);
+    EXPECT_GE(levels.size(), 3u);
+  }
+  int defenderWins = 0;
+  for (std::uint32_t seed = 0; seed < 200; ++seed)
+    defenderWins += PlayBattle(rosters, seed).DefendersWon;
+  EXPECT_GE(defenderWins, 50);
+  EXPECT_LE(defenderWins, 150);
+}
+
+}  // namespace
+}  // namespace tarvela::cli
