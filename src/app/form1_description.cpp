@@ -1,0 +1,107 @@
+// The main window as data: the window's own properties, then one entry per
+// control in the order the controls are created. Positions are left, top,
+// width, height in pixels within the parent; font heights are negative
+// character heights in pixels.
+
+#include "app/form1.h"
+#include "engine/fighter.h"
+
+namespace {
+
+constexpr TFontSpec WindowFont{.Name = "MS Sans Serif", .Height = -11};
+constexpr TFontSpec LabelFont{
+    .Name = "MS Sans Serif", .Height = -16, .Bold = true, .Charset = RUSSIAN_CHARSET};
+constexpr TFontSpec EntryFont{.Name = "MS Sans Serif", .Height = -19};
+constexpr TFontSpec BoxFont{.Name = "MS Sans Serif", .Height = -16};
+constexpr TFontSpec StartFont{.Name = "MS Sans Serif", .Height = -21};
+
+using enum TControlKind;
+
+// The selectors' items are the engine's own tables, in their order.
+constexpr std::span<const std::string_view> ClassItems = tarvela::ClassNames;
+constexpr std::span<const std::string_view> LevelItems = tarvela::LevelNames;
+
+// One control to an entry, laid out as a table.
+// clang-format off
+const TControlSpec Controls[] = {
+    {.Kind = PageControl, .Name = "PageControl1", .Bounds = {0, 0, 815, 525}, .TabOrder = 0,
+     .ActivePage = "TabSheet1"},
+
+    // "Состав": the attackers' column on the left, the defenders' on the right.
+    {.Kind = TabSheet, .Name = "TabSheet1", .Parent = "PageControl1", .Caption = "Состав",
+     .ImageIndex = 0},
+    {.Kind = Edit, .Name = "Edit1", .Parent = "TabSheet1", .Bounds = {24, 80, 177, 32},
+     .Font = EntryFont, .TabOrder = 0},
+    {.Kind = Label, .Name = "Label1", .Parent = "TabSheet1", .Bounds = {24, 56, 177, 25},
+     .Caption = "ИМЯ", .Font = LabelFont, .Alignment = taCenter},
+    {.Kind = Label, .Name = "Label2", .Parent = "TabSheet1", .Bounds = {200, 56, 89, 25},
+     .Caption = "КЛАСС", .Font = LabelFont, .Alignment = taCenter},
+    {.Kind = ComboBox, .Name = "ComboBox1", .Parent = "TabSheet1", .Bounds = {200, 80, 97, 32},
+     .Items = ClassItems, .ItemIndex = 0, .ItemHeight = 24, .Font = EntryFont, .TabOrder = 1},
+    {.Kind = ComboBox, .Name = "ComboBox2", .Parent = "TabSheet1", .Bounds = {296, 80, 97, 32},
+     .Items = LevelItems, .ItemIndex = 0, .ItemHeight = 24, .Font = EntryFont, .TabOrder = 2},
+    {.Kind = Label, .Name = "Label3", .Parent = "TabSheet1", .Bounds = {296, 56, 89, 25},
+     .Caption = "УРОВЕНЬ", .Font = LabelFont, .Alignment = taCenter},
+    {.Kind = Label, .Name = "Label4", .Parent = "TabSheet1", .Bounds = {592, 56, 89, 25},
+     .Caption = "КЛАСС", .Font = LabelFont, .Alignment = taCenter},
+    {.Kind = Label, .Name = "Label5", .Parent = "TabSheet1", .Bounds = {416, 56, 177, 25},
+     .Caption = "ИМЯ", .Font = LabelFont, .Alignment = taCenter},
+    {.Kind = Label, .Name = "Label6", .Parent = "TabSheet1", .Bounds = {688, 56, 89, 25},
+     .Caption = "УРОВЕНЬ", .Font = LabelFont, .Alignment = taCenter},
+    {.Kind = ComboBox, .Name = "ComboBox4", .Parent = "TabSheet1", .Bounds = {688, 80, 97, 32},
+     .Items = LevelItems, .ItemIndex = 0, .ItemHeight = 24, .Font = EntryFont, .TabOrder = 3},
+    {.Kind = ComboBox, .Name = "ComboBox3", .Parent = "TabSheet1", .Bounds = {592, 80, 97, 32},
+     .Items = ClassItems, .ItemIndex = 0, .ItemHeight = 24, .Font = EntryFont, .TabOrder = 4},
+    {.Kind = Edit, .Name = "Edit2", .Parent = "TabSheet1", .Bounds = {416, 80, 177, 32},
+     .Font = EntryFont, .TabOrder = 5},
+    {.Kind = Label, .Name = "Label7", .Parent = "TabSheet1", .Bounds = {112, 16, 177, 25},
+     .Caption = "АТАКУЮЩИЕ", .Font = LabelFont, .Alignment = taCenter},
+    {.Kind = Label, .Name = "Label8", .Parent = "TabSheet1", .Bounds = {512, 16, 177, 25},
+     .Caption = "ЗАЩИЩАЮЩИЕСЯ", .Font = LabelFont, .Alignment = taCenter},
+    {.Kind = Memo, .Name = "Memo1", .Parent = "TabSheet1", .Bounds = {24, 144, 369, 313},
+     .Font = BoxFont, .TabOrder = 6, .ScrollBars = TMemo::ssVertical},
+    {.Kind = Memo, .Name = "Memo2", .Parent = "TabSheet1", .Bounds = {416, 144, 369, 313},
+     .Font = BoxFont, .TabOrder = 7, .ScrollBars = TMemo::ssVertical},
+    {.Kind = Button, .Name = "Button1", .Parent = "TabSheet1", .Bounds = {24, 456, 177, 33},
+     .Caption = "Добавить", .Font = BoxFont, .TabOrder = 8,
+     .OnClick = Handler(&TForm1::Button1Click)},
+    {.Kind = Button, .Name = "Button3", .Parent = "TabSheet1", .Bounds = {200, 456, 177, 33},
+     .Caption = "Очистить", .Font = BoxFont, .TabOrder = 9,
+     .OnClick = Handler(&TForm1::Button3Click)},
+    {.Kind = Button, .Name = "Button4", .Parent = "TabSheet1", .Bounds = {592, 456, 177, 33},
+     .Caption = "Очистить", .Font = BoxFont, .TabOrder = 10,
+     .OnClick = Handler(&TForm1::Button4Click)},
+    {.Kind = Button, .Name = "Button5", .Parent = "TabSheet1", .Bounds = {416, 456, 177, 33},
+     .Caption = "Добавить", .Font = BoxFont, .TabOrder = 11,
+     .OnClick = Handler(&TForm1::Button5Click)},
+
+    // "Битва": the battle log and the button that plays a battle.
+    {.Kind = TabSheet, .Name = "TabSheet2", .Parent = "PageControl1", .Caption = "Битва",
+     .ImageIndex = 1},
+    {.Kind = Memo, .Name = "Memo3", .Parent = "TabSheet2", .Bounds = {32, 24, 737, 361},
+     .Font = BoxFont, .TabOrder = 0, .ScrollBars = TMemo::ssVertical},
+    {.Kind = Button, .Name = "Button6", .Parent = "TabSheet2", .Bounds = {304, 392, 265, 41},
+     .Caption = "НАЧАТЬ", .Font = StartFont, .TabOrder = 1,
+     .OnClick = Handler(&TForm1::Button6Click)},
+
+    // "Результаты": the report of the last battle.
+    {.Kind = TabSheet, .Name = "TabSheet3", .Parent = "PageControl1", .Caption = "Результаты",
+     .ImageIndex = 2},
+    {.Kind = Memo, .Name = "Memo4", .Parent = "TabSheet3", .Bounds = {32, 24, 737, 361},
+     .Font = BoxFont, .TabOrder = 0, .ScrollBars = TMemo::ssVertical},
+};
+// clang-format on
+
+}  // namespace
+
+const TFormSpec Form1Description{
+    .Name = "Form1",
+    .Caption = "Генератор Битв Тарвелы.",
+    .Bounds = {171, 134, 823, 559},
+    .AutoSize = true,
+    .Color = clBtnFace,
+    .Font = WindowFont,
+    .OnCreate = Handler(&TForm1::FormCreate),
+    .OnClose = Handler(&TForm1::FormClose),
+    .Controls = Controls,
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+// The application object: it starts the window system, creates the forms
+// and owns them, runs the message loop and shows exceptions in the standard
+// error box.
+//
+// One object serves the program's whole run, and `Application` points to
+// it while it lives. The entry keeps it as a local object so that the forms
+// and the window system go before the process's static objects do.
+
+#include <QApplication>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/controls.h"
+#include "toolkit/exception.h"
+#include "toolkit/form.h"
+
+class TApplication : public TComponent {
+ public:
+  TApplication();
+  ~TApplication() override;
+  TApplication(const TApplication&) = delete;  // there is one message loop
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Starts the window system unless it already runs (as under a test
+  // harness). Reads no command line. Takes the picture under the resource
+  // name MAINICON, when the program has one, as every window's icon.
+  void Initialize();
+
+  // Creates a form of the class given, stores it in *reference, fires its
+  // OnCreate and, for the first form, makes it the main form.
+  template <class TFormClass>
+  void CreateForm(TFormClass** reference) {
+    auto form = std::make_unique<TFormClass>(this);
+    TFormClass* created = form.get();
+    *reference = created;
+    Adopt(std::move(form));
+    created->DoCreate();
+  }
+
+  // Shows the main form and runs the message loop until it is closed.
+  void Run();
+
+  // The standard error box: the exception's message under the title.
+  void ShowException(const Exception& exception) const;
+  // The same box, shown by the application object if there is one.
+  static void ShowExceptionBox(const Exception& exception);
+
+  // Defaults to the program's file name.
+  std::string Title() const;
+  void SetTitle(std::string title) { title_ = std::move(title); }
+
+  TForm* MainForm() const { return mainForm_; }
+
+ private:
+  void Adopt(std::unique_ptr<TForm> form);
+
+  std::unique_ptr<QApplication> ownQApplication_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* mainForm_ = nullptr;
+  std::string title_;
+};
+
+extern TApplication* Application;

@@ -1,0 +1,3 @@
+#include "toolkit/exception.h"
+
+std::string IntToStr(int value) { return std::to_string(value); }

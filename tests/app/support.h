@@ -1,0 +1,45 @@
+#pragma once
+
+// What the window's tests share: the application and its window started
+// once per test program, every message box caught instead of shown, and
+// the user's hands: typing, clicking, reading a text box.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "app/form1.h"
+#include "toolkit/application.h"
+#include "toolkit/message_box.h"
+
+class TWindowFixture {
+ public:
+  // Starts the application, creates Form1 and shows it, active.
+  void Start();
+  // Back to the window as it opens, with both teams empty.
+  void Reset();
+
+  // The boxes shown since the last Reset or TakeBoxes.
+  std::vector<TMessageBox> TakeBoxes();
+
+ private:
+  std::unique_ptr<TApplication> application_;
+  std::shared_ptr<std::vector<TMessageBox>> boxes_ = std::make_shared<std::vector<TMessageBox>>();
+};
+
+// Gives the widget the focus and types the text into whatever then has it.
+// (QTest::keyClicks passes each character through Latin-1, which loses
+// Cyrillic; here each character is the text of its own key press.)
+void TypeText(QWidget* widget, const QString& text);
+// Empties a field the way a user does: select everything, delete it.
+void EraseField(QWidget* widget);
+void Click(QWidget* button);
+// Brings a tab sheet to the front by clicking its tab.
+void ShowSheet(TTabSheet* sheet);
+
+// Fills a side's name field and selectors by typing and clicks "Добавить".
+void AddAttacker(const QString& name, const QString& className, const QString& level);
+void AddDefender(const QString& name, const QString& className, const QString& level);
+
+QStringList LinesOf(TMemo* memo);

@@ -1,0 +1,201 @@
+// The toolkit's promises to every handler: what escapes one is shown in the
+// standard error box and the program goes on; what one appends to a text
+// box reaches the screen in one edit.
+
+#include <QTest>
+#include <QTextDocument>
+#include <functional>
+#include <stdexcept>
+
+#include "support.h"
+#include "toolkit/dispatch.h"
+
+namespace {
+
+// A window with one button and one text box; a click does whatever the
+// test puts in Action.
+class TTestForm : public TForm {
+ public:
+  explicit TTestForm(TComponent* Owner);
+
+  TButton* Button = Bind<TButton>("Button");
+  TMemo* Memo = Bind<TMemo>("Memo");
+
+  void ButtonClick(TObject* /*Sender*/) { Action(); }
+
+  std::function<void()> Action = [] {};
+};
+
+const TControlSpec TestControls[] = {
+    {.Kind = TControlKind::Button,
+     .Name = "Button",
+     .Bounds = {8, 8, 100, 30},
+     .Caption = "Кнопка",
+     .TabOrder = 0,
+     .OnClick = Handler(&TTestForm::ButtonClick)},
+    {.Kind = TControlKind::Memo,
+     .Name = "Memo",
+     .Bounds = {8, 48, 300, 200},
+     .TabOrder = 1,
+     .ScrollBars = TMemo::ssVertical},
+};
+
+const TFormSpec TestForm{.Name = "TestForm",
+                         .Caption = "Проба",
+                         .Bounds = {0, 0, 320, 260},
+                         .Font = {.Name = "MS Sans Serif", .Height = -11},
+                         .Controls = TestControls};
+
+TTestForm::TTestForm(TComponent* Owner) : TForm(Owner, TestForm) {}
+
+enum class TThrown { ToolkitException, StandardException, Integer };
+
+enum class TOnClose { Closes, StaysOpen, Fails };
+
+}  // namespace
+
+class ToolkitTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    SetMessageBoxSeam([this](const TMessageBox& box) { boxes_.push_back(box); });
+    application_ = std::make_unique<TApplication>();
+    Application->Initialize();
+    Application->CreateForm(&form_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+  }
+
+  void init() {
+    boxes_.clear();
+    form_->Memo->Clear();
+    form_->Memo->Flush();
+    form_->Action = [] {};
+    Application->SetTitle({});
+  }
+
+  void escapedExceptionsAreShownAndTheProgramGoesOn_data() {
+    QTest::addColumn<TThrown>("thrown");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    using enum TThrown;
+    // clang-format off
+    QTest::newRow("Exception")      << ToolkitException  << "Нет памяти" << ""     << "Нет памяти";
+    QTest::newRow("empty message")  << ToolkitException  << ""           << ""     << "";
+    QTest::newRow("std::exception") << StandardException << "bad_alloc"  << ""     << "bad_alloc";
+    QTest::newRow("no message")     << Integer           << ""           << ""     << "";
+    QTest::newRow("title set")      << ToolkitException  << "Сбой"       << "Игра" << "Сбой";
+    // clang-format on
+  }
+
+  void escapedExceptionsAreShownAndTheProgramGoesOn() {
+    QFETCH(TThrown, thrown);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    if (!title.isEmpty()) Application->SetTitle(title.toStdString());
+
+    form_->Action = [&] {
+      form_->Memo->Lines->Add("до сбоя");
+      switch (thrown) {
+        case TThrown::ToolkitException:
+          throw Exception(message.toStdString());
+        case TThrown::StandardException:
+          throw std::runtime_error(message.toStdString());
+        case TThrown::Integer:
+          throw 42;
+      }
+    };
+    Click(form_->Button);
+
+    QCOMPARE(boxes_.size(), std::size_t{1});
+    QCOMPARE(boxes_[0].Type, TMsgDlgType::mtError);
+    QCOMPARE(QString::fromStdString(boxes_[0].Caption),
+             title.isEmpty() ? QCoreApplication::applicationName() : title);
+    QCOMPARE(QString::fromStdString(boxes_[0].Text), shown);
+    // What the handler wrote before it failed is on the screen.
+    QCOMPARE(form_->Memo->toPlainText(), QString("до сбоя\n"));
+
+    // The program goes on: the next click runs its handler, and no box.
+    form_->Action = [&] { form_->Memo->Lines->Add("после"); };
+    Click(form_->Button);
+    QCOMPARE(boxes_.size(), std::size_t{1});
+    QCOMPARE(LinesOf(form_->Memo), QStringList({"до сбоя", "после"}));
+  }
+
+  void oneHandlersLinesReachTheBoxInOneEdit_data() {
+    QTest::addColumn<bool>("clearFirst");
+    QTest::newRow("appending") << false;
+    QTest::newRow("clearing, then appending") << true;
+  }
+
+  void oneHandlersLinesReachTheBoxInOneEdit() {
+    QFETCH(bool, clearFirst);
+    form_->Memo->Lines->Add("прежняя строка");
+    QCOMPARE(form_->Memo->Lines->Count(), 1);
+
+    int edits = 0;
+    const auto connection =
+        connect(form_->Memo->document(), &QTextDocument::contentsChange, [&edits] { ++edits; });
+    int blocksDuringHandler = -1;
+    form_->Action = [&] {
+      if (clearFirst) form_->Memo->Lines->Clear();
+      for (int i = 0; i < 2000; ++i) form_->Memo->Lines->Add("строка " + std::to_string(i));
+      blocksDuringHandler = form_->Memo->document()->blockCount();
+    };
+    Click(form_->Button);
+    disconnect(connection);
+
+    QCOMPARE(blocksDuringHandler, 2);  // the earlier line and the empty one after it
+    // One edit; emptying first costs one more, never one per line.
+    QCOMPARE(edits, clearFirst ? 2 : 1);
+    const int first = clearFirst ? 0 : 1;
+    QCOMPARE(form_->Memo->Lines->Count(), first + 2000);
+    QCOMPARE(form_->Memo->Lines->Strings(first), std::string("строка 0"));
+    QCOMPARE(form_->Memo->Lines->Strings(first + 1999), std::string("строка 1999"));
+    QCOMPARE(form_->Memo->Lines->Strings(first + 2000), std::string());
+  }
+
+  void linesAppendedOutsideAHandlerAppearWhenTheLoopRuns() {
+    form_->Memo->Lines->Add("без обработчика");
+    QCOMPARE(form_->Memo->toPlainText(), QString());
+    QCoreApplication::processEvents();
+    QCOMPARE(form_->Memo->toPlainText(), QString("без обработчика\n"));
+  }
+
+  void closingAsksOnClose_data() {
+    QTest::addColumn<TOnClose>("onClose");
+    QTest::addColumn<bool>("stillShown");
+    QTest::newRow("closes") << TOnClose::Closes << false;
+    QTest::newRow("asks to stay open") << TOnClose::StaysOpen << true;
+    QTest::newRow("fails") << TOnClose::Fails << true;
+  }
+
+  void closingAsksOnClose() {
+    QFETCH(TOnClose, onClose);
+    QFETCH(bool, stillShown);
+    TObject* sender = nullptr;
+    form_->OnClose = [&](TObject* Sender, TCloseAction& Action) {
+      sender = Sender;
+      if (onClose == TOnClose::Fails) throw Exception("Не закрыть");
+      if (onClose == TOnClose::StaysOpen) Action = caNone;
+    };
+    form_->close();
+    form_->OnClose = nullptr;
+
+    QCOMPARE(sender, static_cast<TObject*>(form_));
+    QCOMPARE(form_->isVisible(), stillShown);
+    QCOMPARE(boxes_.size(), std::size_t{onClose == TOnClose::Fails ? 1u : 0u});
+    form_->show();
+  }
+
+ private:
+  std::unique_ptr<TApplication> application_;
+  TTestForm* form_ = nullptr;
+  std::vector<TMessageBox> boxes_;
+};
+
+QTEST_MAIN(ToolkitTest)
+#include "toolkit_test.moc"

@@ -1,0 +1,230 @@
+// Building the two teams on "Состав" by hand: typing into the fields and
+// selectors, clicking "Добавить" and "Очистить", reading the roster lists.
+
+#include <QTest>
+
+#include "engine/fighter.h"
+#include "support.h"
+
+using tarvela::MaxFighters;
+using tarvela::SideAttackers;
+using tarvela::SideDefenders;
+
+namespace {
+
+// Everything a refused click must leave as it was.
+struct TEntryState {
+  QStringList Attackers, Defenders;
+  int AttackerCount, DefenderCount;
+  QStringList Fields;
+
+  static TEntryState Now() {
+    auto& battle = Form1->Battle();
+    QStringList fields;
+    for (TEdit* edit : {Form1->Edit1, Form1->Edit2}) fields << edit->text();
+    for (TComboBox* box :
+         {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
+      fields << box->currentText() + "#" + QString::number(box->ItemIndex());
+    }
+    return {LinesOf(Form1->Memo1), LinesOf(Form1->Memo2), battle.FighterCount(SideAttackers),
+            battle.FighterCount(SideDefenders), fields};
+  }
+
+  bool operator==(const TEntryState&) const = default;
+};
+
+enum class TFinish { Nothing, Backspace, Return };
+
+}  // namespace
+
+class WindowRosterTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { window_.Start(); }
+  void init() { window_.Reset(); }
+  void cleanup() { QCOMPARE(window_.TakeBoxes().size(), std::size_t{0}); }
+
+  void addingListsEachFighterOnItsSide() {
+    AddAttacker("Альфа", "маг", "ВК");
+    Click(Form1->Button1);  // the fields keep their text: the same fighter again
+    AddDefender("Бета", "боец", "3");
+    AddDefender("", "вампир", "7");
+    const QString longest(tarvela::MaxNameLength, u'Ж');
+    AddAttacker(longest, "боец", "1");
+
+    QCOMPARE(LinesOf(Form1->Memo1),
+             QStringList({"Альфа - маг вне категорий", "Альфа - маг вне категорий",
+                          longest + " - боец 1 уровня"}));
+    QCOMPARE(LinesOf(Form1->Memo2), QStringList({"Бета - боец 3 уровня", " - вампир 7 уровня"}));
+
+    const auto attackers = Form1->Battle().Fighters(SideAttackers);
+    const auto defenders = Form1->Battle().Fighters(SideDefenders);
+    QCOMPARE(attackers.size(), std::size_t{3});
+    QCOMPARE(defenders.size(), std::size_t{2});
+    QCOMPARE(attackers[0], tarvela::TFighter("Альфа", 0, 0));
+    QCOMPARE(attackers[1], tarvela::TFighter("Альфа", 0, 0));
+    QCOMPARE(attackers[2], tarvela::TFighter(longest.toStdString(), 1, 1));
+    QCOMPARE(defenders[0].Health, 14);
+    QCOMPARE(defenders[1], tarvela::TFighter("", 2, 7));
+
+    // Adding changes none of the fields.
+    QCOMPARE(Form1->Edit2->text(), QString());
+    QCOMPARE(Form1->ComboBox3->ItemIndex(), 2);
+    QCOMPARE(Form1->ComboBox4->ItemIndex(), 7);
+  }
+
+  void clearingOneSideLeavesTheOther() {
+    AddAttacker("Альфа", "маг", "ВК");
+    AddAttacker("Гамма", "вампир", "5");
+    AddDefender("Бета", "боец", "3");
+    TypeText(Form1->Memo1, "заметка");
+    const QStringList defenders = LinesOf(Form1->Memo2);
+
+    Click(Form1->Button3);
+    QCOMPARE(Form1->Battle().FighterCount(SideAttackers), 0);
+    QCOMPARE(Form1->Memo1->toPlainText(), QString());  // typed text goes too
+    QCOMPARE(Form1->Battle().FighterCount(SideDefenders), 1);
+    QCOMPARE(LinesOf(Form1->Memo2), defenders);
+    QCOMPARE(Form1->Edit1->text(), QString("Гамма"));
+
+    AddAttacker("Дельта", "маг", "2");
+    QCOMPARE(Form1->Battle().Fighters(SideAttackers)[0].Name, std::string("Дельта"));
+    QCOMPARE(LinesOf(Form1->Memo1), QStringList({"Дельта - маг 2 уровня"}));
+
+    Click(Form1->Button4);
+    Click(Form1->Button4);  // clearing an empty side
+    QCOMPARE(Form1->Battle().FighterCount(SideDefenders), 0);
+    QCOMPARE(Form1->Battle().FighterCount(SideAttackers), 1);
+  }
+
+  void refusesWhatCannotBeAdded_data() {
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<int>("alreadyThere");
+    QTest::addColumn<QStringList>("said");
+    const QString tooLong(tarvela::MaxNameLength + 1, u'Щ');
+    // clang-format off
+    QTest::newRow("class no item")  << SideAttackers << "Альфа" << "воин" << "1"  << 0
+        << QStringList{"«КЛАСС»", "«АТАКУЮЩИЕ»", "«воин»", "маг, боец или вампир"};
+    QTest::newRow("class emptied")  << SideDefenders << "Бета"  << ""     << "1"  << 0
+        << QStringList{"Не выбран класс", "«ЗАЩИЩАЮЩИЕСЯ»", "маг, боец или вампир"};
+    QTest::newRow("level no item")  << SideDefenders << "Бета"  << "боец" << "9"  << 0
+        << QStringList{"«УРОВЕНЬ»", "«ЗАЩИЩАЮЩИЕСЯ»", "«9»", "ВК или число от 1 до 7"};
+    QTest::newRow("level emptied")  << SideAttackers << "Альфа" << "маг"  << ""   << 0
+        << QStringList{"Не выбран уровень", "«АТАКУЮЩИЕ»", "ВК или число от 1 до 7"};
+    QTest::newRow("name too long")  << SideAttackers << tooLong << "маг"  << "ВК" << 0
+        << QStringList{"«ИМЯ»", "«АТАКУЮЩИЕ»", "200 знаков", "не больше 199"};
+    QTest::newRow("side full")      << SideDefenders << "Бета"  << "боец" << "3"  << MaxFighters
+        << QStringList{"«ЗАЩИЩАЮЩИЕСЯ»", "уже 200 бойцов", "«Очистить»"};
+    // clang-format on
+  }
+
+  void refusesWhatCannotBeAdded() {
+    QFETCH(int, side);
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, level);
+    QFETCH(int, alreadyThere);
+    QFETCH(QStringList, said);
+
+    const auto add = side == SideAttackers ? AddAttacker : AddDefender;
+    TButton* addButton = side == SideAttackers ? Form1->Button1 : Form1->Button5;
+    if (alreadyThere > 0) {
+      add("Полк", className, level);
+      for (int i = 1; i < alreadyThere; ++i) Click(addButton);
+    }
+    QCOMPARE(Form1->Battle().FighterCount(side), alreadyThere);
+
+    TEdit* nameField = side == SideAttackers ? Form1->Edit1 : Form1->Edit2;
+    nameField->setText(name);  // pasted: a long name is not typed key by key
+    TComboBox* classBox = side == SideAttackers ? Form1->ComboBox1 : Form1->ComboBox3;
+    TComboBox* levelBox = side == SideAttackers ? Form1->ComboBox2 : Form1->ComboBox4;
+    EraseField(classBox);
+    TypeText(classBox, className);
+    EraseField(levelBox);
+    TypeText(levelBox, level);
+    const TEntryState before = TEntryState::Now();
+
+    Click(addButton);
+
+    const std::vector<TMessageBox> boxes = window_.TakeBoxes();
+    QCOMPARE(boxes.size(), std::size_t{1});
+    QCOMPARE(boxes[0].Type, TMsgDlgType::mtWarning);
+    QCOMPARE(boxes[0].Caption, std::string("Генератор Битв Тарвелы."));
+    const QString text = QString::fromStdString(boxes[0].Text);
+    for (const QString& part : said) QVERIFY2(text.contains(part), qPrintable(text));
+    QVERIFY(TEntryState::Now() == before);
+  }
+
+  void typingIntoASelector_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<TFinish>("finish");
+    QTest::addColumn<int>("itemIndex");
+    QTest::addColumn<QString>("shown");
+    using enum TFinish;
+    // clang-format off
+    QTest::newRow("3 selects 3")        << "ComboBox2" << "3"     << Nothing   <<  3 << "3";
+    QTest::newRow("9 begins no item")   << "ComboBox4" << "9"     << Nothing   << -1 << "9";
+    QTest::newRow("ма selects маг")     << "ComboBox1" << "ма"    << Nothing   <<  0 << "маг";
+    QTest::newRow("either case")        << "ComboBox3" << "ВАМ"   << Nothing   <<  2 << "вампир";
+    QTest::newRow("вк selects ВК")      << "ComboBox2" << "вк"    << Nothing   <<  0 << "ВК";
+    QTest::newRow("typed past an item") << "ComboBox1" << "магия" << Nothing   << -1 << "магия";
+    QTest::newRow("completion deleted") << "ComboBox3" << "бо"    << Backspace << -1 << "бо";
+    QTest::newRow("emptied")            << "ComboBox4" << ""      << Nothing   << -1 << "";
+    QTest::newRow("Enter adds no item") << "ComboBox1" << "воин"  << Return    << -1 << "воин";
+    // clang-format on
+  }
+
+  void typingIntoASelector() {
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(TFinish, finish);
+    QFETCH(int, itemIndex);
+    QFETCH(QString, shown);
+    auto* selector = Form1->findChild<TComboBox*>(box);
+    const int items = selector->Items->Count();
+
+    EraseField(selector);
+    TypeText(selector, typed);
+    if (finish == TFinish::Backspace)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    if (finish == TFinish::Return) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QCOMPARE(selector->ItemIndex(), itemIndex);
+    QCOMPARE(QString::fromStdString(selector->Text()), shown);
+    QCOMPARE(selector->Items->Count(), items);
+  }
+
+  void typedTextStaysAheadOfAppendedLines_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("no line break") << "заметка" << QStringList{"заметка"};
+    QTest::newRow("closed by Enter") << "заметка\n" << QStringList{"заметка"};
+    QTest::newRow("two lines") << "раз\nдва" << QStringList{"раз", "два"};
+  }
+
+  void typedTextStaysAheadOfAppendedLines() {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, lines);
+    AddDefender("Бета", "боец", "3");
+    TypeText(Form1->Memo2, typed);
+    AddDefender("Гамма", "маг", "ВК");
+    Click(Form1->Button5);
+
+    const QStringList expected =
+        QStringList{"Бета - боец 3 уровня"} + lines +
+        QStringList{"Гамма - маг вне категорий", "Гамма - маг вне категорий"};
+    QCOMPARE(LinesOf(Form1->Memo2), expected);
+    QCOMPARE(Form1->Battle().FighterCount(SideDefenders), 3);  // the roster takes nothing typed
+  }
+
+ private:
+  TWindowFixture window_;
+};
+
+QTEST_MAIN(WindowRosterTest)
+#include "window_roster_test.moc"
