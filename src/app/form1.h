@@ -72,4 +72,4 @@ class TForm1 : public TForm {
 extern TForm1* Form1;
 
 // The window's form description.
-extern const TFormSpec Form1Description;
+extern const TFormDescription Form1Description;

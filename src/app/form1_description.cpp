@@ -8,12 +8,12 @@
 
 namespace {
 
-constexpr TFontSpec WindowFont{.Name = "MS Sans Serif", .Height = -11};
-constexpr TFontSpec LabelFont{
+constexpr TFontDescription WindowFont{.Name = "MS Sans Serif", .Height = -11};
+constexpr TFontDescription LabelFont{
     .Name = "MS Sans Serif", .Height = -16, .Bold = true, .Charset = RUSSIAN_CHARSET};
-constexpr TFontSpec EntryFont{.Name = "MS Sans Serif", .Height = -19};
-constexpr TFontSpec BoxFont{.Name = "MS Sans Serif", .Height = -16};
-constexpr TFontSpec StartFont{.Name = "MS Sans Serif", .Height = -21};
+constexpr TFontDescription EntryFont{.Name = "MS Sans Serif", .Height = -19};
+constexpr TFontDescription BoxFont{.Name = "MS Sans Serif", .Height = -16};
+constexpr TFontDescription StartFont{.Name = "MS Sans Serif", .Height = -21};
 
 using enum TControlKind;
 
@@ -23,7 +23,7 @@ constexpr std::span<const std::string_view> LevelItems = tarvela::LevelNames;
 
 // One control to an entry, laid out as a table.
 // clang-format off
-const TControlSpec Controls[] = {
+const TControlDescription Controls[] = {
     {.Kind = PageControl, .Name = "PageControl1", .Bounds = {0, 0, 815, 525}, .TabOrder = 0,
      .ActivePage = "TabSheet1"},
 
@@ -94,7 +94,7 @@ const TControlSpec Controls[] = {
 
 }  // namespace
 
-const TFormSpec Form1Description{
+const TFormDescription Form1Description{
     .Name = "Form1",
     .Caption = "Генератор Битв Тарвелы.",
     .Bounds = {171, 134, 823, 559},

@@ -29,19 +29,19 @@ QColor ToQColor(TColor color) {
 
 }  // namespace
 
-QFont MakeFont(const TFontSpec& spec) {
+QFont MakeFont(const TFontDescription& described) {
   QFont font;
-  font.setFamilies({ToQString(spec.Name), QStringLiteral("DejaVu Sans"),
+  font.setFamilies({ToQString(described.Name), QStringLiteral("DejaVu Sans"),
                     QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans")});
   font.setStyleHint(QFont::SansSerif);
   // A cell height also holds the internal leading; the description only
   // uses character heights, so the cell height is taken as it stands.
-  font.setPixelSize(std::max(1, spec.Height < 0 ? -spec.Height : spec.Height));
-  font.setBold(spec.Bold);
+  font.setPixelSize(std::max(1, described.Height < 0 ? -described.Height : described.Height));
+  font.setBold(described.Bold);
   return font;
 }
 
-TForm::TForm(TComponent* Owner, const TFormSpec& description) : owner_(Owner) {
+TForm::TForm(TComponent* Owner, const TFormDescription& description) : owner_(Owner) {
   Build(description);
 }
 
@@ -71,7 +71,7 @@ void TForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TForm::Build(const TFormSpec& description) {
+void TForm::Build(const TFormDescription& description) {
   setObjectName(ToQString(description.Name));
   setWindowTitle(ToQString(description.Caption));
   setFont(MakeFont(description.Font));
@@ -89,28 +89,28 @@ void TForm::Build(const TFormSpec& description) {
     };
   }
 
-  for (const TControlSpec& spec : description.Controls) {
-    if (FindComponent(spec.Name) != nullptr) {
-      throw Exception("В описании окна два элемента с именем «" + std::string(spec.Name) + "»");
+  for (const TControlDescription& entry : description.Controls) {
+    if (FindComponent(entry.Name) != nullptr) {
+      throw Exception("В описании окна два элемента с именем «" + std::string(entry.Name) + "»");
     }
     QWidget* parent = this;
-    if (!spec.Parent.empty()) {
-      parent = dynamic_cast<QWidget*>(FindComponent(spec.Parent));
+    if (!entry.Parent.empty()) {
+      parent = dynamic_cast<QWidget*>(FindComponent(entry.Parent));
       if (parent == nullptr) {
-        throw Exception("Элемент «" + std::string(spec.Name) + "» стоит в «" +
-                        std::string(spec.Parent) + "», которого выше в описании нет");
+        throw Exception("Элемент «" + std::string(entry.Name) + "» стоит в «" +
+                        std::string(entry.Parent) + "», которого выше в описании нет");
       }
     }
-    components_.emplace_back(std::string(spec.Name), Create(spec, parent));
+    components_.emplace_back(std::string(entry.Name), Create(entry, parent));
   }
   // A page control's active page is one of the sheets that follow it.
-  for (const TControlSpec& spec : description.Controls) {
-    if (spec.Kind != TControlKind::PageControl || spec.ActivePage.empty()) continue;
-    auto* pages = dynamic_cast<TPageControl*>(FindComponent(spec.Name));
-    auto* sheet = dynamic_cast<TTabSheet*>(FindComponent(spec.ActivePage));
+  for (const TControlDescription& entry : description.Controls) {
+    if (entry.Kind != TControlKind::PageControl || entry.ActivePage.empty()) continue;
+    auto* pages = dynamic_cast<TPageControl*>(FindComponent(entry.Name));
+    auto* sheet = dynamic_cast<TTabSheet*>(FindComponent(entry.ActivePage));
     if (sheet == nullptr) {
-      throw Exception("Нет листа «" + std::string(spec.ActivePage) + "» для «" +
-                      std::string(spec.Name) + "»");
+      throw Exception("Нет листа «" + std::string(entry.ActivePage) + "» для «" +
+                      std::string(entry.Name) + "»");
     }
     pages->SetActivePage(sheet);
   }
@@ -129,34 +129,34 @@ void TForm::Build(const TFormSpec& description) {
   move(bounds.Left, bounds.Top);
 }
 
-TControl* TForm::Create(const TControlSpec& spec, QWidget* parent) {
+TControl* TForm::Create(const TControlDescription& entry, QWidget* parent) {
   QWidget* widget = nullptr;
   TControl* control = nullptr;
   const auto place = [&](auto* made) {
     widget = made;
     control = made;
-    made->setGeometry(spec.Bounds.Left, spec.Bounds.Top, spec.Bounds.Width, spec.Bounds.Height);
+    made->setGeometry(entry.Bounds.Left, entry.Bounds.Top, entry.Bounds.Width, entry.Bounds.Height);
   };
 
-  switch (spec.Kind) {
+  switch (entry.Kind) {
     case TControlKind::PageControl:
       place(new TPageControl(parent));
       break;
     case TControlKind::TabSheet: {
       auto* pages = dynamic_cast<TPageControl*>(parent);
       if (pages == nullptr) {
-        throw Exception("Лист «" + std::string(spec.Name) + "» стоит не в наборе листов");
+        throw Exception("Лист «" + std::string(entry.Name) + "» стоит не в наборе листов");
       }
       auto* sheet = new TTabSheet;
-      pages->AddSheet(sheet, spec.Caption);
+      pages->AddSheet(sheet, entry.Caption);
       widget = sheet;
       control = sheet;
       break;
     }
     case TControlKind::Label: {
       auto* label = new TLabel(parent);
-      label->setText(ToQString(spec.Caption));
-      label->SetAlignment(spec.Alignment);
+      label->setText(ToQString(entry.Caption));
+      label->SetAlignment(entry.Alignment);
       place(label);
       break;
     }
@@ -165,23 +165,23 @@ TControl* TForm::Create(const TControlSpec& spec, QWidget* parent) {
       break;
     case TControlKind::ComboBox: {
       auto* box = new TComboBox(parent);
-      if (spec.ItemHeight > 0) box->SetItemHeight(spec.ItemHeight);
-      for (std::string_view item : spec.Items) box->Items->Add(item);
-      box->SetItemIndex(spec.ItemIndex);
+      if (entry.ItemHeight > 0) box->SetItemHeight(entry.ItemHeight);
+      for (std::string_view item : entry.Items) box->Items->Add(item);
+      box->SetItemIndex(entry.ItemIndex);
       place(box);
       break;
     }
     case TControlKind::Memo: {
       auto* memo = new TMemo(parent);
-      memo->SetScrollBars(spec.ScrollBars);
+      memo->SetScrollBars(entry.ScrollBars);
       place(memo);
       break;
     }
     case TControlKind::Button: {
       auto* button = new TButton(parent);
-      button->setText(ToQString(spec.Caption));
-      if (spec.OnClick != nullptr) {
-        button->OnClick = [this, method = spec.OnClick](TObject* sender) {
+      button->setText(ToQString(entry.Caption));
+      if (entry.OnClick != nullptr) {
+        button->OnClick = [this, method = entry.OnClick](TObject* sender) {
           (this->*method)(sender);
         };
       }
@@ -190,38 +190,38 @@ TControl* TForm::Create(const TControlSpec& spec, QWidget* parent) {
     }
   }
 
-  widget->setObjectName(ToQString(spec.Name));
-  if (spec.Font) widget->setFont(MakeFont(*spec.Font));
-  if (spec.TabOrder < 0 && widget->focusPolicy() != Qt::NoFocus) {
+  widget->setObjectName(ToQString(entry.Name));
+  if (entry.Font) widget->setFont(MakeFont(*entry.Font));
+  if (entry.TabOrder < 0 && widget->focusPolicy() != Qt::NoFocus) {
     widget->setFocusPolicy(Qt::ClickFocus);
   }
   return control;
 }
 
-void TForm::SetTabOrder(const TFormSpec& description) {
+void TForm::SetTabOrder(const TFormDescription& description) {
   // Within each container its tab stops by TabOrder, each followed by the
   // controls inside it; containers that are no tab stops (the tab sheets)
   // follow in the description's order.
   std::vector<QWidget*> chain;
   const std::function<void(std::string_view)> visit = [&](std::string_view container) {
-    std::vector<const TControlSpec*> inside;
-    for (const TControlSpec& spec : description.Controls) {
-      if (spec.Parent == container) inside.push_back(&spec);
+    std::vector<const TControlDescription*> inside;
+    for (const TControlDescription& entry : description.Controls) {
+      if (entry.Parent == container) inside.push_back(&entry);
     }
     std::stable_sort(inside.begin(), inside.end(), [](const auto* a, const auto* b) {
-      const auto key = [](const TControlSpec* s) {
+      const auto key = [](const TControlDescription* s) {
         return s->TabOrder < 0 ? INT32_MAX : s->TabOrder;
       };
       return key(a) < key(b);
     });
-    for (const TControlSpec* spec : inside) {
-      if (spec->TabOrder >= 0) {
-        auto* widget = dynamic_cast<QWidget*>(FindComponent(spec->Name));
+    for (const TControlDescription* entry : inside) {
+      if (entry->TabOrder >= 0) {
+        auto* widget = dynamic_cast<QWidget*>(FindComponent(entry->Name));
         // A page control takes the focus on its tabs.
         if (auto* pages = dynamic_cast<TPageControl*>(widget)) widget = pages->tabBar();
         chain.push_back(widget);
       }
-      visit(spec->Name);
+      visit(entry->Name);
     }
   };
   visit({});

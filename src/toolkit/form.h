@@ -41,7 +41,7 @@ enum TColor { clBtnFace, clWindow, clWindowText };
 
 enum TFontCharset { DEFAULT_CHARSET = 1, RUSSIAN_CHARSET = 204 };
 
-struct TFontSpec {
+struct TFontDescription {
   std::string_view Name{};
   // Negative: the character height in pixels; positive: the cell height.
   int Height = 0;
@@ -60,7 +60,7 @@ struct TBounds {
 
 enum class TControlKind { PageControl, TabSheet, Label, Edit, ComboBox, Memo, Button };
 
-struct TControlSpec {
+struct TControlDescription {
   TControlKind Kind = TControlKind::Label;
   std::string_view Name{};
   std::string_view Parent{};                  // empty: the window itself
@@ -69,7 +69,7 @@ struct TControlSpec {
   std::span<const std::string_view> Items{};  // selectors
   int ItemIndex = -1;                         // selectors
   int ItemHeight = 0;                         // selectors
-  std::optional<TFontSpec> Font{};            // none: the parent's font
+  std::optional<TFontDescription> Font{};            // none: the parent's font
   int TabOrder = -1;                          // -1: no tab stop
   TAlignment Alignment = taLeftJustify;       // labels
   TMemo::TScrollStyle ScrollBars = TMemo::ssNone;
@@ -79,27 +79,27 @@ struct TControlSpec {
   TNotifyMethod OnClick = nullptr;
 };
 
-struct TFormSpec {
+struct TFormDescription {
   std::string_view Name{};
   std::string_view Caption{};
   TBounds Bounds{};  // the outer frame; with AutoSize, the inside fits the content
   bool AutoSize = false;
   TColor Color = clBtnFace;
-  TFontSpec Font{};
+  TFontDescription Font{};
   TNotifyMethod OnCreate = nullptr;
   TCloseMethod OnClose = nullptr;
-  std::span<const TControlSpec> Controls{};
+  std::span<const TControlDescription> Controls{};
 };
 
 // The font a description asks for: its family first, then sans-serif
 // families that have Cyrillic, at the pixel height given.
-QFont MakeFont(const TFontSpec& spec);
+QFont MakeFont(const TFontDescription& entry);
 
 class TForm : public QWidget, public TComponent {
  public:
   // Builds the window and every control of the description. The owner is
   // the application object, or null for a window that its creator owns.
-  TForm(TComponent* Owner, const TFormSpec& description);
+  TForm(TComponent* Owner, const TFormDescription& description);
 
   std::string Caption() const { return windowTitle().toStdString(); }
 
@@ -128,9 +128,9 @@ class TForm : public QWidget, public TComponent {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Build(const TFormSpec& description);
-  TControl* Create(const TControlSpec& spec, QWidget* parent);
-  void SetTabOrder(const TFormSpec& description);
+  void Build(const TFormDescription& description);
+  TControl* Create(const TControlDescription& entry, QWidget* parent);
+  void SetTabOrder(const TFormDescription& description);
 
   TComponent* owner_;
   std::vector<std::pair<std::string, TComponent*>> components_;

@@ -26,7 +26,7 @@ class TTestForm : public TForm {
   std::function<void()> Action = [] {};
 };
 
-const TControlSpec TestControls[] = {
+const TControlDescription TestControls[] = {
     {.Kind = TControlKind::Button,
      .Name = "Button",
      .Bounds = {8, 8, 100, 30},
@@ -40,7 +40,7 @@ const TControlSpec TestControls[] = {
      .ScrollBars = TMemo::ssVertical},
 };
 
-const TFormSpec TestForm{.Name = "TestForm",
+const TFormDescription TestForm{.Name = "TestForm",
                          .Caption = "Проба",
                          .Bounds = {0, 0, 320, 260},
                          .Font = {.Name = "MS Sans Serif", .Height = -11},
