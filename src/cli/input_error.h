@@ -14,6 +14,8 @@ namespace tarvela::cli {
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitOutputFailed = 1;
 inline constexpr int ExitBadInput = 2;
+// An odds run stopped by Ctrl-C, after printing what it had counted.
+inline constexpr int ExitInterrupted = 130;
 
 class TInputError : public std::runtime_error {
  public:

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "engine/odds.h"
 #include "input_error.h"
 #include "roster.h"
 
@@ -29,6 +30,8 @@ constexpr TOptionValue OptionValues[] = {
     {"--defender", "ИМЯ:КЛАСС:УРОВЕНЬ, например Бета:боец:3"},
     {"--roster", "путь к файлу JSON с командами"},
     {"--seed", "целое число от 0 до 4294967295"},
+    {"--odds", "число битв от 1 до 1000000000"},
+    {"--jobs", "число потоков от 1 до 1024"},
 };
 
 // "-a, -d, ..., --version": every option by its shortest name.
@@ -129,28 +132,53 @@ std::string Translate(const CLI::ParseError& error, const CLI::App& app,
 
 }  // namespace
 
-std::uint32_t ParseSeed(std::string_view text) {
+namespace {
+
+// A whole number from `low` to `high` written in decimal digits alone (no
+// sign, blank or fraction).
+std::uint64_t ParseCount(std::string_view text, std::uint64_t low, std::uint64_t high,
+                         std::string_view expectedText) {
   const auto expected = [&](std::string_view problem) {
-    return TInputError(Quote(text) + std::string(problem) +
-                       "; ожидается целое число от 0 до 4294967295");
+    return TInputError(Quote(text) + std::string(problem) + "; ожидается " +
+                       std::string(expectedText));
   };
-  if (text.empty() ||
-      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    throw expected(" — не число");
-  }
+  const auto digits = [](std::string_view t) {
+    return !t.empty() &&
+           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  // A negative number is a number, only out of range.
+  if (text.starts_with('-') && digits(text.substr(1))) throw expected(" — вне диапазона");
+  if (!digits(text)) throw expected(" — не число");
   std::uint64_t value = 0;
   const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (status != std::errc() || end != text.data() + text.size() ||
-      value > std::numeric_limits<std::uint32_t>::max()) {
+  if (status != std::errc() || end != text.data() + text.size() || value < low || value > high) {
     throw expected(" — вне диапазона");
   }
-  return static_cast<std::uint32_t>(value);
+  return value;
+}
+
+}  // namespace
+
+std::uint32_t ParseSeed(std::string_view text) {
+  return static_cast<std::uint32_t>(ParseCount(text, 0, std::numeric_limits<std::uint32_t>::max(),
+                                               "целое число от 0 до 4294967295"));
+}
+
+std::uint64_t ParseOdds(std::string_view text) {
+  return ParseCount(text, 1, MaxOddsBattles, "число битв от 1 до 1000000000");
+}
+
+std::int32_t ParseJobs(std::string_view text) {
+  return static_cast<std::int32_t>(
+      ParseCount(text, 1, static_cast<std::uint64_t>(MaxOddsJobs), "число потоков от 1 до 1024"));
 }
 
 TOptions ParseOptions(const std::vector<std::string>& args) {
   TOptions options;
   std::string rosterFile;
   std::string seedText;
+  std::string oddsText;
+  std::string jobsText;
 
   CLI::App app{std::string(ProgramName)};
   // Each -a or -d takes exactly one value; a second word is an error, not
@@ -165,6 +193,10 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
   app.add_option("-s,--seed", seedText)
       ->check(Checked([](std::string_view text) { ParseSeed(text); }, "N"));
   app.add_flag("--json", options.Json)->disable_flag_override();
+  app.add_option("--odds", oddsText)
+      ->check(Checked([](std::string_view text) { ParseOdds(text); }, "N"));
+  app.add_option("--jobs", jobsText)
+      ->check(Checked([](std::string_view text) { ParseJobs(text); }, "J"));
   app.set_help_flag("-h,--help");
   app.set_version_flag("--version", VersionText());
 
@@ -183,6 +215,13 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
   }
   if (app.count("--roster") > 0) options.RosterFile = rosterFile;
   if (app.count("--seed") > 0) options.Seed = ParseSeed(seedText);
+  if (app.count("--odds") > 0) options.Odds = ParseOdds(oddsText);
+  if (app.count("--jobs") > 0) {
+    options.Jobs = ParseJobs(jobsText);
+    if (!options.Odds) {
+      throw TInputError("параметр --jobs действует только вместе с --odds N");
+    }
+  }
   return options;
 }
 
@@ -192,7 +231,8 @@ std::string HelpText() {
   return R"(Использование: tarvela-battles-cli [параметры]
 
 Играет одну битву атакующих с защищающимися и выводит её ход, пустую строку
-и итоги, как их показывает окно программы.
+и итоги, как их показывает окно программы. С --odds N играет N битв и выводит
+шансы сторон.
 
 Параметры:
   -a, --attacker ИМЯ:КЛАСС:УРОВЕНЬ  добавить атакующего (можно повторять,
@@ -204,6 +244,14 @@ std::string HelpText() {
                                     без него берётся время суток UTC
                                     в миллисекундах, и зерно пишется в stderr
       --json                        вывести один объект JSON вместо текста
+      --odds N                      сыграть N битв (от 1 до 1000000000) без
+                                    хода боя и вывести шансы сторон; битва i
+                                    (счёт с нуля) играется с зерном S + i,
+                                    где S — зерно --seed, ровно так, как её
+                                    сыграл бы --seed с этим зерном
+      --jobs J                      сколько потоков занять для --odds (от 1
+                                    до 1024; по умолчанию все доступные ядра);
+                                    от J цифры не зависят
   -h, --help                        эта справка
       --version                     версия программы
 
@@ -220,10 +268,18 @@ std::string HelpText() {
 JSON на выходе: {"seed": N, "log": [...], "results": [...],
                  "winner": "attackers" или "defenders", "turns": N}
 
-Пример:
-  tarvela-battles-cli -a 'Альфа:маг:1' -a 'Гамма:вампир:5' -d 'Бета:боец:2' -d 'Дельта:маг:4' --seed 42
+JSON для --odds: {"battles": N, "seed": S, "attackers_won": A, "defenders_won": D,
+  "attackers_rate": ..., "attackers_ci95": [от, до], "defenders_rate": ...,
+  "defenders_ci95": [от, до], "turns": {"mean": ..., "median": ..., "max": ...},
+  "fighters": [{"side": ..., "name": ..., "in_fight_rate": ...}, ...],
+  "underdog_seed": зерно или null}
 
-Код выхода: 0 — битва сыграна, 2 — ошибка во входных данных.
+Примеры:
+  tarvela-battles-cli -a 'Альфа:маг:1' -a 'Гамма:вампир:5' -d 'Бета:боец:2' -d 'Дельта:маг:4' --seed 42
+  tarvela-battles-cli -r examples/roster.json --odds 100000
+
+Код выхода: 0 — битва сыграна, 2 — ошибка во входных данных, 130 — расчёт
+--odds прерван (Ctrl-C), выведены цифры сыгранных битв.
 )";
 }
 

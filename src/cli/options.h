@@ -22,6 +22,10 @@ struct TOptions {
   // Without a seed the battle takes the time of day.
   std::optional<std::uint32_t> Seed;
   bool Json = false;
+  // --odds: play this many battles and report the win odds instead of one
+  // narrated battle; --jobs: over this many threads (only with --odds).
+  std::optional<std::uint64_t> Odds;
+  std::optional<std::int32_t> Jobs;
   bool Help = false;
   bool Version = false;
 };
@@ -34,6 +38,10 @@ TOptions ParseOptions(const std::vector<std::string>& args);
 
 // 0 to 4294967295 in decimal digits, nothing else; throws TInputError.
 std::uint32_t ParseSeed(std::string_view text);
+// The number of battles for --odds: 1 to 1000000000 in decimal digits.
+std::uint64_t ParseOdds(std::string_view text);
+// The number of threads for --jobs: 1 to MaxOddsJobs in decimal digits.
+std::int32_t ParseJobs(std::string_view text);
 
 // The usage text for -h/--help, in Russian, ending with a newline.
 std::string HelpText();

@@ -4,6 +4,7 @@
 
 #include "engine/seed.h"
 #include "input_error.h"
+#include "odds_mode.h"
 #include "options.h"
 #include "play.h"
 #include "roster.h"
@@ -22,6 +23,13 @@ int Write(std::ostream& out, std::ostream& err, const std::string& text) {
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  TOddsSetting setting;
+  setting.DefaultJobs = AvailableCores();
+  return RunCli(args, out, err, setting);
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const TOddsSetting& setting) {
   TOptions options;
   TRosters rosters;
   try {
@@ -33,6 +41,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     err << ProgramName << ": " << error.what() << '\n';
     return ExitBadInput;
   }
+
+  if (options.Odds) return RunOddsMode(options, rosters, out, err, setting);
 
   const std::uint32_t seed = options.Seed ? *options.Seed : TimeOfDaySeed();
   if (!options.Seed) {

@@ -7,11 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "odds_mode.h"
+
 namespace tarvela::cli {
 
 // `args` are the arguments after the program name. Returns the exit
-// status: ExitOk, ExitBadInput (one line on `err`, nothing on `out`) or
-// ExitOutputFailed.
+// status: ExitOk, ExitBadInput (one line on `err`, nothing on `out`),
+// ExitOutputFailed, or ExitInterrupted for an odds run stopped by Ctrl-C.
+// `setting` says how the program was started; the short form uses the
+// defaults: no terminal, Ctrl-C not caught, every core for --odds.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const TOddsSetting& setting);
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tarvela::cli

@@ -17,7 +17,19 @@ namespace detail {
 // Size of the level test's draw for an attack stronger than its target, by
 // -d (d = attack level - target level, -7 to -1): 2 - floor(d * m), with m
 // 1.5 for d of -1 or -2 and 2.0 below that.
-inline constexpr std::array<std::int32_t, 8> StrongerAttackDraw{0, 4, 5, 8, 10, 12, 14, 16};
+inline constexpr std::array<TModulus, 8> StrongerAttackDraw{
+    TModulus(0),  TModulus(4),  TModulus(5),  TModulus(8),
+    TModulus(10), TModulus(12), TModulus(14), TModulus(16)};
+
+// Size of the level test's draw for an attack as strong as its target or
+// weaker by up to 2 levels, by d (0 to 2): d + 2.
+inline constexpr std::array<TModulus, 3> WeakerAttackDraw{TModulus(2), TModulus(3), TModulus(4)};
+
+// Size of the draw for the wanted number of targets, by the fighter's
+// Level: 10 - Level.
+inline constexpr std::array<TModulus, LevelCount> TargetCountDraw{
+    TModulus(10), TModulus(9), TModulus(8), TModulus(7),
+    TModulus(6),  TModulus(5), TModulus(4), TModulus(3)};
 
 inline constexpr std::array<std::string_view, 3> SpellStrength{"слабое ", "среднее ",
                                                                "сильное "};
@@ -109,6 +121,7 @@ void TBattleT<TSource>::Recount(std::int32_t side) {
   }
   activeCount_[side] = count;
   activeWeight_[side] = weight;
+  rosterModulus_[side] = detail::TModulus(static_cast<std::uint32_t>(fighters_[side].size()));
 }
 
 template <class TSource>
@@ -149,7 +162,7 @@ void TBattleT<TSource>::RunBattle() {
     // BattleOver has just found an Active fighter on both sides, so this
     // loop ends.
     const auto& roster = fighters_[side];
-    const auto count = static_cast<std::int32_t>(roster.size());
+    const detail::TModulus& count = rosterModulus_[side];
     std::int32_t index = RandomInt(count);
     while (roster[index].Active == 0) index = RandomInt(count);
     PlayTurn(side, index);
@@ -215,13 +228,13 @@ TAttack TBattleT<TSource>::RollAttack(std::int32_t side, std::int32_t index) {
   }
   attack.Level = level;
   attack.Paralysing = RandomRaw() % 2;
-  attack.TargetCount = 1 + RandomInt(10 - fighter.Level);
+  attack.TargetCount = 1 + RandomInt(detail::TargetCountDraw[fighter.Level]);
 
   // Targets: the number of candidates (Active and not yet chosen) is the
   // side's Active count less the picks so far, the same answer a scan of
   // the roster gives, with the same draws.
   const auto& opponents = fighters_[opposing];
-  const auto n = static_cast<std::int32_t>(opponents.size());
+  const detail::TModulus& n = rosterModulus_[opposing];
   std::int32_t candidates = activeCount_[opposing];
   std::int32_t toChoose = attack.TargetCount;
   while (toChoose > 0) {
@@ -273,7 +286,7 @@ void TBattleT<TSource>::ResolveHit(std::int32_t side, std::int32_t index,
   if (d >= 3) {
     defends = true;
   } else if (d >= 0) {
-    defends = RandomInt(d + 2) != 0;
+    defends = RandomInt(detail::WeakerAttackDraw[d]) != 0;
   } else {
     defends = RandomInt(detail::StrongerAttackDraw[-d]) == 0;
   }

@@ -192,7 +192,7 @@ TEST(Program, BadInputIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {With(SmallBattle, {"-a", "Омега:маг:9"}), "«Омега:маг:9» — неизвестный уровень «9»"},
       {With(SmallBattle, {"--seed", "4294967296"}), "--seed: «4294967296»"},
-      {With(SmallBattle, {"--odds"}), "неизвестный параметр «--odds»"},
+      {With(SmallBattle, {"--odd", "5"}), "неизвестный параметр «--odd»"},
       {{"-r", "/nonexistent/roster.json", "--json"}, "файл «/nonexistent/roster.json»: не найден"},
       {{"-r", badFile.string(), "-s", "1"}, "attackers[1].level: неизвестный уровень «8»"},
       {tooMany, "слишком много защищающихся: 201"},
@@ -218,7 +218,7 @@ TEST(Program, HelpAndVersionGoToStdout) {
   EXPECT_EQ(help.Err, "");
   EXPECT_EQ(help.Out.rfind("Использование: tarvela-battles-cli [параметры]\n", 0), 0u);
   for (const char* part : {"-a, --attacker ИМЯ:КЛАСС:УРОВЕНЬ", "-r, --roster ФАЙЛ", "-s, --seed N",
-                           "--json", "--version", "Пример:"}) {
+                           "--json", "--odds N", "--jobs J", "--version", "Примеры:"}) {
     EXPECT_NE(help.Out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(RunProgram({"-h"}).Out, help.Out);

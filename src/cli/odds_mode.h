@@ -1,0 +1,48 @@
+#pragma once
+
+// --odds: many text-free battles on the same rosters, and their report in
+// Russian text or as one JSON object.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "engine/odds.h"
+#include "options.h"
+#include "roster.h"
+
+namespace tarvela::cli {
+
+// How the program was started, as far as an odds run cares.
+struct TOddsSetting {
+  std::string Program{ProgramName};  // as invoked, for the replay command
+  bool ErrIsTerminal = false;        // the progress bar is drawn only there
+  bool CatchInterrupt = false;       // Ctrl-C stops the run (ExitInterrupted)
+  std::int32_t DefaultJobs = 1;      // --jobs when not given
+};
+
+// The number of cores this process may run on, at least 1 and at most
+// MaxOddsJobs.
+std::int32_t AvailableCores();
+
+// A word for a POSIX shell: as it is when it holds nothing the shell would
+// read specially, otherwise in single quotes.
+std::string ShellQuote(std::string_view word);
+
+// The command that plays battle `seed` of these options narrated: the
+// program, the roster file, every -a and -d in order, and --seed.
+std::string ReplayCommand(std::string_view program, const TOptions& options, std::uint32_t seed);
+
+// The report: `replay` is printed with the underdog's seed, when there is
+// one. Each ends with a newline.
+std::string FormatOddsText(const TOddsResult& result, const TRosters& rosters,
+                           std::string_view replay);
+std::string FormatOddsJson(const TOddsResult& result, const TRosters& rosters);
+
+// Plays the run and writes its report to `out`; the seed (when chosen by
+// the clock) and the progress bar go to `err`. Returns the exit status.
+int RunOddsMode(const TOptions& options, const TRosters& rosters, std::ostream& out,
+                std::ostream& err, const TOddsSetting& setting);
+
+}  // namespace tarvela::cli

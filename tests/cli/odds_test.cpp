@@ -1,0 +1,211 @@
+// Runs of the real program with --odds: the same figures for any number of
+// jobs, an underdog seed whose printed command replays an underdog win,
+// Ctrl-C, and the refusals of bad counts.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "messages.h"
+
+extern char** environ;
+
+namespace tarvela::cli {
+namespace {
+
+struct TRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Starts `argv` with stdout and stderr in files. With `interrupt`, sends
+// SIGINT once stderr holds a whole line (the run has announced its seed and
+// is playing), as Ctrl-C in a terminal would.
+TRun Spawn(std::vector<std::string> argvText, bool interrupt = false) {
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string stem = "tarvela-odds-run-" + std::to_string(::getpid());
+  const auto outPath = dir / (stem + ".out");
+  const auto errPath = dir / (stem + ".err");
+  std::vector<char*> argv;
+  for (auto& arg : argvText) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  TRun run;
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return run;
+  }
+  if (interrupt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Slurp(errPath).find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(pid, SIGINT);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Out = Slurp(outPath);
+  run.Err = Slurp(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return run;
+}
+
+TRun RunProgram(const std::vector<std::string>& args, bool interrupt = false) {
+  std::vector<std::string> argv{TARVELA_CLI_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Spawn(argv, interrupt);
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+const std::vector<std::string> Sample = {"-r", TARVELA_EXAMPLES_DIR "/roster.json"};
+
+TEST(Odds, JsonFiguresAreTheSameForAnyNumberOfJobs) {
+  const TRun one =
+      RunProgram(With(Sample, {"--odds", "3000", "--seed", "77", "--json", "--jobs", "1"}));
+  ASSERT_EQ(one.Status, 0) << one.Err;
+  EXPECT_EQ(one.Err, "");
+  const auto object = nlohmann::ordered_json::parse(one.Out);
+  std::vector<std::string> keys;
+  for (const auto& item : object.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"battles", "seed", "attackers_won", "defenders_won",
+                                      "attackers_rate", "attackers_ci95", "defenders_rate",
+                                      "defenders_ci95", "turns", "fighters", "underdog_seed"}));
+  EXPECT_EQ(object["battles"], 3000);
+  EXPECT_EQ(object["seed"], 77);
+  EXPECT_EQ(object["attackers_won"].get<int>() + object["defenders_won"].get<int>(), 3000);
+  EXPECT_DOUBLE_EQ(object["attackers_rate"].get<double>(),
+                   object["attackers_won"].get<double>() / 3000);
+  const auto ci = object["attackers_ci95"];
+  EXPECT_LT(ci[0].get<double>(), object["attackers_rate"].get<double>());
+  EXPECT_GT(ci[1].get<double>(), object["attackers_rate"].get<double>());
+  EXPECT_LE(object["turns"]["median"].get<double>(), object["turns"]["max"].get<double>());
+  ASSERT_EQ(object["fighters"].size(), 12u);
+  EXPECT_EQ(object["fighters"][0]["side"], "attackers");
+  EXPECT_EQ(object["fighters"][0]["name"], "Ратибор");
+  EXPECT_EQ(object["fighters"][11]["side"], "defenders");
+
+  for (const char* jobs : {"4", "3"}) {
+    const TRun many =
+        RunProgram(With(Sample, {"--odds", "3000", "--seed", "77", "--json", "--jobs", jobs}));
+    EXPECT_EQ(many.Status, 0);
+    EXPECT_EQ(many.Out, one.Out) << jobs << " jobs";
+  }
+}
+
+// Names a shell would trip over: a quote, a leading dash, blanks and a
+// dollar sign. The printed command, run by a POSIX shell, must replay the
+// underdog's battle narrated, word for word the battle --seed plays.
+TEST(Odds, PrintedCommandReplaysAnUnderdogWin) {
+  const std::vector<std::string> teams = {"-a",
+                                          "О'Брайен:маг:1",
+                                          "--attacker=-Минус:боец:2",
+                                          "-d",
+                                          "Тень и $HOME:вампир:1",
+                                          "-d",
+                                          "Гром:боец:3",
+                                          "-d",
+                                          "Искра:маг:4"};
+  const TRun json = RunProgram(With(teams, {"--odds", "400", "--seed", "4294967200", "--json"}));
+  ASSERT_EQ(json.Status, 0) << json.Err;
+  const auto object = nlohmann::json::parse(json.Out);
+  const bool defendersUnderdog = object["defenders_won"] < object["attackers_won"];
+  ASSERT_FALSE(object["underdog_seed"].is_null());
+  const auto seed = object["underdog_seed"].get<std::uint32_t>();
+
+  const TRun single = RunProgram(With(teams, {"--seed", std::to_string(seed)}));
+  ASSERT_EQ(single.Status, 0);
+  EXPECT_NE(single.Out.find(defendersUnderdog ? "Победили Защищающиеся " : "Победили Атакующие "),
+            std::string::npos);
+
+  const TRun text = RunProgram(With(teams, {"--odds", "400", "--seed", "4294967200"}));
+  ASSERT_EQ(text.Status, 0);
+  EXPECT_NE(text.Out.find("Битв: 400"), std::string::npos) << text.Out;
+  EXPECT_NE(text.Out.find("битва с зерном " + std::to_string(seed)), std::string::npos);
+  const std::string lastLine = text.Out.substr(text.Out.rfind("\n  ", text.Out.size() - 2) + 3);
+  const std::string command = lastLine.substr(0, lastLine.size() - 1);
+  EXPECT_EQ(command.rfind(TARVELA_CLI_PATH, 0), 0u) << command;
+  const TRun replay = Spawn({"/bin/sh", "-c", command});
+  EXPECT_EQ(replay.Status, 0) << replay.Err;
+  EXPECT_EQ(replay.Out, single.Out) << command;
+}
+
+TEST(Odds, CtrlCPrintsThePartialFiguresAndExits130) {
+  const TRun run = RunProgram(With(Sample, {"--odds", "1000000000", "--jobs", "2", "--json"}),
+                              /*interrupt=*/true);
+  EXPECT_EQ(run.Status, 130) << run.Err;
+  const auto object = nlohmann::json::parse(run.Out);
+  EXPECT_EQ(object["partial"], true);
+  EXPECT_EQ(object["requested"], 1000000000);
+  const auto battles = object["battles"].get<std::uint64_t>();
+  EXPECT_LT(battles, 1000000000u);
+  EXPECT_EQ(
+      object["attackers_won"].get<std::uint64_t>() + object["defenders_won"].get<std::uint64_t>(),
+      battles);
+  // Stderr holds the seed line only: not a terminal, so no progress bar.
+  EXPECT_EQ(run.Err.find('\r'), std::string::npos);
+  EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+}
+
+TEST(Odds, BadCountsAreRefusedWithStatusTwoAndNothingOnStdout) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--odds", "0"}, "--odds: «0» — вне диапазона"},
+      {{"--odds", "-5"}, "--odds: «-5» — вне диапазона"},
+      {{"--odds", "много"}, "--odds: «много» — не число"},
+      {{"--odds", "1000000001"}, "--odds: «1000000001» — вне диапазона"},
+      {{"--odds", "10", "--jobs", "0"}, "--jobs: «0» — вне диапазона"},
+      {{"--odds", "10", "--jobs", "два"}, "--jobs: «два» — не число"},
+      {{"--jobs", "2"}, "--jobs действует только вместе с --odds"},
+  };
+  for (const auto& [args, fragment] : cases) {
+    SCOPED_TRACE(fragment);
+    const TRun run = RunProgram(With(Sample, args));
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    ASSERT_FALSE(run.Err.empty());
+    const std::string line = run.Err.substr(0, run.Err.size() - 1);
+    EXPECT_TRUE(testing::IsRussianLine(line));
+    EXPECT_NE(line.find(fragment), std::string::npos) << line;
+  }
+}
+
+}  // namespace
+}  // namespace tarvela::cli
