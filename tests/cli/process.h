@@ -1,0 +1,25 @@
+#pragma once
+
+// Runs the real command-line program for the end-to-end tests.
+
+#include <string>
+#include <vector>
+
+namespace tarvela::cli::testing {
+
+struct TRun {
+  int Status = -1;  // the exit status, or -1 when it did not exit normally
+  std::string Out;
+  std::string Err;
+};
+
+// Runs `argv` (argv[0] a path) with stdin from /dev/null; stdout and stderr
+// go to files, so neither pipe can fill up and stall it. With `interrupt`,
+// sends SIGINT once stderr holds a whole line (the run has announced its
+// seed and is playing), as Ctrl-C in a terminal would.
+TRun Spawn(std::vector<std::string> argv, bool interrupt = false);
+
+// Runs the command-line program with `args`.
+TRun RunProgram(const std::vector<std::string>& args, bool interrupt = false);
+
+}  // namespace tarvela::cli::testing
