@@ -159,6 +159,18 @@ Json ParseJson(std::string_view text) {
     const bool utf8 = Utf8Length(text).has_value();
     throw TInputError(std::string(utf8 ? "не JSON" : "не JSON в кодировке UTF-8") +
                       ": ошибка разбора, " + Position(text, error.byte) + near);
+  } catch (const Json::out_of_range& error) {
+    // A number past what a double holds, such as 1e999; the parser's
+    // message ends with the number in quotes.
+    const std::string_view what = error.what();
+    const auto open = what.find('\'');
+    const auto close = what.rfind('\'');
+    std::string number;
+    if (open != std::string_view::npos && close > open) {
+      number = " " + Quote(what.substr(open + 1, close - open - 1), 30);
+    }
+    throw TInputError("не JSON: число" + number +
+                      " слишком велико; ожидается объект JSON со списками attackers и defenders");
   }
   if (!finder.Duplicate.empty()) {
     throw TInputError(finder.Duplicate + ": ключ повторяется; каждый ключ пишется один раз");

@@ -120,6 +120,7 @@ TEST(RosterJson, RefusesEveryWrongShapeNamingWhere) {
       {"{} x", {"не JSON", "строка 1"}},
       {"{\"attackers\": [{\"name\": \"\xFF\"}]}", {"не JSON в кодировке UTF-8", "\\xFF"}},
       {"{\"attackers\": [", {"не JSON"}},
+      {R"({"attackers": [)" + Entry("Б", "маг", "1e999") + "]}", {"не JSON", "«1e999»"}},
   };
   for (const auto& [text, fragments] : cases) {
     SCOPED_TRACE(text.substr(0, 200));
