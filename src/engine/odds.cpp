@@ -27,12 +27,7 @@ constexpr std::uint64_t NoBattle = std::numeric_limits<std::uint64_t>::max();
 // What one worker has counted. Only its own thread writes it until the
 // worker ends, except `Done`, which the caller reads for progress.
 struct TTally {
-  std::uint64_t AttackersWon = 0;
-  std::uint64_t DefendersWon = 0;
-  std::uint64_t TurnsTotal = 0;
-  std::int32_t TurnsMax = 0;
-  std::vector<std::uint64_t> TurnsHistogram;
-  std::array<std::vector<std::uint64_t>, 2> InFight;
+  TOddsCounts Counts;
   // Index of the first battle each side won, or NoBattle.
   std::array<std::uint64_t, 2> FirstWin{NoBattle, NoBattle};
   // On a cache line of its own: the caller polls it while the worker runs.
@@ -59,12 +54,13 @@ bool ShouldStop(const TShared& shared) {
 }
 
 void Play(TShared& shared, TTally& tally) {
+  TOddsCounts& counts = tally.Counts;
   TBattle battle;
   for (std::int32_t side : {SideAttackers, SideDefenders}) {
     for (const TFighter& fighter : shared.Rosters[side]) battle.AddFighter(side, fighter);
-    tally.InFight[side].assign(shared.Rosters[side].size(), 0);
+    counts.InFight[side].assign(shared.Rosters[side].size(), 0);
   }
-  tally.TurnsHistogram.assign(256, 0);
+  counts.TurnsHistogram.assign(256, 0);
   const std::span<const TFighter> fighters[2] = {battle.Fighters(SideAttackers),
                                                  battle.Fighters(SideDefenders)};
 
@@ -78,24 +74,24 @@ void Play(TShared& shared, TTally& tally) {
       PlayOddsBattle(battle, OddsSeed(shared.Seed, i));
 
       const std::int32_t winner = battle.DefendersWon() != 0 ? SideDefenders : SideAttackers;
-      ++(winner == SideDefenders ? tally.DefendersWon : tally.AttackersWon);
+      ++(winner == SideDefenders ? counts.DefendersWon : counts.AttackersWon);
       // A worker claims its chunks in rising order, so its first win of a
       // side is its smallest.
       if (tally.FirstWin[winner] == NoBattle) tally.FirstWin[winner] = i;
 
       const std::int32_t turns = battle.Turns();
-      tally.TurnsTotal += static_cast<std::uint64_t>(turns);
-      tally.TurnsMax = std::max(tally.TurnsMax, turns);
+      counts.TurnsTotal += static_cast<std::uint64_t>(turns);
+      counts.TurnsMax = std::max(counts.TurnsMax, turns);
       const auto t = static_cast<std::size_t>(turns);
-      if (t >= tally.TurnsHistogram.size()) {
-        tally.TurnsHistogram.resize(std::max(t + 1, 2 * tally.TurnsHistogram.size()), 0);
+      if (t >= counts.TurnsHistogram.size()) {
+        counts.TurnsHistogram.resize(std::max(t + 1, 2 * counts.TurnsHistogram.size()), 0);
       }
-      ++tally.TurnsHistogram[t];
+      ++counts.TurnsHistogram[t];
 
       for (std::int32_t side : {SideAttackers, SideDefenders}) {
-        auto& counts = tally.InFight[side];
-        for (std::size_t k = 0; k < counts.size(); ++k) {
-          counts[k] += static_cast<std::uint64_t>(fighters[side][k].Active);
+        auto& inFight = counts.InFight[side];
+        for (std::size_t k = 0; k < inFight.size(); ++k) {
+          inFight[k] += static_cast<std::uint64_t>(fighters[side][k].Active);
         }
       }
       tally.Done.store(++done, std::memory_order_relaxed);
@@ -103,7 +99,7 @@ void Play(TShared& shared, TTally& tally) {
   }
 }
 
-void Merge(TOddsResult& result, const TTally& tally) {
+void Merge(TOddsCounts& result, const TOddsCounts& tally) {
   result.AttackersWon += tally.AttackersWon;
   result.DefendersWon += tally.DefendersWon;
   result.TurnsTotal += tally.TurnsTotal;
@@ -251,7 +247,7 @@ TOddsResult RunOdds(std::span<const TFighter> attackers, std::span<const TFighte
   result.InFight[SideDefenders].assign(defenders.size(), 0);
   std::array<std::uint64_t, 2> firstWin{NoBattle, NoBattle};
   for (const TTally& tally : tallies) {
-    Merge(result, tally);
+    Merge(result, tally.Counts);
     result.Battles += tally.Done.load();
     for (std::int32_t side : {SideAttackers, SideDefenders}) {
       firstWin[side] = std::min(firstWin[side], tally.FirstWin[side]);

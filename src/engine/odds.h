@@ -56,23 +56,28 @@ struct TOddsOptions {
   std::function<void(std::uint64_t)> Progress;
 };
 
-struct TOddsResult {
-  std::uint32_t Seed = 0;
-  std::uint64_t Requested = 0;  // the battles asked for
-  std::uint64_t Battles = 0;    // the battles finished
-  bool Partial = false;         // cancelled before all had finished
-
+// What a set of battles adds up to; every figure is a sum, a maximum or a
+// histogram, so sets counted apart merge into the same figures.
+struct TOddsCounts {
   std::uint64_t AttackersWon = 0;
   std::uint64_t DefendersWon = 0;
 
-  // Turns per battle: TurnsHistogram[t] battles took t turns; the last
-  // entry is that of TurnsMax.
+  // Turns per battle: TurnsHistogram[t] battles took t turns.
   std::uint64_t TurnsTotal = 0;
   std::int32_t TurnsMax = 0;
   std::vector<std::uint64_t> TurnsHistogram;
 
   // By side and roster position: the battles the fighter ended Active.
   std::array<std::vector<std::uint64_t>, 2> InFight;
+};
+
+// The counts of a whole run; the last entry of TurnsHistogram is that of
+// TurnsMax.
+struct TOddsResult : TOddsCounts {
+  std::uint32_t Seed = 0;
+  std::uint64_t Requested = 0;  // the battles asked for
+  std::uint64_t Battles = 0;    // the battles finished
+  bool Partial = false;         // cancelled before all had finished
 
   // The side that won fewer battles (the attackers when both won as many),
   // and the seed of the first battle of the run that it won, if any.
