@@ -18,6 +18,10 @@ namespace tarvela::cli {
 
 namespace {
 
+constexpr std::string_view SeedExpected = "целое число от 0 до 4294967295";
+constexpr std::string_view OddsExpected = "число битв от 1 до 1000000000";
+constexpr std::string_view JobsExpected = "число потоков от 1 до 1024";
+
 // What each option with a value expects, for the messages about a missing
 // value. Keyed by the long name, as CLI11 names an option in its errors.
 struct TOptionValue {
@@ -29,9 +33,9 @@ constexpr TOptionValue OptionValues[] = {
     {"--attacker", "ИМЯ:КЛАСС:УРОВЕНЬ, например Альфа:маг:ВК"},
     {"--defender", "ИМЯ:КЛАСС:УРОВЕНЬ, например Бета:боец:3"},
     {"--roster", "путь к файлу JSON с командами"},
-    {"--seed", "целое число от 0 до 4294967295"},
-    {"--odds", "число битв от 1 до 1000000000"},
-    {"--jobs", "число потоков от 1 до 1024"},
+    {"--seed", SeedExpected},
+    {"--odds", OddsExpected},
+    {"--jobs", JobsExpected},
 };
 
 // "-a, -d, ..., --version": every option by its shortest name.
@@ -161,16 +165,16 @@ std::uint64_t ParseCount(std::string_view text, std::uint64_t low, std::uint64_t
 
 std::uint32_t ParseSeed(std::string_view text) {
   return static_cast<std::uint32_t>(ParseCount(text, 0, std::numeric_limits<std::uint32_t>::max(),
-                                               "целое число от 0 до 4294967295"));
+                                               SeedExpected));
 }
 
 std::uint64_t ParseOdds(std::string_view text) {
-  return ParseCount(text, 1, MaxOddsBattles, "число битв от 1 до 1000000000");
+  return ParseCount(text, 1, MaxOddsBattles, OddsExpected);
 }
 
 std::int32_t ParseJobs(std::string_view text) {
   return static_cast<std::int32_t>(
-      ParseCount(text, 1, static_cast<std::uint64_t>(MaxOddsJobs), "число потоков от 1 до 1024"));
+      ParseCount(text, 1, static_cast<std::uint64_t>(MaxOddsJobs), JobsExpected));
 }
 
 TOptions ParseOptions(const std::vector<std::string>& args) {

@@ -209,8 +209,8 @@ void TForm::SetTabOrder(const TFormDescription& description) {
       if (entry.Parent == container) inside.push_back(&entry);
     }
     std::stable_sort(inside.begin(), inside.end(), [](const auto* a, const auto* b) {
-      const auto key = [](const TControlDescription* s) {
-        return s->TabOrder < 0 ? INT32_MAX : s->TabOrder;
+      const auto key = [](const TControlDescription* control) {
+        return control->TabOrder < 0 ? INT32_MAX : control->TabOrder;
       };
       return key(a) < key(b);
     });
