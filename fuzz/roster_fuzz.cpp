@@ -1,12 +1,16 @@
 // Roster files and NAME:CLASS:LEVEL texts: every input either gives fighters
-// that keep the roster's rules or is refused with one readable line.
+// that keep the roster's rules or is refused with one readable line; every
+// roster accepted is then played, narrated and text-free, and both battles
+// must be the same and their report complete.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/battle.h"
 #include "input_error.h"
+#include "play.h"
 #include "refusal.h"
 #include "roster.h"
 
@@ -19,19 +23,51 @@ void CheckFighters(const std::vector<tarvela::TFighter>& fighters) {
   }
 }
 
+// The seed comes from the input, so that a saved input replays its battle.
+std::uint32_t SeedOf(std::string_view text) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+void Play(const tarvela::cli::TRosters& rosters, std::uint32_t seed) {
+  const tarvela::cli::TBattleRecord record = tarvela::cli::PlayBattle(rosters, seed);
+  if (record.Results.size() != 5 + rosters.Attackers.size() + rosters.Defenders.size()) {
+    std::abort();
+  }
+  if (tarvela::cli::FormatText(record).empty() || tarvela::cli::FormatJson(record).empty()) {
+    std::abort();
+  }
+
+  tarvela::TBattle silent{tarvela::TRandom(seed)};
+  for (const tarvela::TFighter& f : rosters.Attackers) silent.AddFighter(tarvela::SideAttackers, f);
+  for (const tarvela::TFighter& f : rosters.Defenders) silent.AddFighter(tarvela::SideDefenders, f);
+  silent.RunBattle();
+  if (silent.Turns() != record.Turns || (silent.DefendersWon() != 0) != record.DefendersWon ||
+      !silent.LineBuffer().empty()) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::uint32_t seed = SeedOf(text);
   try {
     const tarvela::cli::TRosters rosters = tarvela::cli::ParseRosterJson(text);
     CheckFighters(rosters.Attackers);
     CheckFighters(rosters.Defenders);
+    Play(rosters, seed);
   } catch (const tarvela::cli::TInputError& error) {
     tarvela::fuzz::CheckRefusal(error.what());
   }
   try {
-    CheckFighters({tarvela::cli::ParseFighterText(text)});
+    const tarvela::TFighter fighter = tarvela::cli::ParseFighterText(text);
+    CheckFighters({fighter});
+    // The fighter against its own double, and alone against nobody.
+    Play({{fighter}, {fighter}}, seed);
+    Play({{fighter}, {}}, seed);
   } catch (const tarvela::cli::TInputError& error) {
     tarvela::fuzz::CheckRefusal(error.what());
   }
