@@ -329,20 +329,20 @@ TRosters ParseRosterJson(std::string_view text) {
 
 TRosters ReadRosterFile(const std::string& path) {
   const std::string where = "файл " + QuoteWhole(path) + ": ";
+  const std::string expected = "; ожидается файл JSON с командами";
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     throw TInputError(where + (errno == ENOENT || errno == ENOTDIR ? "не найден" : "недоступен") +
-                      "; ожидается файл JSON с командами");
+                      expected);
   }
-  if (S_ISDIR(info.st_mode))
-    throw TInputError(where + "это папка; ожидается файл JSON с командами");
-  const std::string tooLarge = where + "больше " + std::to_string(MaxRosterFileBytes >> 20) +
-                               " МиБ; ожидается файл JSON с командами";
+  if (S_ISDIR(info.st_mode)) throw TInputError(where + "это папка" + expected);
+  const std::string tooLarge =
+      where + "больше " + std::to_string(MaxRosterFileBytes >> 20) + " МиБ" + expected;
   if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > MaxRosterFileBytes) {
     throw TInputError(tooLarge);
   }
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw TInputError(where + "не открывается для чтения");
+  if (!file) throw TInputError(where + "не открывается для чтения" + expected);
 
   // Read at most one byte past the limit: enough to know the file is too
   // large, whatever stat said about its size (pipes and devices have none).
@@ -352,7 +352,7 @@ TRosters ReadRosterFile(const std::string& path) {
          file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())).gcount() > 0) {
     text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
   }
-  if (file.bad()) throw TInputError(where + "ошибка чтения");
+  if (file.bad()) throw TInputError(where + "ошибка чтения" + expected);
   if (text.size() > MaxRosterFileBytes) throw TInputError(tooLarge);
   try {
     return ParseRosterJson(text);

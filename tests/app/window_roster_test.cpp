@@ -33,6 +33,26 @@ struct TEntryState {
   bool operator==(const TEntryState&) const = default;
 };
 
+// Both teams as the engine holds them and as their lists show them.
+struct TRosterState {
+  std::vector<tarvela::TFighter> Attackers, Defenders;
+  QStringList Lines1, Lines2;
+  QString Text1, Text2;
+
+  static TRosterState Now() {
+    const auto attackers = Form1->Battle().Fighters(SideAttackers);
+    const auto defenders = Form1->Battle().Fighters(SideDefenders);
+    return {{attackers.begin(), attackers.end()},
+            {defenders.begin(), defenders.end()},
+            LinesOf(Form1->Memo1),
+            LinesOf(Form1->Memo2),
+            Form1->Memo1->toPlainText(),
+            Form1->Memo2->toPlainText()};
+  }
+
+  bool operator==(const TRosterState&) const = default;
+};
+
 enum class TFinish { Nothing, Backspace, Return };
 
 }  // namespace
@@ -157,6 +177,80 @@ class WindowRosterTest : public QObject {
     const QString text = QString::fromStdString(boxes[0].Text);
     for (const QString& part : said) QVERIFY2(text.contains(part), qPrintable(text));
     QVERIFY(TEntryState::Now() == before);
+  }
+
+  // Every refusal, one after another, on teams that already hold fighters
+  // and typed text: each gives its one box, nothing reaches a team or a
+  // list, and the window still adds afterwards.
+  void refusalsInSequenceLeaveBothTeamsAsTheyWere() {
+    AddAttacker("Альфа", "маг", "ВК");
+    AddAttacker("Гамма", "вампир", "5");
+    TypeText(Form1->Memo1, "заметка");
+    AddAttacker("Дельта", "боец", "2");
+    AddDefender("Бета", "боец", "3");
+    TypeText(Form1->Memo2, "план\n");
+    AddDefender("Полк", "маг", "7");
+    for (int i = 2; i < MaxFighters; ++i) Click(Form1->Button5);
+    const TRosterState before = TRosterState::Now();
+    QCOMPARE(before.Attackers.size(), std::size_t{3});
+    QCOMPARE(before.Lines1.at(2), QString("заметка"));
+    QCOMPARE(before.Defenders.size(), std::size_t{MaxFighters});
+
+    struct TStep {
+      const char* Label;
+      int Side;
+      QString Name, ClassName, Level;
+      QStringList Said;
+    };
+    const QString tooLong(tarvela::MaxNameLength + 1, u'Щ');
+    const QString full = "уже 200 бойцов";  // the defenders' box names this too
+    // clang-format off
+    const std::vector<TStep> steps = {
+        {"class no item", SideAttackers, "Эпсилон", "воин", "1",
+         {"«КЛАСС»", "«АТАКУЮЩИЕ»", "«воин»", "маг, боец или вампир"}},
+        {"class emptied", SideDefenders, "Бета", "", "1",
+         {"Не выбран класс", "«ЗАЩИЩАЮЩИЕСЯ»", "маг, боец или вампир", full}},
+        {"level no item", SideDefenders, "Бета", "боец", "9",
+         {"«УРОВЕНЬ»", "«ЗАЩИЩАЮЩИЕСЯ»", "«9»", "ВК или число от 1 до 7", full}},
+        {"level emptied", SideAttackers, "Эпсилон", "маг", "",
+         {"Не выбран уровень", "«АТАКУЮЩИЕ»", "ВК или число от 1 до 7"}},
+        {"name too long", SideAttackers, tooLong, "маг", "ВК",
+         {"«ИМЯ»", "«АТАКУЮЩИЕ»", "200 знаков", "не больше 199"}},
+        {"side full", SideDefenders, "Бета", "боец", "3",
+         {"«ЗАЩИЩАЮЩИЕСЯ»", full, "«Очистить»"}},
+    };
+    // clang-format on
+    for (const TStep& step : steps) {
+      const bool attackers = step.Side == SideAttackers;
+      (attackers ? Form1->Edit1 : Form1->Edit2)->setText(step.Name);
+      TComboBox* classBox = attackers ? Form1->ComboBox1 : Form1->ComboBox3;
+      TComboBox* levelBox = attackers ? Form1->ComboBox2 : Form1->ComboBox4;
+      EraseField(classBox);
+      TypeText(classBox, step.ClassName);
+      EraseField(levelBox);
+      TypeText(levelBox, step.Level);
+
+      Click(attackers ? Form1->Button1 : Form1->Button5);
+
+      const std::vector<TMessageBox> boxes = window_.TakeBoxes();
+      QVERIFY2(boxes.size() == 1, step.Label);
+      QVERIFY2(boxes[0].Type == TMsgDlgType::mtWarning, step.Label);
+      const QString text = QString::fromStdString(boxes[0].Text);
+      for (const QString& part : step.Said)
+        QVERIFY2(text.contains(part), qPrintable(QString(step.Label) + ": " + text));
+      QVERIFY2(TRosterState::Now() == before, step.Label);
+    }
+
+    AddAttacker("Омега", "вампир", "ВК");
+    TRosterState after = before;
+    after.Attackers.emplace_back("Омега", 2, 0);
+    after.Lines1 << "Омега - вампир вне категорий";
+    const TRosterState now = TRosterState::Now();
+    QCOMPARE(now.Attackers, after.Attackers);
+    QCOMPARE(now.Lines1, after.Lines1);
+    QVERIFY(now.Defenders == after.Defenders);
+    QCOMPARE(now.Lines2, after.Lines2);
+    QCOMPARE(now.Text2, after.Text2);
   }
 
   void typingIntoASelector_data() {

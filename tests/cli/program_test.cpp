@@ -1,18 +1,14 @@
 // Runs of the real program: its stdout, stderr and exit status.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "messages.h"
 #include "process.h"
 
 namespace tarvela::cli {
@@ -127,37 +123,6 @@ TEST(Program, NoFightersStillGetsTheFullReport) {
   const TRun run = RunProgram({"-s", "0"});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "\nПобедили Защищающиеся \n \n \nАтакующие: \nЗащищающиеся: \n");
-}
-
-TEST(Program, BadInputIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
-  const auto badFile =
-      std::filesystem::temp_directory_path() / ("tarvela-cli-bad-" + std::to_string(::getpid()));
-  std::ofstream(badFile) << R"({"attackers": [{"name": "А", "class": "маг", "level": 1},
-                                             {"name": "Б", "class": "маг", "level": "8"}]})";
-  std::vector<std::string> tooMany;
-  for (int i = 0; i < 201; ++i) tooMany.insert(tooMany.end(), {"-d", "Д:маг:7"});
-
-  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {With(SmallBattle, {"-a", "Омега:маг:9"}), "«Омега:маг:9» — неизвестный уровень «9»"},
-      {With(SmallBattle, {"--seed", "4294967296"}), "--seed: «4294967296»"},
-      {With(SmallBattle, {"--odd", "5"}), "неизвестный параметр «--odd»"},
-      {{"-r", "/nonexistent/roster.json", "--json"}, "файл «/nonexistent/roster.json»: не найден"},
-      {{"-r", badFile.string(), "-s", "1"}, "attackers[1].level: неизвестный уровень «8»"},
-      {tooMany, "слишком много защищающихся: 201"},
-  };
-  for (const auto& [args, fragment] : cases) {
-    SCOPED_TRACE(fragment);
-    const TRun run = RunProgram(args);
-    EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Out, "");
-    ASSERT_FALSE(run.Err.empty());
-    EXPECT_EQ(run.Err.back(), '\n');
-    const std::string line = run.Err.substr(0, run.Err.size() - 1);
-    EXPECT_TRUE(testing::IsRussianLine(line));
-    EXPECT_EQ(line.rfind("tarvela-battles-cli: ", 0), 0u) << line;
-    EXPECT_NE(line.find(fragment), std::string::npos) << line;
-  }
-  std::filesystem::remove(badFile);
 }
 
 TEST(Program, HelpAndVersionGoToStdout) {

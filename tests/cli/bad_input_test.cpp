@@ -1,0 +1,186 @@
+// Bad input to the whole program: every refusal is one Russian line on
+// stderr that names the value and what is expected, exit status 2, and
+// nothing on stdout; the inputs just inside a limit still play.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "messages.h"
+#include "process.h"
+
+namespace tarvela::cli {
+namespace {
+
+using testing::RunProgram;
+using testing::TRun;
+
+struct TCase {
+  std::string Label;
+  std::vector<std::string> Args;
+  int Status;
+  std::string Fragment;  // of the one stderr line; empty for an accepted run
+};
+
+std::string Repeat(const std::string& text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += text;
+  return result;
+}
+
+std::string Entry(const std::string& name, const std::string& level = "1") {
+  return R"({"name": ")" + name + R"(", "class": "маг", "level": )" + level + "}";
+}
+
+std::string Side(const std::string& side, int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) list += (i ? ", " : "") + Entry("Б" + std::to_string(i));
+  return "{\"" + side + "\": [" + list + "]}";
+}
+
+// Flags that would play a battle of their own: the refusal must still win.
+std::vector<std::string> With(std::vector<std::string> more) {
+  std::vector<std::string> args = {"-a", "Альфа:маг:1", "-d", "Бета:боец:2"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+std::vector<std::string> Flags(const char* flag, const std::string& fighter, int count) {
+  std::vector<std::string> args;
+  for (int i = 0; i < count; ++i) args.insert(args.end(), {flag, fighter});
+  return args;
+}
+
+class BadInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tarvela-cli-bad-input-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    const auto path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
+  const std::string name199 = Repeat("Ж", 199);  // 398 bytes
+  const std::string name200 = Repeat("Ж", 200);
+  const std::string cut = "«" + Repeat("Ж", 20) + "…»";  // how a long name is quoted
+  const std::string huge = Write("huge.json", "{}");
+  std::filesystem::resize_file(huge, std::uintmax_t{100} << 20);  // sparse: nothing written
+
+  std::vector<std::string> fileAndFlags = {"-r", Write("d150.json", Side("defenders", 150))};
+  for (const auto& arg : Flags("-d", "Д:маг:7", 51)) fileAndFlags.push_back(arg);
+
+  // clang-format off
+  std::vector<TCase> cases = {
+      {"unknown class", With({"-a", "Х:воин:1"}), 2,
+       "«Х:воин:1» — неизвестный класс «воин»; ожидается маг, боец или вампир"},
+      {"unknown level", With({"-a", "Омега:маг:9"}), 2,
+       "«Омега:маг:9» — неизвестный уровень «9»; ожидается ВК (или вк, vk) или число от 1 до 7"},
+      {"201 by flags", Flags("-d", "Д:маг:7", 201), 2,
+       "слишком много защищающихся: 201 (из файла 0, из -d 201); на стороне не больше 200"},
+      {"201 by file and flags", fileAndFlags, 2,
+       "слишком много защищающихся: 201 (из файла 150, из -d 51); на стороне не больше 200"},
+      {"file of 201", {"-r", Write("a201.json", Side("attackers", 201))}, 2,
+       "a201.json»: attackers: слишком много бойцов: 201; на стороне не больше 200"},
+      {"199 characters by flag", With({"-a", name199 + ":маг:1", "-s", "1"}), 0, ""},
+      {"200 characters by flag", With({"-a", name200 + ":маг:1"}), 2,
+       "— имя " + cut + " длиннее 199 символов (в нём 200)"},
+      {"199 characters in file",
+       {"-r", Write("n199.json", R"({"attackers": [)" + Entry(name199) + "]}"), "-s", "1"}, 0, ""},
+      {"200 characters in file",
+       {"-r", Write("n200.json", R"({"attackers": [)" + Entry(name200) + "]}")}, 2,
+       "n200.json»: attackers[0].name: имя " + cut + " длиннее 199 символов (в нём 200)"},
+      {"newline by flag", With({"-a", "Аль\nфа:маг:1"}), 2,
+       R"(в имени «Аль\x0Aфа» управляющий символ U+000A; в имени они недопустимы)"},
+      {"newline in file",
+       {"-r", Write("nl.json", R"({"defenders": [)" + Entry(R"(Аль\nфа)") + "]}")}, 2,
+       R"(defenders[0].name: в имени «Аль\x0Aфа» управляющий символ U+000A)"},
+      {"U+007F by flag", With({"-d", "Аль\x7Fфа:боец:2"}), 2,
+       R"(--defender: «Аль\x7Fфа:боец:2» — в имени «Аль\x7Fфа» управляющий символ U+007F)"},
+      {"invalid UTF-8 by flag", With({"-a", "\xD0\xD0:маг:1"}), 2,
+       R"(имя «\xD0\xD0» не в кодировке UTF-8)"},
+      {"invalid UTF-8 in file",
+       {"-r", Write("utf8.json", R"({"attackers": [)" + Entry("\xD0\xD0") + "]}")}, 2,
+       R"(utf8.json»: не JSON в кодировке UTF-8: ошибка разбора, строка 1, столбец 27, )"
+       R"(у «"\xD0\xD0»)"},
+      {"missing file", {"-r", "/nonexistent/roster.json", "--json"}, 2,
+       "файл «/nonexistent/roster.json»: не найден; ожидается файл JSON с командами"},
+      {"directory", With({"-r", dir_.string()}), 2,
+       "файл «" + dir_.string() + "»: это папка; ожидается файл JSON с командами"},
+      {"empty file", {"-r", Write("empty.json", "")}, 2,
+       "empty.json»: файл пуст; ожидается объект JSON со списками attackers и defenders"},
+      {"not JSON", {"-r", Write("text.json", "attackers: Альфа")}, 2,
+       "text.json»: не JSON: ошибка разбора, строка 1, столбец 1, у «a»"},
+      {"misspelt key",
+       {"-r", Write("key.json", R"({"attackers": [{"nmae": "А", "class": "маг", "level": 1}]})")},
+       2, "attackers[0]: неизвестный ключ «nmae»; допустимы name, class, level"},
+      {"level of the wrong type",
+       {"-r", Write("type.json", R"({"attackers": [)" + Entry("А", "[1]") + "]}")}, 2,
+       "attackers[0].level: неизвестный уровень: массив; ожидается ВК"},
+      {"level 8 after a good fighter",
+       {"-r", Write("eight.json", R"({"attackers": [)" + Entry("А") + ", " +
+                                      Entry("Б", R"("8")") + "]}"), "-s", "1"},
+       2, "attackers[1].level: неизвестный уровень «8»"},
+      {"100 MiB", {"-r", huge}, 2, "huge.json»: больше 4 МиБ; ожидается файл JSON с командами"},
+      {"seed 2^32", With({"--seed", "4294967296"}), 2,
+       "--seed: «4294967296» — вне диапазона; ожидается целое число от 0 до 4294967295"},
+      {"seed -1", With({"-s", "-1"}), 2,
+       "--seed: «-1» — вне диапазона; ожидается целое число от 0 до 4294967295"},
+      {"seed abc", With({"-s", "abc"}), 2,
+       "--seed: «abc» — не число; ожидается целое число от 0 до 4294967295"},
+      {"odds 0", With({"--odds", "0"}), 2,
+       "--odds: «0» — вне диапазона; ожидается число битв от 1 до 1000000000"},
+      {"odds -5", With({"--odds", "-5"}), 2, "--odds: «-5» — вне диапазона; ожидается число битв"},
+      {"odds abc", With({"--odds", "abc"}), 2, "--odds: «abc» — не число; ожидается число битв"},
+      {"jobs 0", With({"--odds", "10", "--jobs", "0"}), 2,
+       "--jobs: «0» — вне диапазона; ожидается число потоков от 1 до 1024"},
+      {"jobs 1025", With({"--odds", "10", "--jobs", "1025"}), 2,
+       "--jobs: «1025» — вне диапазона; ожидается число потоков от 1 до 1024"},
+      {"jobs without odds", With({"--jobs", "2"}), 2,
+       "параметр --jobs действует только вместе с --odds N"},
+      {"misspelt option", With({"--odd", "5"}), 2, "неизвестный параметр «--odd»; параметры: -a"},
+  };
+  // clang-format on
+  // Root reads any file whatever its mode, so the refusal shows only for
+  // other users.
+  if (::geteuid() != 0) {
+    const std::string locked = Write("locked.json", "{}");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    cases.push_back({"unreadable", {"-r", locked}, 2, "locked.json»: не открывается для чтения; ожидается файл JSON"});
+  }
+
+  for (const auto& [label, args, status, fragment] : cases) {
+    SCOPED_TRACE(label);
+    const TRun run = RunProgram(args);
+    EXPECT_EQ(run.Status, status);
+    if (status == 0) {
+      EXPECT_NE(run.Out, "");
+      EXPECT_EQ(run.Err, "");
+      continue;
+    }
+    EXPECT_EQ(run.Out, "");
+    ASSERT_FALSE(run.Err.empty());
+    EXPECT_EQ(run.Err.back(), '\n');
+    const std::string line = run.Err.substr(0, run.Err.size() - 1);
+    EXPECT_TRUE(testing::IsRussianLine(line));
+    EXPECT_EQ(line.rfind("tarvela-battles-cli: ", 0), 0u) << line;
+    EXPECT_NE(line.find(fragment), std::string::npos) << line;
+  }
+}
+
+}  // namespace
+}  // namespace tarvela::cli
