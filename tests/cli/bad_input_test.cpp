@@ -7,12 +7,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "messages.h"
 #include "process.h"
+#include "temp_folder.h"
 
 namespace tarvela::cli {
 namespace {
@@ -58,20 +58,11 @@ std::vector<std::string> Flags(const char* flag, const std::string& fighter, int
 
 class BadInput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tarvela-cli-bad-input-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::string& bytes) {
-    const auto path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return folder_.Write(name, bytes);
   }
 
-  std::filesystem::path dir_;
+  testing::TTempFolder folder_{"bad-input"};
 };
 
 TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
@@ -119,8 +110,8 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
        R"(у «"\xD0\xD0»)"},
       {"missing file", {"-r", "/nonexistent/roster.json", "--json"}, 2,
        "файл «/nonexistent/roster.json»: не найден; ожидается файл JSON с командами"},
-      {"directory", With({"-r", dir_.string()}), 2,
-       "файл «" + dir_.string() + "»: это папка; ожидается файл JSON с командами"},
+      {"directory", With({"-r", folder_.Path().string()}), 2,
+       "файл «" + folder_.Path().string() + "»: это папка; ожидается файл JSON с командами"},
       {"empty file", {"-r", Write("empty.json", "")}, 2,
        "empty.json»: файл пуст; ожидается объект JSON со списками attackers и defenders"},
       {"not JSON", {"-r", Write("text.json", "attackers: Альфа")}, 2,

@@ -3,10 +3,8 @@
 #include "roster.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "input_error.h"
 #include "messages.h"
 #include "play.h"
+#include "temp_folder.h"
 
 namespace tarvela::cli {
 namespace {
@@ -133,17 +132,8 @@ TEST(RosterJson, RefusesEveryWrongShapeNamingWhere) {
 
 class RosterFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tarvela-cli-roster-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   std::string Write(const std::string& name, const std::string& text) {
-    const auto path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
+    return folder_.Write(name, text);
   }
 
   std::string Refusal(const TOptions& options) {
@@ -157,7 +147,7 @@ class RosterFile : public ::testing::Test {
     return {};
   }
 
-  std::filesystem::path dir_;
+  testing::TTempFolder folder_{"roster"};
 };
 
 TEST_F(RosterFile, FileFightersComeBeforeTheFlags) {
@@ -192,12 +182,12 @@ TEST_F(RosterFile, ASideCountsTheFileAndTheFlagsTogether) {
 
 TEST_F(RosterFile, RefusesMissingUnreadableAndOversizedFilesByName) {
   TOptions options;
-  options.RosterFile = (dir_ / "absent.json").string();
+  options.RosterFile = (folder_.Path() / "absent.json").string();
   std::string message = Refusal(options);
   EXPECT_NE(message.find("файл «" + *options.RosterFile + "»: не найден"), std::string::npos)
       << message;
 
-  options.RosterFile = dir_.string();
+  options.RosterFile = folder_.Path().string();
   EXPECT_NE(Refusal(options).find("это папка"), std::string::npos);
 
   // Exactly at the limit is still read; one byte more is refused.
