@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/battle.h"
+#include "engine/odds.h"
 #include "input_error.h"
 #include "play.h"
 #include "refusal.h"
@@ -39,10 +40,10 @@ void Play(const tarvela::cli::TRosters& rosters, std::uint32_t seed) {
     std::abort();
   }
 
-  tarvela::TBattle silent{tarvela::TRandom(seed)};
-  for (const tarvela::TFighter& f : rosters.Attackers) silent.AddFighter(tarvela::SideAttackers, f);
-  for (const tarvela::TFighter& f : rosters.Defenders) silent.AddFighter(tarvela::SideDefenders, f);
-  silent.RunBattle();
+  // The text-free path is the one the odds mode plays its battles on.
+  tarvela::TBattle silent;
+  tarvela::cli::PlaceFighters(rosters, silent);
+  tarvela::PlayOddsBattle(silent, seed);
   if (silent.Turns() != record.Turns || (silent.DefendersWon() != 0) != record.DefendersWon ||
       !silent.LineBuffer().empty()) {
     std::abort();
