@@ -43,14 +43,10 @@ struct TEntry {
   std::int32_t Level;
 };
 
-struct TRosters {
-  std::vector<TFighter> Sides[2];
-};
-
 TRosters Make(std::vector<TEntry> attackers, std::vector<TEntry> defenders) {
   TRosters rosters;
-  for (const TEntry& e : attackers) rosters.Sides[0].emplace_back(e.Name, e.ClassIndex, e.Level);
-  for (const TEntry& e : defenders) rosters.Sides[1].emplace_back(e.Name, e.ClassIndex, e.Level);
+  for (const TEntry& e : attackers) rosters.Attackers.emplace_back(e.Name, e.ClassIndex, e.Level);
+  for (const TEntry& e : defenders) rosters.Defenders.emplace_back(e.Name, e.ClassIndex, e.Level);
   return rosters;
 }
 
@@ -81,9 +77,8 @@ TRosters MixedTen() {
 
 TRosters Vampires() {
   TRosters rosters;
-  for (auto& side : rosters.Sides) {
-    for (int i = 0; i < MaxFighters; ++i) side.emplace_back("Вампир", 2, 0);
-  }
+  rosters.Attackers.assign(MaxFighters, TFighter("Вампир", 2, 0));
+  rosters.Defenders = rosters.Attackers;
   return rosters;
 }
 
@@ -100,17 +95,10 @@ TRosters SampleLike() {
        {"Пи", 0, 7}});
 }
 
-template <class TSource>
-void Fill(TBattleT<TSource>& battle, const TRosters& rosters) {
-  for (std::int32_t side : {SideAttackers, SideDefenders}) {
-    for (const TFighter& f : rosters.Sides[side]) battle.AddFighter(side, f);
-  }
-}
-
 // The draws each seed's battle takes.
 std::vector<std::uint64_t> CountDraws(const TRosters& rosters, std::uint32_t seeds) {
   TBattleT<TCountingSource> battle;
-  Fill(battle, rosters);
+  battle.PlaceRosters(rosters);
   std::vector<std::uint64_t> draws(seeds);
   for (std::uint32_t s = 0; s < seeds; ++s) {
     battle.Source().Seed(s);
@@ -152,7 +140,7 @@ void BattleAgainstLimit(benchmark::State& state, TRosters (*make)(), std::uint32
   const TRosters rosters = make();
   const std::vector<std::uint64_t> draws = CountDraws(rosters, seeds);
   TBattle battle;
-  Fill(battle, rosters);
+  battle.PlaceRosters(rosters);
   double battles = 0.0;
   double limit = 0.0;
   for (auto _ : state) {
@@ -175,7 +163,7 @@ void NarratedAgainstTextFree(benchmark::State& state) {
   constexpr std::uint32_t seeds = 16;
   const TRosters rosters = Vampires();
   TBattle battle;
-  Fill(battle, rosters);
+  battle.PlaceRosters(rosters);
   TLineList log, results;
   double narrated = 0.0;
   double textFree = 0.0;
@@ -204,11 +192,11 @@ void OddsThroughput(benchmark::State& state) {
     options.Battles = battles;
     options.Jobs = 1;
     auto start = TClock::now();
-    benchmark::DoNotOptimize(RunOdds(rosters.Sides[0], rosters.Sides[1], options));
+    benchmark::DoNotOptimize(RunOdds(rosters, options));
     const double t1 = Seconds(TClock::now() - start);
     options.Jobs = 2;
     start = TClock::now();
-    benchmark::DoNotOptimize(RunOdds(rosters.Sides[0], rosters.Sides[1], options));
+    benchmark::DoNotOptimize(RunOdds(rosters, options));
     const double t2 = Seconds(TClock::now() - start);
     one += t1;
     two += t2;

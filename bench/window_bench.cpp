@@ -48,11 +48,7 @@ void SetText(TMemo* memo, const std::vector<std::string>& lines) {
 
 void BM_BattleButtonAgainstEngine(benchmark::State& state) {
   tarvela::TBattle alone;
-  for (std::int32_t side : {tarvela::SideAttackers, tarvela::SideDefenders}) {
-    for (const tarvela::TFighter& fighter : Form1->Battle().Fighters(side)) {
-      alone.AddFighter(side, fighter);
-    }
-  }
+  alone.PlaceRosters(Form1->Battle().Rosters());
   tarvela::TLineList log;
   tarvela::TLineList results;
   alone.SetOutputs(&log, &results);

@@ -31,7 +31,7 @@ std::uint32_t SeedOf(std::string_view text) {
   return hash;
 }
 
-void Play(const tarvela::cli::TRosters& rosters, std::uint32_t seed) {
+void Play(const tarvela::TRosters& rosters, std::uint32_t seed) {
   const tarvela::cli::TBattleRecord record = tarvela::cli::PlayBattle(rosters, seed);
   if (record.Results.size() != 5 + rosters.Attackers.size() + rosters.Defenders.size()) {
     std::abort();
@@ -42,7 +42,7 @@ void Play(const tarvela::cli::TRosters& rosters, std::uint32_t seed) {
 
   // The text-free path is the one the odds mode plays its battles on.
   tarvela::TBattle silent;
-  tarvela::cli::PlaceFighters(rosters, silent);
+  silent.PlaceRosters(rosters);
   tarvela::PlayOddsBattle(silent, seed);
   if (silent.Turns() != record.Turns || (silent.DefendersWon() != 0) != record.DefendersWon ||
       !silent.LineBuffer().empty()) {
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::uint32_t seed = SeedOf(text);
   try {
-    const tarvela::cli::TRosters rosters = tarvela::cli::ParseRosterJson(text);
+    const tarvela::TRosters rosters = tarvela::cli::ParseRosterJson(text);
     CheckFighters(rosters.Attackers);
     CheckFighters(rosters.Defenders);
     Play(rosters, seed);

@@ -51,10 +51,6 @@ std::string Median(double median) {
                                       : Decimal(median, 1);
 }
 
-const std::vector<TFighter>& Side(const TRosters& rosters, std::int32_t side) {
-  return side == SideAttackers ? rosters.Attackers : rosters.Defenders;
-}
-
 double InFightRate(const TOddsResult& result, std::int32_t side, std::size_t k) {
   return result.Rate(result.InFight[side][k]);
 }
@@ -182,7 +178,7 @@ std::string FormatOddsText(const TOddsResult& result, const TRosters& rosters,
   text += "\nДоля битв, в конце которых боец ещё в строю:\n";
   for (std::int32_t side : {SideAttackers, SideDefenders}) {
     text += std::string(SideTitles[side]) + ":\n";
-    const auto& fighters = Side(rosters, side);
+    const auto& fighters = rosters.Side(side);
     for (std::size_t k = 0; k < fighters.size(); ++k) {
       text += "  " + RosterLine(fighters[k].Name, fighters[k].ClassIndex, fighters[k].Level) +
               ": " + Percent(InFightRate(result, side, k)) + "\n";
@@ -228,7 +224,7 @@ std::string FormatOddsJson(const TOddsResult& result, const TRosters& rosters) {
   object["turns"] = turns;
   nlohmann::ordered_json fighters = nlohmann::ordered_json::array();
   for (std::int32_t side : {SideAttackers, SideDefenders}) {
-    const auto& roster = Side(rosters, side);
+    const auto& roster = rosters.Side(side);
     for (std::size_t k = 0; k < roster.size(); ++k) {
       nlohmann::ordered_json fighter;
       fighter["side"] = SideKeys[side];
@@ -266,7 +262,7 @@ int RunOddsMode(const TOptions& options, const TRosters& rosters, std::ostream& 
   TProgressBar bar(err, setting.ErrIsTerminal, odds.Battles);
   odds.Progress = [&bar](std::uint64_t done) { bar.Show(done); };
 
-  const TOddsResult result = RunOdds(rosters.Attackers, rosters.Defenders, odds);
+  const TOddsResult result = RunOdds(rosters, odds);
   bar.Wipe();
 
   const std::string report =

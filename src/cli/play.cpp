@@ -9,7 +9,7 @@ namespace tarvela::cli {
 TBattleRecord PlayBattle(const TRosters& rosters, std::uint32_t seed) {
   TBattle battle;
   battle.Source().Seed(seed);
-  PlaceFighters(rosters, battle);
+  battle.PlaceRosters(rosters);
   TLineList log;
   TLineList results;
   battle.SetOutputs(&log, &results);

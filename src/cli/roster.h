@@ -18,17 +18,13 @@
 #include <vector>
 
 #include "engine/fighter.h"
+#include "engine/rosters.h"
 #include "options.h"
 
 namespace tarvela::cli {
 
 // A larger file is refused before it is read.
 inline constexpr std::size_t MaxRosterFileBytes = 4u << 20;
-
-struct TRosters {
-  std::vector<TFighter> Attackers;
-  std::vector<TFighter> Defenders;
-};
 
 // маг, боец, вампир, or mage, fighter, vampire; the class index. Throws
 // TInputError.
@@ -52,12 +48,5 @@ TRosters ReadRosterFile(const std::string& path);
 // -a and -d in the order given. Throws TInputError, also when a side would
 // hold more than MaxFighters.
 TRosters BuildRosters(const TOptions& options);
-
-// Adds the teams to an empty battle, each side in roster order.
-template <class TBattleType>
-void PlaceFighters(const TRosters& rosters, TBattleType& battle) {
-  for (const TFighter& fighter : rosters.Attackers) battle.AddFighter(SideAttackers, fighter);
-  for (const TFighter& fighter : rosters.Defenders) battle.AddFighter(SideDefenders, fighter);
-}
 
 }  // namespace tarvela::cli

@@ -20,6 +20,7 @@
 
 #include "fighter.h"
 #include "random.h"
+#include "rosters.h"
 
 namespace tarvela {
 
@@ -106,6 +107,12 @@ class TBattleT {
   void AddFighter(std::int32_t side, TFighter fighter);
   // Removes every fighter of the side; the other side is untouched.
   void ClearSide(std::int32_t side);
+  // Replaces both sides with the two rosters, in roster order. Throws
+  // std::length_error, changing nothing, when either holds more than
+  // MaxFighters.
+  void PlaceRosters(const TRosters& rosters);
+  // Both sides as they stand.
+  TRosters Rosters() const;
   // Sets one fighter's Health and Active, as a battle would leave them.
   // For analysing a position; Health may not exceed the full health and
   // Active is 0 or 1 (std::invalid_argument otherwise).

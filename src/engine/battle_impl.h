@@ -96,6 +96,25 @@ void TBattleT<TSource>::ClearSide(std::int32_t side) {
 }
 
 template <class TSource>
+void TBattleT<TSource>::PlaceRosters(const TRosters& rosters) {
+  for (std::int32_t side : {SideAttackers, SideDefenders}) {
+    if (rosters.Side(side).size() > static_cast<std::size_t>(MaxFighters)) {
+      throw std::length_error("a side holds at most 200 fighters");
+    }
+  }
+  for (std::int32_t side : {SideAttackers, SideDefenders}) {
+    // The capacity was reserved, so the copy cannot reallocate.
+    fighters_[side].assign(rosters.Side(side).begin(), rosters.Side(side).end());
+    Recount(side);
+  }
+}
+
+template <class TSource>
+TRosters TBattleT<TSource>::Rosters() const {
+  return TRosters{fighters_[SideAttackers], fighters_[SideDefenders]};
+}
+
+template <class TSource>
 void TBattleT<TSource>::SetFighterState(std::int32_t side, std::int32_t index,
                                         std::int32_t health, std::int32_t active) {
   CheckFighter(side, index);

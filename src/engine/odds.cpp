@@ -36,7 +36,7 @@ struct TTally {
 };
 
 struct TShared {
-  std::span<const TFighter> Rosters[2];
+  const TRosters* Rosters = nullptr;
   std::uint32_t Seed = 0;
   std::uint64_t Battles = 0;
   const std::atomic<bool>* Cancel = nullptr;
@@ -56,9 +56,9 @@ bool ShouldStop(const TShared& shared) {
 void Play(TShared& shared, TTally& tally) {
   TOddsCounts& counts = tally.Counts;
   TBattle battle;
+  battle.PlaceRosters(*shared.Rosters);
   for (std::int32_t side : {SideAttackers, SideDefenders}) {
-    for (const TFighter& fighter : shared.Rosters[side]) battle.AddFighter(side, fighter);
-    counts.InFight[side].assign(shared.Rosters[side].size(), 0);
+    counts.InFight[side].assign(shared.Rosters->Side(side).size(), 0);
   }
   counts.TurnsHistogram.assign(256, 0);
   const std::span<const TFighter> fighters[2] = {battle.Fighters(SideAttackers),
@@ -163,8 +163,7 @@ double TOddsResult::Rate(std::uint64_t wins) const {
   return Battles == 0 ? 0.0 : static_cast<double>(wins) / static_cast<double>(Battles);
 }
 
-TOddsResult RunOdds(std::span<const TFighter> attackers, std::span<const TFighter> defenders,
-                    const TOddsOptions& options) {
+TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options) {
   if (options.Battles < 1 || options.Battles > MaxOddsBattles) {
     throw std::invalid_argument("the number of battles must be 1 to 1000000000, not " +
                                 std::to_string(options.Battles));
@@ -173,14 +172,13 @@ TOddsResult RunOdds(std::span<const TFighter> attackers, std::span<const TFighte
     throw std::invalid_argument("the number of jobs must be 1 to 1024, not " +
                                 std::to_string(options.Jobs));
   }
-  if (attackers.size() > static_cast<std::size_t>(MaxFighters) ||
-      defenders.size() > static_cast<std::size_t>(MaxFighters)) {
+  if (rosters.Attackers.size() > static_cast<std::size_t>(MaxFighters) ||
+      rosters.Defenders.size() > static_cast<std::size_t>(MaxFighters)) {
     throw std::invalid_argument("a side holds at most 200 fighters");
   }
 
   TShared shared;
-  shared.Rosters[SideAttackers] = attackers;
-  shared.Rosters[SideDefenders] = defenders;
+  shared.Rosters = &rosters;
   shared.Seed = options.Seed;
   shared.Battles = options.Battles;
   shared.Cancel = options.Cancel;
@@ -243,8 +241,8 @@ TOddsResult RunOdds(std::span<const TFighter> attackers, std::span<const TFighte
   TOddsResult result;
   result.Seed = options.Seed;
   result.Requested = options.Battles;
-  result.InFight[SideAttackers].assign(attackers.size(), 0);
-  result.InFight[SideDefenders].assign(defenders.size(), 0);
+  result.InFight[SideAttackers].assign(rosters.Attackers.size(), 0);
+  result.InFight[SideDefenders].assign(rosters.Defenders.size(), 0);
   std::array<std::uint64_t, 2> firstWin{NoBattle, NoBattle};
   for (const TTally& tally : tallies) {
     Merge(result, tally.Counts);

@@ -19,11 +19,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "battle.h"
 #include "fighter.h"
+#include "rosters.h"
 
 namespace tarvela {
 
@@ -104,7 +104,6 @@ void PlayOddsBattle(TBattle& battle, std::uint32_t seed);
 // Plays the battles and counts them. Throws std::invalid_argument, playing
 // nothing, when Battles or Jobs is out of range or a roster holds more than
 // MaxFighters; rethrows whatever a worker thread failed with.
-TOddsResult RunOdds(std::span<const TFighter> attackers, std::span<const TFighter> defenders,
-                    const TOddsOptions& options);
+TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options);
 
 }  // namespace tarvela

@@ -58,6 +58,33 @@ TEST(Roster, KeepsOrderAndHoldsAtMostTwoHundred) {
   EXPECT_EQ(battle.Fighters(SideDefenders)[0].Name, "Новый");
 }
 
+// Placing a pair replaces both sides whatever they held, and a side over
+// the limit leaves the battle as it was.
+TEST(Roster, PlacesAPairOfRostersInPlaceOfBothSides) {
+  TBattle battle;
+  battle.AddFighter(SideAttackers, TFighter("Прежний", 0, 0));
+  battle.AddFighter(SideDefenders, TFighter("Прежний", 0, 0));
+  battle.SetFighterState(SideDefenders, 0, 1, 0);
+  TRosters pair;
+  pair.Attackers = {TFighter("Альфа", 0, 1), TFighter("Бета", 2, 7)};
+  pair.Defenders = {TFighter("Гамма", 1, 0)};
+  battle.PlaceRosters(pair);
+  EXPECT_EQ(battle.Rosters(), pair);
+  battle.RunBattle();
+  EXPECT_GT(battle.Turns(), 0) << "the placed fighters count as in the fight";
+
+  TRosters crowd;
+  crowd.Defenders.assign(MaxFighters + 1, TFighter("Толпа", 1, 7));
+  battle.PlaceRosters(pair);
+  EXPECT_THROW(battle.PlaceRosters(crowd), std::length_error);
+  EXPECT_EQ(battle.Rosters(), pair);
+  crowd.Defenders.pop_back();
+  battle.PlaceRosters(crowd);
+  EXPECT_EQ(battle.FighterCount(SideDefenders), MaxFighters);
+  EXPECT_EQ(battle.FighterCount(SideAttackers), 0);
+  EXPECT_THROW(crowd.Side(2), std::out_of_range);
+}
+
 TEST(Roster, AfterClearingOneSideTheOtherWinsAtOnce) {
   TBattle battle(TRandom(3));
   TLineList results;

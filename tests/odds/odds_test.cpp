@@ -18,17 +18,13 @@
 namespace tarvela {
 namespace {
 
-struct TRosters {
-  std::vector<TFighter> Sides[2];
-};
-
 // A few of each class and of several levels, close enough in strength that
 // both sides win now and then.
 TRosters Mixed() {
   TRosters r;
-  r.Sides[0] = {TFighter("Альфа", 0, 0), TFighter("Бета", 1, 2), TFighter("Гамма", 2, 3),
+  r.Attackers = {TFighter("Альфа", 0, 0), TFighter("Бета", 1, 2), TFighter("Гамма", 2, 3),
                 TFighter("Дельта", 1, 5), TFighter("Эпсилон", 0, 6)};
-  r.Sides[1] = {TFighter("Лямбда", 2, 1), TFighter("Мю", 1, 3),      TFighter("Ню", 0, 3),
+  r.Defenders = {TFighter("Лямбда", 2, 1), TFighter("Мю", 1, 3),      TFighter("Ню", 0, 3),
                 TFighter("Кси", 2, 5),    TFighter("Омикрон", 1, 7), TFighter("Пи", 0, 7)};
   return r;
 }
@@ -36,16 +32,14 @@ TRosters Mixed() {
 // A long-odds fight: the defenders win about one battle in twenty-five.
 TRosters Lopsided() {
   TRosters r;
-  r.Sides[0] = {TFighter("Альфа", 0, 1), TFighter("Бета", 1, 2)};
-  r.Sides[1] = {TFighter("Гамма", 2, 2), TFighter("Дельта", 1, 3), TFighter("Эпсилон", 0, 3)};
+  r.Attackers = {TFighter("Альфа", 0, 1), TFighter("Бета", 1, 2)};
+  r.Defenders = {TFighter("Гамма", 2, 2), TFighter("Дельта", 1, 3), TFighter("Эпсилон", 0, 3)};
   return r;
 }
 
 TBattle Load(const TRosters& r) {
   TBattle battle;
-  for (std::int32_t side : {SideAttackers, SideDefenders}) {
-    for (const TFighter& f : r.Sides[side]) battle.AddFighter(side, f);
-  }
+  battle.PlaceRosters(r);
   return battle;
 }
 
@@ -55,7 +49,7 @@ TOddsResult PlayOdds(const TRosters& r, std::uint32_t seed, std::uint64_t battle
   options.Seed = seed;
   options.Battles = battles;
   options.Jobs = jobs;
-  return RunOdds(r.Sides[0], r.Sides[1], options);
+  return RunOdds(r, options);
 }
 
 void ExpectSameFigures(const TOddsResult& a, const TOddsResult& b) {
@@ -82,8 +76,8 @@ TOddsResult CountSingly(const TRosters& r, std::uint32_t start, std::uint64_t ba
   TOddsResult expected;
   expected.Seed = start;
   expected.Requested = expected.Battles = battles;
-  expected.InFight[0].assign(r.Sides[0].size(), 0);
-  expected.InFight[1].assign(r.Sides[1].size(), 0);
+  expected.InFight[0].assign(r.Attackers.size(), 0);
+  expected.InFight[1].assign(r.Defenders.size(), 0);
   std::vector<std::int32_t> turns;
   std::vector<std::uint32_t> wins[2];
   for (std::uint64_t i = 0; i < battles; ++i) {
@@ -96,7 +90,7 @@ TOddsResult CountSingly(const TRosters& r, std::uint32_t start, std::uint64_t ba
     wins[winner].push_back(seed);
     turns.push_back(battle.Turns());
     for (std::int32_t side : {SideAttackers, SideDefenders}) {
-      for (std::size_t k = 0; k < r.Sides[side].size(); ++k) {
+      for (std::size_t k = 0; k < r.Side(side).size(); ++k) {
         expected.InFight[side][k] += battle.Fighters(side)[k].Active;
       }
     }
@@ -212,7 +206,7 @@ TEST(OddsResult, TurnFiguresFromTheHistogram) {
 // who then have no underdog win to show.
 TEST(OddsRun, BattlesOverBeforeTheyStart) {
   TRosters r;
-  r.Sides[1] = {TFighter("Гамма", 2, 3)};
+  r.Defenders = {TFighter("Гамма", 2, 3)};
   const TOddsResult result = PlayOdds(r, 1, 300, 2);
   EXPECT_EQ(result.DefendersWon, 300u);
   EXPECT_EQ(result.TurnsMax, 0);
@@ -240,7 +234,7 @@ TEST(OddsRun, CancelledRunReportsWhatFinished) {
     last = done;
     if (++calls == 2) cancel = true;
   };
-  const TOddsResult result = RunOdds(r.Sides[0], r.Sides[1], options);
+  const TOddsResult result = RunOdds(r, options);
   EXPECT_TRUE(result.Partial);
   EXPECT_LT(result.Battles, result.Requested);
   EXPECT_GT(result.Battles, 0u);
@@ -261,7 +255,7 @@ TEST(OddsRun, CancelledBeforeTheStartPlaysNothing) {
   options.Battles = 1000;
   options.Jobs = 2;
   options.Cancel = &cancel;
-  const TOddsResult result = RunOdds(r.Sides[0], r.Sides[1], options);
+  const TOddsResult result = RunOdds(r, options);
   EXPECT_TRUE(result.Partial);
   EXPECT_EQ(result.Battles, 0u);
   EXPECT_EQ(result.TurnsMean(), 0.0);
@@ -279,9 +273,10 @@ TEST(OddsRun, RefusesCountsOutOfRange) {
     EXPECT_THROW(PlayOdds(r, 0, c.Battles, c.Jobs), std::invalid_argument)
         << c.Battles << " battles, " << c.Jobs << " jobs";
   }
-  std::vector<TFighter> crowd(MaxFighters + 1, TFighter("Толпа", 1, 7));
+  TRosters crowd = r;
+  crowd.Attackers.assign(MaxFighters + 1, TFighter("Толпа", 1, 7));
   TOddsOptions options;
-  EXPECT_THROW(RunOdds(crowd, r.Sides[1], options), std::invalid_argument);
+  EXPECT_THROW(RunOdds(crowd, options), std::invalid_argument);
 }
 
 // --- The Wilson interval ---------------------------------------------
