@@ -17,6 +17,7 @@
 #include "app/form1.h"
 #include "engine/battle.h"
 #include "toolkit/application.h"
+#include "toolkit/qt/native.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void SetText(TMemo* memo, const std::vector<std::string>& lines) {
     text += line;
     text += '\n';
   }
-  memo->setPlainText(QString::fromStdString(text));
+  Native(*memo)->setPlainText(QString::fromStdString(text));
 }
 
 void BM_BattleButtonAgainstEngine(benchmark::State& state) {
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   Application->Initialize();
   Application->CreateForm(&Form1);
   FillTeams();
-  Form1->show();
+  Form1->Show();
   Form1->PageControl1->SetActivePage(Form1->TabSheet2);
   QApplication::processEvents();
 

@@ -28,8 +28,7 @@ const TControlDescription Controls[] = {
      .ActivePage = "TabSheet1"},
 
     // "Состав": the attackers' column on the left, the defenders' on the right.
-    {.Kind = TabSheet, .Name = "TabSheet1", .Parent = "PageControl1", .Caption = "Состав",
-     .ImageIndex = 0},
+    {.Kind = TabSheet, .Name = "TabSheet1", .Parent = "PageControl1", .Caption = "Состав"},
     {.Kind = Edit, .Name = "Edit1", .Parent = "TabSheet1", .Bounds = {24, 80, 177, 32},
      .Font = EntryFont, .TabOrder = 0},
     {.Kind = Label, .Name = "Label1", .Parent = "TabSheet1", .Bounds = {24, 56, 177, 25},
@@ -76,8 +75,7 @@ const TControlDescription Controls[] = {
      .OnClick = Handler(&TForm1::Button5Click)},
 
     // "Битва": the battle log and the button that plays a battle.
-    {.Kind = TabSheet, .Name = "TabSheet2", .Parent = "PageControl1", .Caption = "Битва",
-     .ImageIndex = 1},
+    {.Kind = TabSheet, .Name = "TabSheet2", .Parent = "PageControl1", .Caption = "Битва"},
     {.Kind = Memo, .Name = "Memo3", .Parent = "TabSheet2", .Bounds = {32, 24, 737, 361},
      .Font = BoxFont, .TabOrder = 0, .ScrollBars = TMemo::ssVertical},
     {.Kind = Button, .Name = "Button6", .Parent = "TabSheet2", .Bounds = {304, 392, 265, 41},
@@ -85,8 +83,7 @@ const TControlDescription Controls[] = {
      .OnClick = Handler(&TForm1::Button6Click)},
 
     // "Результаты": the report of the last battle.
-    {.Kind = TabSheet, .Name = "TabSheet3", .Parent = "PageControl1", .Caption = "Результаты",
-     .ImageIndex = 2},
+    {.Kind = TabSheet, .Name = "TabSheet3", .Parent = "PageControl1", .Caption = "Результаты"},
     {.Kind = Memo, .Name = "Memo4", .Parent = "TabSheet3", .Bounds = {32, 24, 737, 361},
      .Font = BoxFont, .TabOrder = 0, .ScrollBars = TMemo::ssVertical},
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-// Text helpers shared by the window and the command line: checking a name
-// and building the line that lists a fighter in a roster.
+// Text helpers shared by the window and the command line: the length of a
+// UTF-8 text, checking a fighter's name, the line that lists a fighter in a
+// roster, and appending a level phrase or an integer to a line.
 
 #include <cstdint>
 #include <optional>

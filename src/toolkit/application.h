@@ -8,7 +8,6 @@
 // it while it lives. The entry keeps it as a local object so that the forms
 // and the window system go before the process's static objects do.
 
-#include <QApplication>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,12 +51,14 @@ class TApplication : public TComponent {
   std::string Title() const;
   void SetTitle(std::string title) { title_ = std::move(title); }
 
-  TForm* MainForm() const { return mainForm_; }
-
  private:
-  void Adopt(std::unique_ptr<TForm> form);
+  // The backend's window system, started by Initialize.
+  class TSystem;
 
-  std::unique_ptr<QApplication> ownQApplication_;
+  void Adopt(std::unique_ptr<TForm> form);
+  static std::string DefaultTitle();
+
+  std::unique_ptr<TSystem> system_;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* mainForm_ = nullptr;
   std::string title_;

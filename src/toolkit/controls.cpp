@@ -1,131 +1,35 @@
+// What the controls do the same on every platform: a selector's list of
+// items and which of them the field shows, a text box's lines held back
+// until a handler ends, a button's click through the dispatch. The rest is
+// the backend's (qt/controls.cpp, win32/controls.cpp).
+
 #include "toolkit/controls.h"
 
-#include <QKeyEvent>
-#include <QStyledItemDelegate>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <algorithm>
-#include <vector>
 
 #include "toolkit/dispatch.h"
 
-namespace {
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
-// --- TLabel ---------------------------------------------------------------
-
-TLabel::TLabel(QWidget* parent) : QLabel(parent) { SetAlignment(taLeftJustify); }
-
-void TLabel::SetAlignment(TAlignment alignment) {
-  Qt::Alignment horizontal = Qt::AlignLeft;
-  if (alignment == taRightJustify) horizontal = Qt::AlignRight;
-  if (alignment == taCenter) horizontal = Qt::AlignHCenter;
-  setAlignment(horizontal | Qt::AlignTop);
-}
-
-// --- TEdit ----------------------------------------------------------------
-
-TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {}
-
-std::string TEdit::Text() const { return text().toStdString(); }
-
-void TEdit::SetText(std::string_view text) { setText(ToQString(text)); }
-
 // --- TComboBox ------------------------------------------------------------
 
-// The selector's edit field; it remembers whether the key being handled
-// deletes, because deleting the completed part must not complete it again.
-class TComboBox::TField final : public QLineEdit {
- public:
-  explicit TField(QWidget* parent) : QLineEdit(parent) {}
-
-  bool Deleting() const { return deleting_; }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    deleting_ = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
-                event->matches(QKeySequence::Cut);
-    QLineEdit::keyPressEvent(event);
-    deleting_ = false;
-  }
-
- private:
-  bool deleting_ = false;
-};
-
-TComboBox::TComboBox(QWidget* parent) : QComboBox(parent), field_(new TField(this)) {
-  setEditable(true);
-  setLineEdit(field_);
-  // Completion is ours (see Complete); typed text never becomes an item.
-  setCompleter(nullptr);
-  setInsertPolicy(QComboBox::NoInsert);
-  setItemDelegate(new QStyledItemDelegate(this));
-  connect(field_, &QLineEdit::textEdited, this, &TComboBox::Complete);
-}
-
 int TComboBox::ItemIndex() const {
-  const QString shown = field_->text();
-  for (int i = 0; i < count(); ++i) {
-    if (itemText(i) == shown) return i;
-  }
-  return -1;
+  const auto found = std::find(items_.begin(), items_.end(), Text());
+  return found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
 }
-
-void TComboBox::SetItemIndex(int index) {
-  setCurrentIndex(index);
-  if (index < 0) field_->clear();
-}
-
-std::string TComboBox::Text() const { return field_->text().toStdString(); }
-
-void TComboBox::SetItemHeight(int height) {
-  itemHeight_ = height;
-  for (int i = 0; i < count(); ++i) setItemData(i, QSize(0, height), Qt::SizeHintRole);
-}
-
-void TComboBox::Complete(const QString& typed) {
-  if (field_->Deleting() || typed.isEmpty()) return;
-  for (int i = 0; i < count(); ++i) {
-    const QString item = itemText(i);
-    if (item.startsWith(typed, Qt::CaseInsensitive)) {
-      setCurrentIndex(i);
-      field_->setText(item);
-      field_->setSelection(static_cast<int>(typed.size()),
-                           static_cast<int>(item.size() - typed.size()));
-      return;
-    }
-  }
-}
-
-int TComboBox::TItems::Count() { return box_.count(); }
 
 std::string TComboBox::TItems::Strings(int index) {
-  if (index < 0 || index >= box_.count()) return {};
-  return box_.itemText(index).toStdString();
+  if (index < 0 || index >= Count()) return {};
+  return box_.items_[static_cast<std::size_t>(index)];
 }
 
 int TComboBox::TItems::Add(std::string_view text) {
-  // Adding the first item would select it; the field keeps what it shows.
-  const QString shown = box_.field_->text();
-  box_.addItem(ToQString(text));
-  const int index = box_.count() - 1;
-  if (box_.itemHeight_ > 0) {
-    box_.setItemData(index, QSize(0, box_.itemHeight_), Qt::SizeHintRole);
-  }
-  box_.field_->setText(shown);
-  return index;
+  box_.items_.emplace_back(text);
+  box_.AddShownItem(text);
+  return Count() - 1;
 }
 
 void TComboBox::TItems::Clear() {
-  const QString shown = box_.field_->text();
-  box_.clear();
-  box_.field_->setText(shown);
+  box_.items_.clear();
+  box_.ClearShownItems();
 }
 
 // --- TMemo ----------------------------------------------------------------
@@ -137,29 +41,13 @@ std::vector<TMemo*>& DirtyMemos() {
   return memos;
 }
 
-// Lines as the box shows them: the text between line breaks, a break at the
-// very end opening no line of its own.
-int DocumentLineCount(const QTextDocument& document) {
-  const int blocks = document.blockCount();
-  return document.lastBlock().length() <= 1 ? blocks - 1 : blocks;
-}
-
 }  // namespace
-
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
-  setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  setTabChangesFocus(true);
-  SetScrollBars(ssNone);
-}
 
 TMemo::~TMemo() { std::erase(DirtyMemos(), this); }
 
-void TMemo::SetScrollBars(TScrollStyle scrollBars) {
-  const bool vertical = scrollBars == ssVertical || scrollBars == ssBoth;
-  const bool horizontal = scrollBars == ssHorizontal || scrollBars == ssBoth;
-  setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+std::string TMemo::Text() {
+  Flush();
+  return ShownText();
 }
 
 void TMemo::MarkDirty() {
@@ -168,33 +56,21 @@ void TMemo::MarkDirty() {
   DirtyMemos().push_back(this);
   // For lines appended outside any handler; inside one, the dispatch has
   // flushed long before this runs and it finds nothing to do.
-  QMetaObject::invokeMethod(
-      this, [this] { Flush(); }, Qt::QueuedConnection);
+  FlushLater();
 }
 
 void TMemo::Flush() {
   if (!dirty_) return;
   dirty_ = false;
   std::erase(DirtyMemos(), this);
-
-  const QString text = QString::fromStdString(pending_);
   if (pendingClear_) {
-    setPlainText(text);
+    ReplaceShown(pending_);
   } else {
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    // Text at the end that no line break closes, typed by the user, ends
-    // here; the new lines start below it.
-    if (document()->lastBlock().length() > 1)
-      cursor.insertText(QStringLiteral("\n") + text);
-    else
-      cursor.insertText(text);
+    AppendShown(pending_);
   }
   pending_.clear();
   pendingCount_ = 0;
   pendingClear_ = false;
-  // As after typing at the end: the caret below the last line, in view.
-  moveCursor(QTextCursor::End);
 }
 
 void TMemo::FlushAll() {
@@ -204,17 +80,17 @@ void TMemo::FlushAll() {
 
 int TMemo::TLines::Count() {
   memo_.Flush();
-  return DocumentLineCount(*memo_.document());
+  return memo_.ShownLineCount();
 }
 
 std::string TMemo::TLines::Strings(int index) {
   memo_.Flush();
-  if (index < 0 || index >= DocumentLineCount(*memo_.document())) return {};
-  return memo_.document()->findBlockByNumber(index).text().toStdString();
+  if (index < 0 || index >= memo_.ShownLineCount()) return {};
+  return memo_.ShownLine(index);
 }
 
 int TMemo::TLines::Add(std::string_view text) {
-  const int shown = memo_.pendingClear_ ? 0 : DocumentLineCount(*memo_.document());
+  const int shown = memo_.pendingClear_ ? 0 : memo_.ShownLineCount();
   memo_.pending_.append(text);
   memo_.pending_.push_back('\n');
   ++memo_.pendingCount_;
@@ -231,20 +107,8 @@ void TMemo::TLines::Clear() {
 
 // --- TButton --------------------------------------------------------------
 
-TButton::TButton(QWidget* parent) : QPushButton(parent) {
-  connect(this, &QPushButton::clicked, this, [this] { Click(); });
-}
-
 void TButton::Click() {
   Dispatch([this] {
     if (OnClick) OnClick(this);
   });
 }
-
-// --- TPageControl ---------------------------------------------------------
-
-void TPageControl::AddSheet(TTabSheet* sheet, std::string_view caption) {
-  addTab(sheet, ToQString(caption));
-}
-
-TTabSheet* TPageControl::ActivePage() const { return dynamic_cast<TTabSheet*>(currentWidget()); }

@@ -1,21 +1,24 @@
 #pragma once
 
-// The controls the window is made of. Each is the Qt widget that draws it
-// and a TControl, so that tests drive the real widget and handlers receive
-// the control as their Sender.
+// The controls the window is made of, in the window's own terms. Each
+// control holds a private peer: the platform's own control that draws it,
+// made and driven by the backend the program is built with (toolkit/qt/ or
+// toolkit/win32/). Handlers receive the control as their Sender; nothing
+// here names the platform.
 //
-// Texts cross this layer as UTF-8 std::string.
+// Texts cross this layer as UTF-8 std::string. Positions, sizes and font
+// heights are in the form's pixels, as designed at 96 dots per inch.
+//
+// An operation is declared here on its control and written once per
+// backend, in qt/controls.cpp and win32/controls.cpp; what it does the same
+// on every platform goes in controls.cpp. A new kind of control also gets
+// its TControlKind and its case in TForm::Create (form.cpp).
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TObject {
  public:
@@ -24,9 +27,60 @@ class TObject {
 
 class TComponent : public TObject {};
 
-class TControl : public TComponent {};
-
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+struct TBounds {
+  int Left;
+  int Top;
+  int Width;
+  int Height;
+};
+
+enum TColor { clBtnFace, clWindow, clWindowText };
+
+enum TFontCharset { DEFAULT_CHARSET = 1, RUSSIAN_CHARSET = 204 };
+
+struct TFontDescription {
+  std::string_view Name{};
+  // Negative: the character height in pixels; positive: the cell height.
+  int Height = 0;
+  bool Bold = false;
+  // Glyphs are found by their Unicode value; the charset only records which
+  // script the text is in, and every family tried has Cyrillic.
+  TFontCharset Charset = DEFAULT_CHARSET;
+};
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// The platform's control behind a TControl; each backend defines it.
+class TPeer;
+
+class TControl : public TComponent {
+ public:
+  ~TControl() override;
+  TControl(const TControl&) = delete;  // the peer is one control on the screen
+  TControl& operator=(const TControl&) = delete;
+
+  // The name the form description gives it.
+  const std::string& Name() const { return name_; }
+  void SetName(std::string_view name);
+  // Place and size within the parent.
+  void SetBounds(const TBounds& bounds);
+  void SetFont(const TFontDescription& font);
+  // Whether Tab stops here; a control that is no tab stop still takes the
+  // focus from a click if it takes any at all.
+  void SetTabStop(bool tabStop);
+
+  // For the backend and its tests.
+  TPeer& Peer() const { return *peer_; }
+
+ protected:
+  explicit TControl(std::unique_ptr<TPeer> peer);
+
+ private:
+  std::unique_ptr<TPeer> peer_;
+  std::string name_;
+};
 
 // A list of texts: the items of a selector, the lines of a text box.
 class TStrings {
@@ -36,26 +90,24 @@ class TStrings {
   virtual std::string Strings(int index) = 0;
   // Appends a text at the end; returns its index.
   virtual int Add(std::string_view text) = 0;
-  void Append(std::string_view text) { Add(text); }
   virtual void Clear() = 0;
 
  protected:
   ~TStrings() = default;
 };
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-
-class TLabel : public QLabel, public TControl {
+class TLabel : public TControl {
  public:
-  explicit TLabel(QWidget* parent = nullptr);
+  explicit TLabel(TControl& parent);
 
+  void SetCaption(std::string_view caption);
   void SetAlignment(TAlignment alignment);
 };
 
 // A single-line edit field.
-class TEdit : public QLineEdit, public TControl {
+class TEdit : public TControl {
  public:
-  explicit TEdit(QWidget* parent = nullptr);
+  explicit TEdit(TControl& parent);
 
   std::string Text() const;
   void SetText(std::string_view text);
@@ -67,13 +119,14 @@ class TEdit : public QLineEdit, public TControl {
 // empty field included). Typing the start of an item's text, in either
 // case, completes the field to that item, the completed part selected so
 // that typing on replaces it; deleting never completes.
-class TComboBox : public QComboBox, public TControl {
+class TComboBox : public TControl {
  public:
-  explicit TComboBox(QWidget* parent = nullptr);
+  explicit TComboBox(TControl& parent);
 
   int ItemIndex() const;
   // Shows item `index` in the field; -1 empties the field.
   void SetItemIndex(int index);
+  // What the field shows.
   std::string Text() const;
   // The height of one item in the drop-down list, in pixels.
   void SetItemHeight(int height);
@@ -82,7 +135,7 @@ class TComboBox : public QComboBox, public TControl {
   class TItems final : public TStrings {
    public:
     explicit TItems(TComboBox& box) : box_(box) {}
-    int Count() override;
+    int Count() override { return static_cast<int>(box_.items_.size()); }
     std::string Strings(int index) override;
     int Add(std::string_view text) override;
     void Clear() override;
@@ -91,29 +144,28 @@ class TComboBox : public QComboBox, public TControl {
     TComboBox& box_;
   };
 
-  class TField;
+  // The backend's side of Items: the list shown in the drop-down.
+  void AddShownItem(std::string_view text);
+  void ClearShownItems();
 
-  void Complete(const QString& typed);
-
-  TItems items_{*this};
-  TField* field_;
-  int itemHeight_ = 0;
+  std::vector<std::string> items_;
+  TItems itemList_{*this};
 
  public:
-  TStrings* const Items = &items_;
+  TStrings* const Items = &itemList_;
 };
 
 // A multi-line text box with the scroll bars it is given; long lines wrap
-// and the user may type into it. Lines->Add puts the line after whatever the box holds,
-// typed text included, and ends it with a line break.
+// and the user may type into it. Lines->Add puts the line after whatever
+// the box holds, typed text included, and ends it with a line break.
 //
 // Appended lines are held back and reach the box in one edit: the dispatch
 // flushes every such box once its handler has finished, a read of Lines
 // flushes first, and lines appended outside any handler are flushed when
 // the event loop next runs.
-class TMemo : public QPlainTextEdit, public TControl {
+class TMemo : public TControl {
  public:
-  explicit TMemo(QWidget* parent = nullptr);
+  explicit TMemo(TControl& parent);
   ~TMemo() override;
 
   enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
@@ -121,6 +173,8 @@ class TMemo : public QPlainTextEdit, public TControl {
 
   // Empties the box, typed text included.
   void Clear() { Lines->Clear(); }
+  // The whole text the box shows, lines ended by '\n'.
+  std::string Text();
 
   // Brings the box up to date with the lines appended since the last flush.
   void Flush();
@@ -142,6 +196,19 @@ class TMemo : public QPlainTextEdit, public TControl {
 
   void MarkDirty();
 
+  // The backend's side: what the box shows, as lines between line breaks
+  // (a break at the very end opens no line of its own).
+  int ShownLineCount() const;
+  std::string ShownLine(int index) const;
+  std::string ShownText() const;
+  // Replaces the whole text, or adds to its end (on a line of its own when
+  // the text there is not closed by a line break); then the caret goes to
+  // the end, in view, as after typing there.
+  void ReplaceShown(const std::string& text);
+  void AppendShown(const std::string& text);
+  // Has the event loop call Flush once it next runs.
+  void FlushLater();
+
   TLines lines_{*this};
   std::string pending_;  // lines held back, each followed by '\n'
   int pendingCount_ = 0;
@@ -152,27 +219,34 @@ class TMemo : public QPlainTextEdit, public TControl {
   TStrings* const Lines = &lines_;
 };
 
-class TButton : public QPushButton, public TControl {
+class TButton : public TControl {
  public:
-  explicit TButton(QWidget* parent = nullptr);
+  explicit TButton(TControl& parent);
 
+  void SetCaption(std::string_view caption);
   // As a click of the user's: runs OnClick through the dispatch.
   void Click();
 
   TNotifyEvent OnClick;
 };
 
-class TTabSheet : public QWidget, public TControl {
+class TPageControl;
+
+// One page of a page control; the controls on it take it as their parent.
+class TTabSheet : public TControl {
  public:
-  explicit TTabSheet(QWidget* parent = nullptr) : QWidget(parent) {}
+  TTabSheet(TPageControl& pages, std::string_view caption);
 };
 
 // Tab sheets, one shown at a time.
-class TPageControl : public QTabWidget, public TControl {
+class TPageControl : public TControl {
  public:
-  explicit TPageControl(QWidget* parent = nullptr) : QTabWidget(parent) {}
+  explicit TPageControl(TControl& parent);
 
-  void AddSheet(TTabSheet* sheet, std::string_view caption);
   TTabSheet* ActivePage() const;
-  void SetActivePage(TTabSheet* sheet) { setCurrentWidget(sheet); }
+  void SetActivePage(TTabSheet* sheet);
+
+ private:
+  friend class TTabSheet;
+  std::vector<TTabSheet*> sheets_;
 };

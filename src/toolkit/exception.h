@@ -1,6 +1,7 @@
 #pragma once
 
-// The toolkit's exception and its integer-to-text conversion.
+// Exception, the toolkit's exception class, and IntToStr, its conversion
+// of an integer to decimal text.
 //
 // An Exception carries the message that the standard error box shows. Any
 // exception that escapes an event handler ends up in that box: an Exception

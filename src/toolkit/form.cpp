@@ -1,53 +1,22 @@
+// Building a window from its description, and its events, the same on
+// every platform; the window itself is the backend's (qt/form.cpp,
+// win32/form.cpp).
+
 #include "toolkit/form.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QPalette>
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 #include "toolkit/dispatch.h"
 
-namespace {
-
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QColor ToQColor(TColor color) {
-  const QPalette palette = QApplication::palette();
-  switch (color) {
-    case clBtnFace:
-      return palette.color(QPalette::Button);
-    case clWindow:
-      return palette.color(QPalette::Base);
-    case clWindowText:
-      return palette.color(QPalette::WindowText);
-  }
-  return palette.color(QPalette::Window);
-}
-
-}  // namespace
-
-QFont MakeFont(const TFontDescription& described) {
-  QFont font;
-  font.setFamilies({ToQString(described.Name), QStringLiteral("DejaVu Sans"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans")});
-  font.setStyleHint(QFont::SansSerif);
-  // A cell height also holds the internal leading; the description only
-  // uses character heights, so the cell height is taken as it stands.
-  font.setPixelSize(std::max(1, described.Height < 0 ? -described.Height : described.Height));
-  font.setBold(described.Bold);
-  return font;
-}
-
-TForm::TForm(TComponent* Owner, const TFormDescription& description) : owner_(Owner) {
-  Build(description);
+TForm::~TForm() {
+  while (!controls_.empty()) controls_.pop_back();
 }
 
 TComponent* TForm::FindComponent(std::string_view name) const {
-  for (const auto& [componentName, component] : components_) {
-    if (componentName == name) return component;
+  for (const auto& control : controls_) {
+    if (control->Name() == name) return control.get();
   }
   return nullptr;
 }
@@ -58,27 +27,20 @@ void TForm::DoCreate() {
   });
 }
 
-void TForm::closeEvent(QCloseEvent* event) {
+bool TForm::DoClose() {
   TCloseAction action = caHide;
   const bool finished = Dispatch([&] {
     if (OnClose) OnClose(this, action);
   });
   // A handler that failed, or that asked to stay open, keeps the window.
-  if (!finished || action == caNone) {
-    event->ignore();
-    return;
-  }
-  event->accept();
+  return finished && action != caNone;
 }
 
 void TForm::Build(const TFormDescription& description) {
-  setObjectName(ToQString(description.Name));
-  setWindowTitle(ToQString(description.Caption));
-  setFont(MakeFont(description.Font));
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, ToQColor(description.Color));
-  setPalette(palette);
-  setAutoFillBackground(true);
+  SetName(description.Name);
+  SetCaption(description.Caption);
+  SetFont(description.Font);
+  SetColor(description.Color);
 
   if (description.OnCreate != nullptr) {
     OnCreate = [this, method = description.OnCreate](TObject* sender) { (this->*method)(sender); };
@@ -93,15 +55,15 @@ void TForm::Build(const TFormDescription& description) {
     if (FindComponent(entry.Name) != nullptr) {
       throw Exception("В описании окна два элемента с именем «" + std::string(entry.Name) + "»");
     }
-    QWidget* parent = this;
+    TControl* parent = this;
     if (!entry.Parent.empty()) {
-      parent = dynamic_cast<QWidget*>(FindComponent(entry.Parent));
+      parent = dynamic_cast<TControl*>(FindComponent(entry.Parent));
       if (parent == nullptr) {
         throw Exception("Элемент «" + std::string(entry.Name) + "» стоит в «" +
                         std::string(entry.Parent) + "», которого выше в описании нет");
       }
     }
-    components_.emplace_back(std::string(entry.Name), Create(entry, parent));
+    controls_.push_back(Create(entry, *parent));
   }
   // A page control's active page is one of the sheets that follow it.
   for (const TControlDescription& entry : description.Controls) {
@@ -114,95 +76,86 @@ void TForm::Build(const TFormDescription& description) {
     }
     pages->SetActivePage(sheet);
   }
-  SetTabOrder(description);
+  SetTabOrder(TabChain(description));
 
-  const TBounds& bounds = description.Bounds;
+  std::optional<std::pair<int, int>> inside;
   if (description.AutoSize) {
-    QRect content;
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      content |= child->geometry();
+    // The window's own controls, from its top left corner.
+    int width = 0;
+    int height = 0;
+    for (const TControlDescription& entry : description.Controls) {
+      if (!entry.Parent.empty()) continue;
+      width = std::max(width, entry.Bounds.Left + entry.Bounds.Width);
+      height = std::max(height, entry.Bounds.Top + entry.Bounds.Height);
     }
-    setFixedSize(content.right() + 1, content.bottom() + 1);
-  } else {
-    resize(bounds.Width, bounds.Height);
+    inside.emplace(width, height);
   }
-  move(bounds.Left, bounds.Top);
+  Place(description.Bounds, inside);
 }
 
-TControl* TForm::Create(const TControlDescription& entry, QWidget* parent) {
-  QWidget* widget = nullptr;
-  TControl* control = nullptr;
-  const auto place = [&](auto* made) {
-    widget = made;
-    control = made;
-    made->setGeometry(entry.Bounds.Left, entry.Bounds.Top, entry.Bounds.Width, entry.Bounds.Height);
-  };
-
+std::unique_ptr<TControl> TForm::Create(const TControlDescription& entry, TControl& parent) {
+  std::unique_ptr<TControl> control;
   switch (entry.Kind) {
     case TControlKind::PageControl:
-      place(new TPageControl(parent));
+      control = std::make_unique<TPageControl>(parent);
       break;
     case TControlKind::TabSheet: {
-      auto* pages = dynamic_cast<TPageControl*>(parent);
+      auto* pages = dynamic_cast<TPageControl*>(&parent);
       if (pages == nullptr) {
         throw Exception("Лист «" + std::string(entry.Name) + "» стоит не в наборе листов");
       }
-      auto* sheet = new TTabSheet;
-      pages->AddSheet(sheet, entry.Caption);
-      widget = sheet;
-      control = sheet;
+      control = std::make_unique<TTabSheet>(*pages, entry.Caption);
       break;
     }
     case TControlKind::Label: {
-      auto* label = new TLabel(parent);
-      label->setText(ToQString(entry.Caption));
+      auto label = std::make_unique<TLabel>(parent);
+      label->SetCaption(entry.Caption);
       label->SetAlignment(entry.Alignment);
-      place(label);
+      control = std::move(label);
       break;
     }
     case TControlKind::Edit:
-      place(new TEdit(parent));
+      control = std::make_unique<TEdit>(parent);
       break;
     case TControlKind::ComboBox: {
-      auto* box = new TComboBox(parent);
+      auto box = std::make_unique<TComboBox>(parent);
       if (entry.ItemHeight > 0) box->SetItemHeight(entry.ItemHeight);
       for (std::string_view item : entry.Items) box->Items->Add(item);
       box->SetItemIndex(entry.ItemIndex);
-      place(box);
+      control = std::move(box);
       break;
     }
     case TControlKind::Memo: {
-      auto* memo = new TMemo(parent);
+      auto memo = std::make_unique<TMemo>(parent);
       memo->SetScrollBars(entry.ScrollBars);
-      place(memo);
+      control = std::move(memo);
       break;
     }
     case TControlKind::Button: {
-      auto* button = new TButton(parent);
-      button->setText(ToQString(entry.Caption));
+      auto button = std::make_unique<TButton>(parent);
+      button->SetCaption(entry.Caption);
       if (entry.OnClick != nullptr) {
         button->OnClick = [this, method = entry.OnClick](TObject* sender) {
           (this->*method)(sender);
         };
       }
-      place(button);
+      control = std::move(button);
       break;
     }
   }
 
-  widget->setObjectName(ToQString(entry.Name));
-  if (entry.Font) widget->setFont(MakeFont(*entry.Font));
-  if (entry.TabOrder < 0 && widget->focusPolicy() != Qt::NoFocus) {
-    widget->setFocusPolicy(Qt::ClickFocus);
-  }
+  control->SetName(entry.Name);
+  if (entry.Kind != TControlKind::TabSheet) control->SetBounds(entry.Bounds);
+  if (entry.Font) control->SetFont(*entry.Font);
+  control->SetTabStop(entry.TabOrder >= 0);
   return control;
 }
 
-void TForm::SetTabOrder(const TFormDescription& description) {
+std::vector<TControl*> TForm::TabChain(const TFormDescription& description) const {
   // Within each container its tab stops by TabOrder, each followed by the
   // controls inside it; containers that are no tab stops (the tab sheets)
   // follow in the description's order.
-  std::vector<QWidget*> chain;
+  std::vector<TControl*> chain;
   const std::function<void(std::string_view)> visit = [&](std::string_view container) {
     std::vector<const TControlDescription*> inside;
     for (const TControlDescription& entry : description.Controls) {
@@ -210,20 +163,15 @@ void TForm::SetTabOrder(const TFormDescription& description) {
     }
     std::stable_sort(inside.begin(), inside.end(), [](const auto* a, const auto* b) {
       const auto key = [](const TControlDescription* control) {
-        return control->TabOrder < 0 ? INT32_MAX : control->TabOrder;
+        return control->TabOrder < 0 ? INT_MAX : control->TabOrder;
       };
       return key(a) < key(b);
     });
     for (const TControlDescription* entry : inside) {
-      if (entry->TabOrder >= 0) {
-        auto* widget = dynamic_cast<QWidget*>(FindComponent(entry->Name));
-        // A page control takes the focus on its tabs.
-        if (auto* pages = dynamic_cast<TPageControl*>(widget)) widget = pages->tabBar();
-        chain.push_back(widget);
-      }
+      if (entry->TabOrder >= 0) chain.push_back(dynamic_cast<TControl*>(FindComponent(entry->Name)));
       visit(entry->Name);
     }
   };
   visit({});
-  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  return chain;
 }

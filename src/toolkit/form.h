@@ -6,7 +6,7 @@
 // the events to the window's handlers and sets up the tab order; the
 // window's class then only declares its fields and handlers.
 
-#include <QWidget>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,27 +37,6 @@ TCloseMethod Handler(void (TFormClass::*method)(TObject*, TCloseAction&)) {
   return static_cast<TCloseMethod>(method);
 }
 
-enum TColor { clBtnFace, clWindow, clWindowText };
-
-enum TFontCharset { DEFAULT_CHARSET = 1, RUSSIAN_CHARSET = 204 };
-
-struct TFontDescription {
-  std::string_view Name{};
-  // Negative: the character height in pixels; positive: the cell height.
-  int Height = 0;
-  bool Bold = false;
-  // Glyphs are found by their Unicode value; the charset only records which
-  // script the text is in, and every family tried has Cyrillic.
-  TFontCharset Charset = DEFAULT_CHARSET;
-};
-
-struct TBounds {
-  int Left;
-  int Top;
-  int Width;
-  int Height;
-};
-
 enum class TControlKind { PageControl, TabSheet, Label, Edit, ComboBox, Memo, Button };
 
 struct TControlDescription {
@@ -69,12 +48,10 @@ struct TControlDescription {
   std::span<const std::string_view> Items{};  // selectors
   int ItemIndex = -1;                         // selectors
   int ItemHeight = 0;                         // selectors
-  std::optional<TFontDescription> Font{};            // none: the parent's font
+  std::optional<TFontDescription> Font{};     // none: the parent's font
   int TabOrder = -1;                          // -1: no tab stop
   TAlignment Alignment = taLeftJustify;       // labels
   TMemo::TScrollStyle ScrollBars = TMemo::ssNone;
-  // Tab sheets. No image list is attached, so the index shows nothing.
-  int ImageIndex = -1;
   std::string_view ActivePage{};  // page controls
   TNotifyMethod OnClick = nullptr;
 };
@@ -91,25 +68,28 @@ struct TFormDescription {
   std::span<const TControlDescription> Controls{};
 };
 
-// The font a description asks for: its family first, then sans-serif
-// families that have Cyrillic, at the pixel height given.
-QFont MakeFont(const TFontDescription& entry);
-
-class TForm : public QWidget, public TComponent {
+class TForm : public TControl {
  public:
-  // Builds the window and every control of the description. The owner is
-  // the application object, or null for a window that its creator owns.
+  // Builds the window and every control of the description. Whoever
+  // creates the window owns it: the application object for the forms made
+  // through CreateForm.
   TForm(TComponent* Owner, const TFormDescription& description);
+  ~TForm() override;
 
-  std::string Caption() const { return windowTitle().toStdString(); }
-
-  TComponent* Owner() const { return owner_; }
+  std::string Caption() const;
 
   // The control of that name, or null.
   TComponent* FindComponent(std::string_view name) const;
 
+  void Show();
+  // As the user's closing of the window: asks OnClose first.
+  void Close();
+  bool Visible() const;
+
   // Fires OnCreate once the window and all its controls exist.
   void DoCreate();
+  // Runs OnClose when the window is asked to close; true when it may.
+  bool DoClose();
 
   TNotifyEvent OnCreate;
   TCloseEvent OnClose;
@@ -125,13 +105,20 @@ class TForm : public QWidget, public TComponent {
     return control;
   }
 
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void Build(const TFormDescription& description);
-  TControl* Create(const TControlDescription& entry, QWidget* parent);
-  void SetTabOrder(const TFormDescription& description);
+  std::unique_ptr<TControl> Create(const TControlDescription& entry, TControl& parent);
+  std::vector<TControl*> TabChain(const TFormDescription& description) const;
 
-  TComponent* owner_;
-  std::vector<std::pair<std::string, TComponent*>> components_;
+  // The backend's side.
+  void SetCaption(std::string_view caption);
+  void SetColor(TColor color);
+  // At the outer frame's place; a fixed inside of the size given, or else
+  // the outer frame's size.
+  void Place(const TBounds& frame, std::optional<std::pair<int, int>> fixedInside);
+  // Tab goes through the controls in this order.
+  void SetTabOrder(const std::vector<TControl*>& chain);
+
+  // Children after their parents: they go first, newest first.
+  std::vector<std::unique_ptr<TControl>> controls_;
 };

@@ -1,8 +1,8 @@
+// The seam every message box goes through; the standard box itself is the
+// backend's.
+
 #include "toolkit/message_box.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -12,20 +12,6 @@ TMessageBoxSeam& Seam() {
   return seam;
 }
 
-void ShowStandardBox(const TMessageBox& box) {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-    // No window system yet (or any more): the terminal is all there is.
-    std::fprintf(stderr, "%s: %s\n", box.Caption.c_str(), box.Text.c_str());
-    return;
-  }
-  QMessageBox::Icon icon = QMessageBox::Information;
-  if (box.Type == TMsgDlgType::mtWarning) icon = QMessageBox::Warning;
-  if (box.Type == TMsgDlgType::mtError) icon = QMessageBox::Critical;
-  QMessageBox dialog(icon, QString::fromStdString(box.Caption), QString::fromStdString(box.Text),
-                     QMessageBox::Ok, QApplication::activeWindow());
-  dialog.exec();
-}
-
 }  // namespace
 
 void ShowMessageBox(TMsgDlgType type, std::string_view caption, std::string_view text) {
@@ -33,7 +19,7 @@ void ShowMessageBox(TMsgDlgType type, std::string_view caption, std::string_view
   if (Seam()) {
     Seam()(box);
   } else {
-    ShowStandardBox(box);
+    ShowStandardMessageBox(box);
   }
 }
 

@@ -21,6 +21,10 @@ using TMessageBoxSeam = std::function<void(const TMessageBox&)>;
 // Shows a modal box with one OK button and returns once it is dismissed.
 void ShowMessageBox(TMsgDlgType type, std::string_view caption, std::string_view text);
 
+// The platform's own modal box, as the backend draws it; ShowMessageBox
+// uses it unless a seam is in place.
+void ShowStandardMessageBox(const TMessageBox& box);
+
 // Replaces the way boxes are shown and returns the seam in place before.
 // An empty seam restores the standard boxes.
 TMessageBoxSeam SetMessageBoxSeam(TMessageBoxSeam seam);

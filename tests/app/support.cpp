@@ -8,16 +8,17 @@ void TWindowFixture::Start() {
   application_ = std::make_unique<TApplication>();
   Application->Initialize();
   Application->CreateForm(&Form1);
-  Form1->show();
-  Form1->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(Form1));
+  QWidget* window = Native(*Form1);
+  window->show();
+  window->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 void TWindowFixture::Reset() {
   ShowSheet(Form1->TabSheet1);
   Click(Form1->Button3);
   Click(Form1->Button4);
-  for (TEdit* edit : {Form1->Edit1, Form1->Edit2}) edit->clear();
+  for (TEdit* edit : {Form1->Edit1, Form1->Edit2}) Native(*edit)->clear();
   for (TComboBox* box : {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
     box->SetItemIndex(0);
   }
@@ -26,7 +27,8 @@ void TWindowFixture::Reset() {
 
 std::vector<TMessageBox> TWindowFixture::TakeBoxes() { return std::exchange(*boxes_, {}); }
 
-void TypeText(QWidget* widget, const QString& text) {
+void TypeText(const TControl* control, const QString& text) {
+  QWidget* widget = Native(*control);
   widget->setFocus(Qt::OtherFocusReason);
   QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : widget;
   for (const QChar c : text) {
@@ -39,18 +41,19 @@ void TypeText(QWidget* widget, const QString& text) {
   }
 }
 
-void EraseField(QWidget* widget) {
+void EraseField(const TControl* control) {
+  QWidget* widget = Native(*control);
   widget->setFocus(Qt::OtherFocusReason);
   QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : widget;
   QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(target, Qt::Key_Delete);
 }
 
-void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+void Click(const TControl* button) { QTest::mouseClick(Native(*button), Qt::LeftButton); }
 
 void ShowSheet(TTabSheet* sheet) {
-  QTabBar* tabs = Form1->PageControl1->tabBar();
-  const int index = Form1->PageControl1->indexOf(sheet);
+  QTabBar* tabs = Native(*Form1->PageControl1)->tabBar();
+  const int index = Native(*Form1->PageControl1)->indexOf(Native(*sheet));
   QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
 }
 

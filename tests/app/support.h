@@ -2,7 +2,8 @@
 
 // What the window's tests share: the application and its window started
 // once per test program, every message box caught instead of shown, and
-// the user's hands: typing, clicking, reading a text box.
+// the user's hands: typing, clicking, reading a text box. The hands work on
+// the real Qt widgets behind the controls.
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include "app/form1.h"
 #include "toolkit/application.h"
 #include "toolkit/message_box.h"
+#include "toolkit/qt/native.h"
 
 class TWindowFixture {
  public:
@@ -28,13 +30,13 @@ class TWindowFixture {
   std::shared_ptr<std::vector<TMessageBox>> boxes_ = std::make_shared<std::vector<TMessageBox>>();
 };
 
-// Gives the widget the focus and types the text into whatever then has it.
+// Gives the control the focus and types the text into whatever then has it.
 // (QTest::keyClicks passes each character through Latin-1, which loses
 // Cyrillic; here each character is the text of its own key press.)
-void TypeText(QWidget* widget, const QString& text);
+void TypeText(const TControl* control, const QString& text);
 // Empties a field the way a user does: select everything, delete it.
-void EraseField(QWidget* widget);
-void Click(QWidget* button);
+void EraseField(const TControl* control);
+void Click(const TControl* button);
 // Brings a tab sheet to the front by clicking its tab.
 void ShowSheet(TTabSheet* sheet);
 

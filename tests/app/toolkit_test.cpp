@@ -63,8 +63,8 @@ class ToolkitTest : public QObject {
     application_ = std::make_unique<TApplication>();
     Application->Initialize();
     Application->CreateForm(&form_);
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(Native(*form_)));
   }
 
   void init() {
@@ -116,7 +116,7 @@ class ToolkitTest : public QObject {
              title.isEmpty() ? QCoreApplication::applicationName() : title);
     QCOMPARE(QString::fromStdString(boxes_[0].Text), shown);
     // What the handler wrote before it failed is on the screen.
-    QCOMPARE(form_->Memo->toPlainText(), QString("до сбоя\n"));
+    QCOMPARE(Native(*form_->Memo)->toPlainText(), QString("до сбоя\n"));
 
     // The program goes on: the next click runs its handler, and no box.
     form_->Action = [&] { form_->Memo->Lines->Add("после"); };
@@ -138,12 +138,13 @@ class ToolkitTest : public QObject {
 
     int edits = 0;
     const auto connection =
-        connect(form_->Memo->document(), &QTextDocument::contentsChange, [&edits] { ++edits; });
+        connect(Native(*form_->Memo)->document(), &QTextDocument::contentsChange,
+                [&edits] { ++edits; });
     int blocksDuringHandler = -1;
     form_->Action = [&] {
       if (clearFirst) form_->Memo->Lines->Clear();
       for (int i = 0; i < 2000; ++i) form_->Memo->Lines->Add("строка " + std::to_string(i));
-      blocksDuringHandler = form_->Memo->document()->blockCount();
+      blocksDuringHandler = Native(*form_->Memo)->document()->blockCount();
     };
     Click(form_->Button);
     disconnect(connection);
@@ -160,9 +161,9 @@ class ToolkitTest : public QObject {
 
   void linesAppendedOutsideAHandlerAppearWhenTheLoopRuns() {
     form_->Memo->Lines->Add("без обработчика");
-    QCOMPARE(form_->Memo->toPlainText(), QString());
+    QCOMPARE(Native(*form_->Memo)->toPlainText(), QString());
     QCoreApplication::processEvents();
-    QCOMPARE(form_->Memo->toPlainText(), QString("без обработчика\n"));
+    QCOMPARE(Native(*form_->Memo)->toPlainText(), QString("без обработчика\n"));
   }
 
   void closingAsksOnClose_data() {
@@ -182,13 +183,13 @@ class ToolkitTest : public QObject {
       if (onClose == TOnClose::Fails) throw Exception("Не закрыть");
       if (onClose == TOnClose::StaysOpen) Action = caNone;
     };
-    form_->close();
+    form_->Close();
     form_->OnClose = nullptr;
 
     QCOMPARE(sender, static_cast<TObject*>(form_));
-    QCOMPARE(form_->isVisible(), stillShown);
+    QCOMPARE(form_->Visible(), stillShown);
     QCOMPARE(boxes_.size(), std::size_t{onClose == TOnClose::Fails ? 1u : 0u});
-    form_->show();
+    form_->Show();
   }
 
  private:

@@ -122,8 +122,8 @@ class WindowBattleTest : public QObject {
     for (TTabSheet* sheet : {Form1->TabSheet1, Form1->TabSheet2, Form1->TabSheet3}) {
       ShowSheet(sheet);
       const QString file =
-          QDir(TARVELA_PICTURE_DIR).filePath("window-" + sheet->objectName() + ".png");
-      QVERIFY2(Form1->grab().save(file), qPrintable(file));
+          QDir(TARVELA_PICTURE_DIR).filePath("window-" + ToQString(sheet->Name()) + ".png");
+      QVERIFY2(Native(*Form1)->grab().save(file), qPrintable(file));
     }
     ShowSheet(Form1->TabSheet1);
   }

@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QIcon>
 #include <QImage>
 #include <QTabBar>
 #include <QTest>
@@ -77,9 +78,14 @@ const TControlCase* NextTabStop(const TControlCase& from) {
   return next != nullptr ? next : &Cases[1];
 }
 
-QWidget* Widget(const char* name) {
+TControl* Control(const char* name) {
   if (std::string_view(name) == "Form1") return Form1;
-  return Form1->findChild<QWidget*>(name);
+  return dynamic_cast<TControl*>(Form1->FindComponent(name));
+}
+
+QWidget* Widget(const char* name) {
+  TControl* control = Control(name);
+  return control != nullptr ? Native(*control) : nullptr;
 }
 
 bool HasFocus(QWidget* control) {
@@ -105,16 +111,19 @@ class WindowLayoutTest : public QObject {
   void controlsAsTheWindowOpens() {
     QFETCH(int, index);
     const TControlCase& c = Cases[static_cast<std::size_t>(index)];
-    QWidget* widget = Widget(c.Name);
-    QVERIFY(widget != nullptr);
+    TControl* control = Control(c.Name);
+    QVERIFY(control != nullptr);
+    QWidget* widget = Native(*control);
+    QTabWidget* tabWidget = Native(*Form1->PageControl1);
 
-    if (widget == Form1) {
-      QCOMPARE(Form1->windowTitle(), c.Text);
-      QCOMPARE(Form1->pos(), c.Bounds.topLeft());
-      QCOMPARE(Form1->size(), c.Bounds.size());
-      QCOMPARE(Form1->minimumSize(), Form1->maximumSize());  // sized to its content
-    } else if (auto* sheet = dynamic_cast<TTabSheet*>(widget)) {
-      QVERIFY(Form1->PageControl1->indexOf(sheet) >= 0);
+    if (control == Form1) {
+      QCOMPARE(widget->windowTitle(), c.Text);
+      QCOMPARE(QString::fromStdString(Form1->Caption()), c.Text);
+      QCOMPARE(widget->pos(), c.Bounds.topLeft());
+      QCOMPARE(widget->size(), c.Bounds.size());
+      QCOMPARE(widget->minimumSize(), widget->maximumSize());  // sized to its content
+    } else if (dynamic_cast<TTabSheet*>(control) != nullptr) {
+      QVERIFY(tabWidget->indexOf(widget) >= 0);
     } else {
       QCOMPARE(widget->parentWidget(), Widget(c.Parent));
       if (!c.Bounds.isNull()) QCOMPARE(widget->geometry(), c.Bounds);
@@ -131,11 +140,11 @@ class WindowLayoutTest : public QObject {
       QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
       QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     }
-    if (auto* edit = dynamic_cast<TEdit*>(widget)) {
-      QCOMPARE(edit->text(), c.Text);
-      QCOMPARE(edit->maxLength(), 32767);  // Qt's default: no limit of our own
+    if (auto* edit = dynamic_cast<TEdit*>(control)) {
+      QCOMPARE(Native(*edit)->text(), c.Text);
+      QCOMPARE(Native(*edit)->maxLength(), 32767);  // Qt's default: no limit of our own
     }
-    if (auto* box = dynamic_cast<TComboBox*>(widget)) {
+    if (auto* box = dynamic_cast<TComboBox*>(control)) {
       QStringList items;
       for (int i = 0; i < box->Items->Count(); ++i) {
         items << QString::fromStdString(box->Items->Strings(i));
@@ -143,29 +152,30 @@ class WindowLayoutTest : public QObject {
       QCOMPARE(items, c.Items);
       QCOMPARE(box->ItemIndex(), c.ItemIndex);
       QCOMPARE(QString::fromStdString(box->Text()), c.Text);
-      QVERIFY(box->isEditable());
+      QVERIFY(Native(*box)->isEditable());
     }
-    if (auto* memo = dynamic_cast<TMemo*>(widget)) {
-      QCOMPARE(memo->toPlainText(), c.Text);
-      QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-      QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-      QVERIFY(!memo->isReadOnly());
+    if (auto* memo = dynamic_cast<TMemo*>(control)) {
+      QPlainTextEdit* edit = Native(*memo);
+      QCOMPARE(edit->toPlainText(), c.Text);
+      QCOMPARE(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+      QCOMPARE(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+      QVERIFY(!edit->isReadOnly());
     }
     if (auto* button = qobject_cast<QPushButton*>(widget)) QCOMPARE(button->text(), c.Text);
-    if (auto* sheet = dynamic_cast<TTabSheet*>(widget)) {
-      const int page = Form1->PageControl1->indexOf(sheet);
-      QCOMPARE(Form1->PageControl1->tabText(page), c.Text);
+    if (dynamic_cast<TTabSheet*>(control) != nullptr) {
+      QCOMPARE(tabWidget->tabText(tabWidget->indexOf(widget)), c.Text);
     }
-    if (auto* pages = dynamic_cast<TPageControl*>(widget)) {
+    if (auto* pages = dynamic_cast<TPageControl*>(control)) {
       QStringList tabs;
-      for (int i = 0; i < pages->count(); ++i) tabs << pages->tabText(i);
+      for (int i = 0; i < tabWidget->count(); ++i) tabs << tabWidget->tabText(i);
       QCOMPARE(tabs, c.Items);
-      QCOMPARE(pages->currentIndex(), c.ItemIndex);
+      QCOMPARE(tabWidget->currentIndex(), c.ItemIndex);
+      QCOMPARE(pages->ActivePage(), Form1->TabSheet1);
     }
 
     if (c.TabOrder >= 0) {
       const TControlCase* next = NextTabStop(c);
-      auto* sheet = dynamic_cast<TTabSheet*>(Widget(c.Parent));
+      auto* sheet = dynamic_cast<TTabSheet*>(Control(c.Parent));
       Form1->PageControl1->SetActivePage(sheet != nullptr ? sheet : Form1->TabSheet1);
       widget->setFocus(Qt::TabFocusReason);
       QVERIFY(HasFocus(widget));
@@ -180,8 +190,9 @@ class WindowLayoutTest : public QObject {
     const QImage icon(":/MAINICON");
     QCOMPARE(icon.size(), QSize(32, 32));
     QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
-    QVERIFY(!Form1->windowIcon().isNull());
-    QCOMPARE(Form1->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+    const QIcon shown = Native(*Form1)->windowIcon();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
              icon.convertToFormat(QImage::Format_ARGB32));
   }
 

@@ -21,10 +21,10 @@ struct TEntryState {
   static TEntryState Now() {
     auto& battle = Form1->Battle();
     QStringList fields;
-    for (TEdit* edit : {Form1->Edit1, Form1->Edit2}) fields << edit->text();
+    for (TEdit* edit : {Form1->Edit1, Form1->Edit2}) fields << Native(*edit)->text();
     for (TComboBox* box :
          {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
-      fields << box->currentText() + "#" + QString::number(box->ItemIndex());
+      fields << Native(*box)->currentText() + "#" + QString::number(box->ItemIndex());
     }
     return {LinesOf(Form1->Memo1), LinesOf(Form1->Memo2), battle.FighterCount(SideAttackers),
             battle.FighterCount(SideDefenders), fields};
@@ -46,8 +46,8 @@ struct TRosterState {
             {defenders.begin(), defenders.end()},
             LinesOf(Form1->Memo1),
             LinesOf(Form1->Memo2),
-            Form1->Memo1->toPlainText(),
-            Form1->Memo2->toPlainText()};
+            Native(*Form1->Memo1)->toPlainText(),
+            Native(*Form1->Memo2)->toPlainText()};
   }
 
   bool operator==(const TRosterState&) const = default;
@@ -89,7 +89,7 @@ class WindowRosterTest : public QObject {
     QCOMPARE(defenders[1], tarvela::TFighter("", 2, 7));
 
     // Adding changes none of the fields.
-    QCOMPARE(Form1->Edit2->text(), QString());
+    QCOMPARE(Native(*Form1->Edit2)->text(), QString());
     QCOMPARE(Form1->ComboBox3->ItemIndex(), 2);
     QCOMPARE(Form1->ComboBox4->ItemIndex(), 7);
   }
@@ -103,10 +103,10 @@ class WindowRosterTest : public QObject {
 
     Click(Form1->Button3);
     QCOMPARE(Form1->Battle().FighterCount(SideAttackers), 0);
-    QCOMPARE(Form1->Memo1->toPlainText(), QString());  // typed text goes too
+    QCOMPARE(Native(*Form1->Memo1)->toPlainText(), QString());  // typed text goes too
     QCOMPARE(Form1->Battle().FighterCount(SideDefenders), 1);
     QCOMPARE(LinesOf(Form1->Memo2), defenders);
-    QCOMPARE(Form1->Edit1->text(), QString("Гамма"));
+    QCOMPARE(Native(*Form1->Edit1)->text(), QString("Гамма"));
 
     AddAttacker("Дельта", "маг", "2");
     QCOMPARE(Form1->Battle().Fighters(SideAttackers)[0].Name, std::string("Дельта"));
@@ -159,7 +159,7 @@ class WindowRosterTest : public QObject {
     QCOMPARE(Form1->Battle().FighterCount(side), alreadyThere);
 
     TEdit* nameField = side == SideAttackers ? Form1->Edit1 : Form1->Edit2;
-    nameField->setText(name);  // pasted: a long name is not typed key by key
+    Native(*nameField)->setText(name);  // pasted: a long name is not typed key by key
     TComboBox* classBox = side == SideAttackers ? Form1->ComboBox1 : Form1->ComboBox3;
     TComboBox* levelBox = side == SideAttackers ? Form1->ComboBox2 : Form1->ComboBox4;
     EraseField(classBox);
@@ -222,7 +222,7 @@ class WindowRosterTest : public QObject {
     // clang-format on
     for (const TStep& step : steps) {
       const bool attackers = step.Side == SideAttackers;
-      (attackers ? Form1->Edit1 : Form1->Edit2)->setText(step.Name);
+      Native(*(attackers ? Form1->Edit1 : Form1->Edit2))->setText(step.Name);
       TComboBox* classBox = attackers ? Form1->ComboBox1 : Form1->ComboBox3;
       TComboBox* levelBox = attackers ? Form1->ComboBox2 : Form1->ComboBox4;
       EraseField(classBox);
@@ -279,7 +279,8 @@ class WindowRosterTest : public QObject {
     QFETCH(TFinish, finish);
     QFETCH(int, itemIndex);
     QFETCH(QString, shown);
-    auto* selector = Form1->findChild<TComboBox*>(box);
+    auto* selector = dynamic_cast<TComboBox*>(Form1->FindComponent(box.toStdString()));
+    QVERIFY(selector != nullptr);
     const int items = selector->Items->Count();
 
     EraseField(selector);

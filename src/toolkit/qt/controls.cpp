@@ -1,0 +1,277 @@
+// The controls on Qt 6 Widgets: each peer is the widget that draws the
+// control.
+
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "toolkit/controls.h"
+#include "toolkit/qt/native.h"
+
+namespace {
+
+// The font a description asks for: its family first, then sans-serif
+// families that have Cyrillic, at the pixel height given.
+QFont MakeFont(const TFontDescription& described) {
+  QFont font;
+  font.setFamilies({ToQString(described.Name), QStringLiteral("DejaVu Sans"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  // A cell height also holds the internal leading; the description only
+  // uses character heights, so the cell height is taken as it stands.
+  font.setPixelSize(std::max(1, described.Height < 0 ? -described.Height : described.Height));
+  font.setBold(described.Bold);
+  return font;
+}
+
+template <class TPeerClass>
+TPeerClass& PeerOf(const TControl& control) {
+  return static_cast<TPeerClass&>(control.Peer());
+}
+
+}  // namespace
+
+// --- TControl -------------------------------------------------------------
+
+TControl::TControl(std::unique_ptr<TPeer> peer) : peer_(std::move(peer)) {}
+
+TControl::~TControl() = default;
+
+void TControl::SetName(std::string_view name) {
+  name_ = name;
+  Native(*this)->setObjectName(ToQString(name));
+}
+
+void TControl::SetBounds(const TBounds& bounds) {
+  Native(*this)->setGeometry(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+}
+
+void TControl::SetFont(const TFontDescription& font) { Native(*this)->setFont(MakeFont(font)); }
+
+void TControl::SetTabStop(bool tabStop) {
+  QWidget* widget = Native(*this);
+  if (!tabStop && widget->focusPolicy() != Qt::NoFocus) widget->setFocusPolicy(Qt::ClickFocus);
+}
+
+// --- TLabel ---------------------------------------------------------------
+
+TLabel::TLabel(TControl& parent) : TControl(std::make_unique<TPeer>(new QLabel(Native(parent)))) {
+  SetAlignment(taLeftJustify);
+}
+
+void TLabel::SetCaption(std::string_view caption) { Native(*this)->setText(ToQString(caption)); }
+
+void TLabel::SetAlignment(TAlignment alignment) {
+  Qt::Alignment horizontal = Qt::AlignLeft;
+  if (alignment == taRightJustify) horizontal = Qt::AlignRight;
+  if (alignment == taCenter) horizontal = Qt::AlignHCenter;
+  Native(*this)->setAlignment(horizontal | Qt::AlignTop);
+}
+
+// --- TEdit ----------------------------------------------------------------
+
+TEdit::TEdit(TControl& parent) : TControl(std::make_unique<TPeer>(new QLineEdit(Native(parent)))) {}
+
+std::string TEdit::Text() const { return Native(*this)->text().toStdString(); }
+
+void TEdit::SetText(std::string_view text) { Native(*this)->setText(ToQString(text)); }
+
+// --- TComboBox ------------------------------------------------------------
+
+namespace {
+
+// The selector's edit field; it remembers whether the key being handled
+// deletes, because deleting the completed part must not complete it again.
+class TComboField final : public QLineEdit {
+ public:
+  explicit TComboField(QWidget* parent) : QLineEdit(parent) {}
+
+  bool Deleting() const { return deleting_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    deleting_ = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
+                event->matches(QKeySequence::Cut);
+    QLineEdit::keyPressEvent(event);
+    deleting_ = false;
+  }
+
+ private:
+  bool deleting_ = false;
+};
+
+class TComboPeer final : public TPeer {
+ public:
+  explicit TComboPeer(QWidget* parent) : TPeer(new QComboBox(parent)) {
+    QComboBox* box = Box();
+    field_ = new TComboField(box);
+    box->setEditable(true);
+    box->setLineEdit(field_);
+    // Completion is ours (see Complete); typed text never becomes an item.
+    box->setCompleter(nullptr);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setItemDelegate(new QStyledItemDelegate(box));
+    QObject::connect(field_, &QLineEdit::textEdited, box,
+                     [this](const QString& typed) { Complete(typed); });
+  }
+
+  QComboBox* Box() const { return static_cast<QComboBox*>(Widget()); }
+  TComboField* Field() const { return field_; }
+
+  void Complete(const QString& typed) {
+    if (field_->Deleting() || typed.isEmpty()) return;
+    QComboBox* box = Box();
+    for (int i = 0; i < box->count(); ++i) {
+      const QString item = box->itemText(i);
+      if (item.startsWith(typed, Qt::CaseInsensitive)) {
+        box->setCurrentIndex(i);
+        field_->setText(item);
+        field_->setSelection(static_cast<int>(typed.size()),
+                             static_cast<int>(item.size() - typed.size()));
+        return;
+      }
+    }
+  }
+
+  int itemHeight = 0;
+
+ private:
+  TComboField* field_;
+};
+
+}  // namespace
+
+TComboBox::TComboBox(TControl& parent) : TControl(std::make_unique<TComboPeer>(Native(parent))) {}
+
+void TComboBox::SetItemIndex(int index) {
+  auto& peer = PeerOf<TComboPeer>(*this);
+  peer.Box()->setCurrentIndex(index);
+  if (index < 0) peer.Field()->clear();
+}
+
+std::string TComboBox::Text() const {
+  return PeerOf<TComboPeer>(*this).Field()->text().toStdString();
+}
+
+void TComboBox::SetItemHeight(int height) {
+  auto& peer = PeerOf<TComboPeer>(*this);
+  peer.itemHeight = height;
+  for (int i = 0; i < peer.Box()->count(); ++i) {
+    peer.Box()->setItemData(i, QSize(0, height), Qt::SizeHintRole);
+  }
+}
+
+void TComboBox::AddShownItem(std::string_view text) {
+  auto& peer = PeerOf<TComboPeer>(*this);
+  // Adding the first item would select it; the field keeps what it shows.
+  const QString shown = peer.Field()->text();
+  peer.Box()->addItem(ToQString(text));
+  if (peer.itemHeight > 0) {
+    peer.Box()->setItemData(peer.Box()->count() - 1, QSize(0, peer.itemHeight), Qt::SizeHintRole);
+  }
+  peer.Field()->setText(shown);
+}
+
+void TComboBox::ClearShownItems() {
+  auto& peer = PeerOf<TComboPeer>(*this);
+  const QString shown = peer.Field()->text();
+  peer.Box()->clear();
+  peer.Field()->setText(shown);
+}
+
+// --- TMemo ----------------------------------------------------------------
+
+namespace {
+
+// Lines as the box shows them: the text between line breaks, a break at the
+// very end opening no line of its own.
+int DocumentLineCount(const QTextDocument& document) {
+  const int blocks = document.blockCount();
+  return document.lastBlock().length() <= 1 ? blocks - 1 : blocks;
+}
+
+}  // namespace
+
+TMemo::TMemo(TControl& parent)
+    : TControl(std::make_unique<TPeer>(new QPlainTextEdit(Native(parent)))) {
+  QPlainTextEdit* edit = Native(*this);
+  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  edit->setTabChangesFocus(true);
+  SetScrollBars(ssNone);
+}
+
+void TMemo::SetScrollBars(TScrollStyle scrollBars) {
+  const bool vertical = scrollBars == ssVertical || scrollBars == ssBoth;
+  const bool horizontal = scrollBars == ssHorizontal || scrollBars == ssBoth;
+  QPlainTextEdit* edit = Native(*this);
+  edit->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+int TMemo::ShownLineCount() const { return DocumentLineCount(*Native(*this)->document()); }
+
+std::string TMemo::ShownLine(int index) const {
+  return Native(*this)->document()->findBlockByNumber(index).text().toStdString();
+}
+
+std::string TMemo::ShownText() const { return Native(*this)->toPlainText().toStdString(); }
+
+void TMemo::ReplaceShown(const std::string& text) {
+  QPlainTextEdit* edit = Native(*this);
+  edit->setPlainText(ToQString(text));
+  edit->moveCursor(QTextCursor::End);
+}
+
+void TMemo::AppendShown(const std::string& text) {
+  QPlainTextEdit* edit = Native(*this);
+  QTextDocument* document = edit->document();
+  QTextCursor cursor(document);
+  cursor.movePosition(QTextCursor::End);
+  // Text at the end that no line break closes, typed by the user, ends
+  // here; the new lines start below it.
+  if (document->lastBlock().length() > 1) {
+    cursor.insertText(QStringLiteral("\n") + ToQString(text));
+  } else {
+    cursor.insertText(ToQString(text));
+  }
+  edit->moveCursor(QTextCursor::End);
+}
+
+void TMemo::FlushLater() {
+  QMetaObject::invokeMethod(
+      Native(*this), [this] { Flush(); }, Qt::QueuedConnection);
+}
+
+// --- TButton --------------------------------------------------------------
+
+TButton::TButton(TControl& parent)
+    : TControl(std::make_unique<TPeer>(new QPushButton(Native(parent)))) {
+  QObject::connect(Native(*this), &QPushButton::clicked, Native(*this), [this] { Click(); });
+}
+
+void TButton::SetCaption(std::string_view caption) { Native(*this)->setText(ToQString(caption)); }
+
+// --- TTabSheet, TPageControl -----------------------------------------------
+
+TTabSheet::TTabSheet(TPageControl& pages, std::string_view caption)
+    : TControl(std::make_unique<TPeer>(new QWidget)) {
+  Native(pages)->addTab(Native(*this), ToQString(caption));
+  pages.sheets_.push_back(this);
+}
+
+TPageControl::TPageControl(TControl& parent)
+    : TControl(std::make_unique<TPeer>(new QTabWidget(Native(parent)))) {}
+
+TTabSheet* TPageControl::ActivePage() const {
+  const int index = Native(*this)->currentIndex();
+  if (index < 0 || index >= static_cast<int>(sheets_.size())) return nullptr;
+  return sheets_[static_cast<std::size_t>(index)];
+}
+
+void TPageControl::SetActivePage(TTabSheet* sheet) {
+  Native(*this)->setCurrentWidget(Native(*sheet));
+}
