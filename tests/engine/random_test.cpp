@@ -3,6 +3,8 @@
 // skips and seedings from words made elsewhere, and from every twist kernel
 // the processor can run, whole rounds or in parts.
 
+#include "engine/random.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "engine/mersenne_twister.h"
-#include "engine/random.h"
 
 namespace tarvela {
 namespace {
@@ -63,9 +64,9 @@ TEST(MersenneTwister, ReseedAfterEveryRunLength) {
 // first round's lazy blocks, the edges of a round, and past two rounds.
 std::vector<std::uint64_t> Lengths() {
   std::vector<std::uint64_t> lengths;
-  for (std::uint64_t n : {0, 1, 2, 31, 32, 33, 63, 64, 65, 127, 128, 129, 226, 227, 228, 255, 256,
-                          257, 396, 397, 398, 511, 512, 513, 623, 624, 625, 1247, 1248, 1249,
-                          1500, 5000, 100000}) {
+  for (std::uint64_t n :
+       {0,   1,   2,   31,  32,  33,  63,  64,  65,  127, 128,  129,  226,  227,  228,  255,   256,
+        257, 396, 397, 398, 511, 512, 513, 623, 624, 625, 1247, 1248, 1249, 1500, 5000, 100000}) {
     lengths.push_back(n);
   }
   return lengths;
@@ -164,7 +165,8 @@ TEST(MersenneTwister, EveryKernelTwistsAsTheOracle) {
             found.Kernels[k].Twist(state, out, split[p], split[p + 1]);
           }
           for (int i = 0; i < MtWords; ++i) {
-            ASSERT_EQ(out[i], oracle()) << "seed " << seed << ", round " << round << ", output " << i;
+            ASSERT_EQ(out[i], oracle())
+                << "seed " << seed << ", round " << round << ", output " << i;
           }
         }
       }
