@@ -1,40 +1,66 @@
-// Time per battle on the text-free path, each beside its limit: the same
-// number of raw std::mt19937 draws plus one construction of the generator,
-// timed in the same run and interleaved with the battles so that both see
-// the same machine. The ratio counter is the overhead factor of the rules
-// over the bare draws; 1.3 or less is the aim. Also: the narrated path as a
-// ratio to the text-free one, and the odds runner's battles per second on
-// one and two threads.
+// The engine's speed against its floor. A battle can cost no less than its
+// generator seeded once and making exactly the draws the battle takes; the
+// floor is the program's own MT19937 doing just that at its cheapest
+// (reading whole buffers of outputs), timed in the same run, interleaved
+// with the battles so that both see the same machine.
+//
+// Per case (battle_ns, floor_ns and the ratio between them):
+// - rules_ns_per_draw: the battle served its own recorded draws from
+//   memory, so without a generator: what the rules cost per draw;
+// - std_ratio: the battle against the same floor made with std::mt19937
+//   (one construction and the draws), the figure the engine was once held
+//   to;
+// - boost_vs_floor: Boost.Random's mt19937 making the same draws, as a
+//   ratio to the program's generator.
+// Also: the odds runner end to end against the floor of its battles, its
+// speed-up on 2 and 8 threads, and the narrated path against the
+// text-free one.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <boost/random/mersenne_twister.hpp>
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/battle_impl.h"
 #include "engine/odds.h"
+#include "roster.h"
 
 namespace tarvela {
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// The program's generator, counting the draws taken.
-class TCountingSource {
+double Seconds(TClock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The program's generator, recording every draw it hands out.
+class TRecordingSource {
  public:
   void Seed(std::uint32_t seed) { random_.Seed(seed); }
   std::int32_t Raw() {
-    ++count_;
-    return random_.Raw();
+    const std::int32_t r = random_.Raw();
+    draws_.push_back(r);
+    return r;
   }
-  std::uint64_t Count() const { return count_; }
-  void Reset() { count_ = 0; }
+  std::vector<std::int32_t>& Draws() { return draws_; }
 
  private:
   TRandom random_;
-  std::uint64_t count_ = 0;
+  std::vector<std::int32_t> draws_;
+};
+
+// Recorded draws served again, one after another.
+class TReplaySource {
+ public:
+  void Serve(const std::int32_t* draws) { next_ = draws; }
+  std::int32_t Raw() { return *next_++; }
+
+ private:
+  const std::int32_t* next_ = nullptr;
 };
 
 struct TEntry {
@@ -82,86 +108,126 @@ TRosters Vampires() {
   return rosters;
 }
 
-// A roster like the sample the command line ships: a few fighters of each
-// class and of several levels on each side.
-TRosters SampleLike() {
-  return Make(
-      {{"Альфа", 0, 0}, {"Бета", 1, 2}, {"Гамма", 2, 3}, {"Дельта", 1, 5}, {"Эпсилон", 0, 6}},
-      {{"Лямбда", 2, 1},
-       {"Мю", 1, 3},
-       {"Ню", 0, 3},
-       {"Кси", 2, 5},
-       {"Омикрон", 1, 7},
-       {"Пи", 0, 7}});
-}
+// The roster file the program ships as an example.
+TRosters SampleRoster() { return cli::ReadRosterFile(TARVELA_SAMPLE_ROSTER); }
 
-// The draws each seed's battle takes.
-std::vector<std::uint64_t> CountDraws(const TRosters& rosters, std::uint32_t seeds) {
-  TBattleT<TCountingSource> battle;
+// The battles of seeds first to first + count - 1 and the draws each took.
+struct TRecording {
+  std::uint32_t First = 0;
+  std::vector<std::uint64_t> Counts;  // draws per battle
+  std::vector<std::int32_t> Draws;    // all of them, battle after battle
+  std::uint64_t Total() const { return Draws.size(); }
+};
+
+TRecording Record(const TRosters& rosters, std::uint32_t first, std::uint32_t count) {
+  TBattleT<TRecordingSource> battle;
   battle.PlaceRosters(rosters);
-  std::vector<std::uint64_t> draws(seeds);
-  for (std::uint32_t s = 0; s < seeds; ++s) {
-    battle.Source().Seed(s);
-    battle.Source().Reset();
+  TRecording recording;
+  recording.First = first;
+  recording.Counts.resize(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t before = battle.Source().Draws().size();
+    battle.Source().Seed(first + i);
     battle.RunBattle();
-    draws[s] = battle.Source().Count();
+    recording.Counts[i] = battle.Source().Draws().size() - before;
   }
-  return draws;
+  recording.Draws = std::move(battle.Source().Draws());
+  return recording;
 }
 
-double Seconds(TClock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// Seconds for the bare draws of the battles of seeds 0 to draws.size() - 1.
-double TimeLimit(const std::vector<std::uint64_t>& draws) {
+// The floor: the program's generator seeded for each battle, its outputs
+// read a whole buffer at a time and each turned into a raw draw.
+double TimeFloor(const TRecording& recording) {
+  TMersenneTwister engine;
   const auto start = TClock::now();
-  for (std::uint32_t s = 0; s < draws.size(); ++s) {
-    std::mt19937 engine(s);
-    std::uint32_t sum = 0;
-    for (std::uint64_t k = 0; k < draws[s]; ++k) sum += engine() >> 1;
-    benchmark::DoNotOptimize(sum);
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < recording.Counts.size(); ++i) {
+    engine.Seed(recording.First + static_cast<std::uint32_t>(i));
+    std::uint64_t left = recording.Counts[i];
+    while (left > 0) {
+      if (engine.Ready() == 0) engine.Refill();
+      const int take = static_cast<int>(std::min<std::uint64_t>(left, engine.Ready()));
+      const std::uint32_t* ahead = engine.Ahead();
+      for (int k = 0; k < take; ++k) sum += ahead[k] >> 1;
+      engine.Skip(take);
+      left -= static_cast<std::uint64_t>(take);
+    }
   }
+  benchmark::DoNotOptimize(sum);
   return Seconds(TClock::now() - start);
 }
 
-double TimeBattles(TBattle& battle, std::uint32_t seeds) {
+// The same draws from a library generator constructed for each battle.
+template <class TEngine>
+double TimeLibraryFloor(const TRecording& recording) {
   const auto start = TClock::now();
-  for (std::uint32_t s = 0; s < seeds; ++s) {
-    battle.Source().Seed(s);
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < recording.Counts.size(); ++i) {
+    TEngine engine(recording.First + static_cast<std::uint32_t>(i));
+    for (std::uint64_t k = 0; k < recording.Counts[i]; ++k) {
+      sum += static_cast<std::uint32_t>(engine()) >> 1;
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  return Seconds(TClock::now() - start);
+}
+
+double TimeBattles(TBattle& battle, const TRecording& recording) {
+  const auto start = TClock::now();
+  for (std::size_t i = 0; i < recording.Counts.size(); ++i) {
+    battle.Source().Seed(recording.First + static_cast<std::uint32_t>(i));
     battle.RunBattle();
     benchmark::DoNotOptimize(battle.DefendersWon());
   }
   return Seconds(TClock::now() - start);
 }
 
-// One iteration: the battles of a batch of seeds, then their bare draws.
-// The iteration's time is that of the battles; battle_ns and limit_ns are
-// per battle.
-void BattleAgainstLimit(benchmark::State& state, TRosters (*make)(), std::uint32_t seeds) {
+double TimeReplay(TBattleT<TReplaySource>& battle, const TRecording& recording) {
+  const auto start = TClock::now();
+  battle.Source().Serve(recording.Draws.data());
+  for (std::size_t i = 0; i < recording.Counts.size(); ++i) {
+    battle.RunBattle();
+    benchmark::DoNotOptimize(battle.DefendersWon());
+  }
+  return Seconds(TClock::now() - start);
+}
+
+// One iteration: the battles of a batch of seeds, then their floor, the
+// library generators' draws and the replay. The iteration's time is that
+// of the battles; the *_ns figures are per battle.
+void BattleAgainstFloor(benchmark::State& state, TRosters (*make)(), std::uint32_t seeds) {
   const TRosters rosters = make();
-  const std::vector<std::uint64_t> draws = CountDraws(rosters, seeds);
+  const TRecording recording = Record(rosters, 0, seeds);
   TBattle battle;
   battle.PlaceRosters(rosters);
-  double battles = 0.0;
-  double limit = 0.0;
+  TBattleT<TReplaySource> replay;
+  replay.PlaceRosters(rosters);
+  double battles = 0.0, floor = 0.0, std = 0.0, boost = 0.0, rules = 0.0;
   for (auto _ : state) {
-    const double b = TimeBattles(battle, seeds);
-    limit += TimeLimit(draws);
+    const double b = TimeBattles(battle, recording);
+    floor += TimeFloor(recording);
+    std += TimeLibraryFloor<std::mt19937>(recording);
+    boost += TimeLibraryFloor<boost::random::mt19937>(recording);
+    rules += TimeReplay(replay, recording);
     battles += b;
     state.SetIterationTime(b);
   }
-  std::uint64_t total = 0;
-  for (std::uint64_t d : draws) total += d;
   const double n = static_cast<double>(state.iterations()) * seeds;
-  state.counters["draws"] = static_cast<double>(total) / seeds;
+  state.counters["draws"] = static_cast<double>(recording.Total()) / seeds;
   state.counters["battle_ns"] = battles / n * 1e9;
-  state.counters["limit_ns"] = limit / n * 1e9;
-  state.counters["ratio"] = battles / limit;
+  state.counters["floor_ns"] = floor / n * 1e9;
+  state.counters["ratio"] = battles / floor;
+  state.counters["rules_ns_per_draw"] =
+      rules / (static_cast<double>(state.iterations()) * static_cast<double>(recording.Total())) *
+      1e9;
+  state.counters["std_ratio"] = battles / std;
+  state.counters["boost_vs_floor"] = boost / floor;
 }
 
 // The heaviest battle with its text, against the same battles without.
 void NarratedAgainstTextFree(benchmark::State& state) {
-  constexpr std::uint32_t seeds = 16;
   const TRosters rosters = Vampires();
+  const TRecording recording = Record(rosters, 0, 16);
   TBattle battle;
   battle.PlaceRosters(rosters);
   TLineList log, results;
@@ -169,50 +235,80 @@ void NarratedAgainstTextFree(benchmark::State& state) {
   double textFree = 0.0;
   for (auto _ : state) {
     battle.SetOutputs(&log, &results);
-    const double t = TimeBattles(battle, seeds);
+    const double t = TimeBattles(battle, recording);
     battle.SetOutputs(nullptr, nullptr);
-    textFree += TimeBattles(battle, seeds);
+    textFree += TimeBattles(battle, recording);
     narrated += t;
     state.SetIterationTime(t);
   }
-  const double n = static_cast<double>(state.iterations()) * seeds;
+  const double n = static_cast<double>(state.iterations()) * 16;
   state.counters["narrated_ns"] = narrated / n * 1e9;
   state.counters["text_free_ns"] = textFree / n * 1e9;
   state.counters["ratio"] = narrated / textFree;
 }
 
-// The odds runner on one and on two threads, the same battles each.
-void OddsThroughput(benchmark::State& state) {
-  constexpr std::uint64_t battles = 100'000;
-  const TRosters rosters = SampleLike();
-  double one = 0.0;
-  double two = 0.0;
+double TimeOdds(const TRosters& rosters, std::uint64_t battles, std::int32_t jobs) {
+  TOddsOptions options;
+  options.Battles = battles;
+  options.Jobs = jobs;
+  const auto start = TClock::now();
+  benchmark::DoNotOptimize(RunOdds(rosters, options));
+  return Seconds(TClock::now() - start);
+}
+
+// The odds runner on one thread, from the call to its result, against the
+// floor of the same battles (seeds 0 to battles - 1).
+void OddsAgainstFloor(benchmark::State& state, TRosters (*make)(), std::uint32_t battles) {
+  const TRosters rosters = make();
+  const TRecording recording = Record(rosters, 0, battles);
+  double odds = 0.0, floor = 0.0;
   for (auto _ : state) {
-    TOddsOptions options;
-    options.Battles = battles;
-    options.Jobs = 1;
-    auto start = TClock::now();
-    benchmark::DoNotOptimize(RunOdds(rosters, options));
-    const double t1 = Seconds(TClock::now() - start);
-    options.Jobs = 2;
-    start = TClock::now();
-    benchmark::DoNotOptimize(RunOdds(rosters, options));
-    const double t2 = Seconds(TClock::now() - start);
+    const double t = TimeOdds(rosters, battles, 1);
+    floor += TimeFloor(recording);
+    odds += t;
+    state.SetIterationTime(t);
+  }
+  const double n = static_cast<double>(state.iterations()) * battles;
+  state.counters["battle_ns"] = odds / n * 1e9;
+  state.counters["floor_ns"] = floor / n * 1e9;
+  state.counters["ratio"] = odds / floor;
+}
+
+// The same odds run on 1, 2 and 8 threads; the speed-ups are to 1 thread.
+// They can only be as good as the cores left free by the rest of the
+// machine.
+void OddsScaling(benchmark::State& state, TRosters (*make)(), std::uint32_t battles) {
+  const TRosters rosters = make();
+  double one = 0.0, two = 0.0, eight = 0.0;
+  for (auto _ : state) {
+    const double t1 = TimeOdds(rosters, battles, 1);
+    const double t2 = TimeOdds(rosters, battles, 2);
+    const double t8 = TimeOdds(rosters, battles, 8);
     one += t1;
     two += t2;
-    state.SetIterationTime(t1 + t2);
+    eight += t8;
+    state.SetIterationTime(t1 + t2 + t8);
   }
   const double runs = static_cast<double>(state.iterations()) * battles;
   state.counters["j1_battles_per_s"] = runs / one;
-  state.counters["j2_battles_per_s"] = runs / two;
-  state.counters["speedup"] = one / two;
+  state.counters["j2_speedup"] = one / two;
+  state.counters["j8_speedup"] = one / eight;
 }
 
-BENCHMARK_CAPTURE(BattleAgainstLimit, a_1v1, OneOnOne, 4096)->UseManualTime();
-BENCHMARK_CAPTURE(BattleAgainstLimit, b_mixed_10v10, MixedTen, 1024)->UseManualTime();
-BENCHMARK_CAPTURE(BattleAgainstLimit, c_vampires_200v200, Vampires, 16)->UseManualTime();
+BENCHMARK_CAPTURE(BattleAgainstFloor, a_1v1, OneOnOne, 4096)->UseManualTime();
+BENCHMARK_CAPTURE(BattleAgainstFloor, b_mixed_10v10, MixedTen, 1024)->UseManualTime();
+BENCHMARK_CAPTURE(BattleAgainstFloor, c_vampires_200v200, Vampires, 16)->UseManualTime();
+BENCHMARK_CAPTURE(BattleAgainstFloor, d_sample_roster, SampleRoster, 2048)->UseManualTime();
 BENCHMARK(NarratedAgainstTextFree)->UseManualTime();
-BENCHMARK(OddsThroughput)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK_CAPTURE(OddsAgainstFloor, mixed_10v10, MixedTen, 100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OddsScaling, mixed_10v10, MixedTen, 100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OddsScaling, vampires_200v200, Vampires, 2048)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarvela
