@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "input_error.h"
+#include "rosterfile/input_error.h"
 #include "options.h"
 #include "refusal.h"
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     tarvela::cli::ParseOptions(args);
-  } catch (const tarvela::cli::TInputError& error) {
+  } catch (const tarvela::TInputError& error) {
     tarvela::fuzz::CheckRefusal(error.what());
   }
   return 0;

@@ -10,10 +10,10 @@
 
 #include "engine/battle.h"
 #include "engine/odds.h"
-#include "input_error.h"
+#include "rosterfile/input_error.h"
 #include "play.h"
 #include "refusal.h"
-#include "roster.h"
+#include "rosterfile/roster.h"
 
 namespace {
 
@@ -56,20 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::uint32_t seed = SeedOf(text);
   try {
-    const tarvela::TRosters rosters = tarvela::cli::ParseRosterJson(text);
+    const tarvela::TRosters rosters = tarvela::ParseRosterJson(text);
     CheckFighters(rosters.Attackers);
     CheckFighters(rosters.Defenders);
     Play(rosters, seed);
-  } catch (const tarvela::cli::TInputError& error) {
+  } catch (const tarvela::TInputError& error) {
     tarvela::fuzz::CheckRefusal(error.what());
   }
   try {
-    const tarvela::TFighter fighter = tarvela::cli::ParseFighterText(text);
+    const tarvela::TFighter fighter = tarvela::ParseFighterText(text);
     CheckFighters({fighter});
     // The fighter against its own double, and alone against nobody.
     Play({{fighter}, {fighter}}, seed);
     Play({{fighter}, {}}, seed);
-  } catch (const tarvela::cli::TInputError& error) {
+  } catch (const tarvela::TInputError& error) {
     tarvela::fuzz::CheckRefusal(error.what());
   }
   return 0;

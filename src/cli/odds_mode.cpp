@@ -13,8 +13,9 @@
 
 #include "engine/seed.h"
 #include "engine/text.h"
-#include "input_error.h"
+#include "exit_codes.h"
 #include "interrupt.h"
+#include "rosterfile/input_error.h"
 
 namespace tarvela::cli {
 

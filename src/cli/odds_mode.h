@@ -10,7 +10,7 @@
 
 #include "engine/odds.h"
 #include "options.h"
-#include "roster.h"
+#include "engine/rosters.h"
 
 namespace tarvela::cli {
 

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "engine/odds.h"
-#include "input_error.h"
-#include "roster.h"
+#include "rosterfile/input_error.h"
+#include "rosterfile/roster.h"
 
 #ifndef TARVELA_VERSION
 #define TARVELA_VERSION "unknown"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "roster.h"
+#include "engine/rosters.h"
 
 namespace tarvela::cli {
 

@@ -3,11 +3,12 @@
 #include <ostream>
 
 #include "engine/seed.h"
-#include "input_error.h"
+#include "exit_codes.h"
 #include "odds_mode.h"
 #include "options.h"
 #include "play.h"
-#include "roster.h"
+#include "rosterfile/input_error.h"
+#include "teams.h"
 
 namespace tarvela::cli {
 

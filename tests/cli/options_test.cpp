@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "input_error.h"
+#include "rosterfile/input_error.h"
 #include "messages.h"
-#include "roster.h"
+#include "rosterfile/roster.h"
 
 namespace tarvela::cli {
 namespace {

@@ -1,6 +1,7 @@
 // Roster files and the building of both teams from a file and the flags.
 
-#include "roster.h"
+#include "rosterfile/roster.h"
+#include "teams.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "engine/text.h"
-#include "input_error.h"
+#include "rosterfile/input_error.h"
 #include "messages.h"
 #include "play.h"
 #include "temp_folder.h"

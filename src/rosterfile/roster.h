@@ -1,8 +1,8 @@
 #pragma once
 
-// The two teams a command-line battle is played with: fighters from a JSON
-// roster file first, then those of -a and -d, every one checked before the
-// battle begins.
+// Roster files, read the same way by the window and the command line, and
+// the texts that name a fighter, its class and its level; every
+// fighter is checked before a battle begins.
 //
 // A roster file:
 //   {"attackers": [{"name": "Альфа", "class": "маг", "level": "ВК"}, ...],
@@ -19,9 +19,8 @@
 
 #include "engine/fighter.h"
 #include "engine/rosters.h"
-#include "options.h"
 
-namespace tarvela::cli {
+namespace tarvela {
 
 // A larger file is refused before it is read.
 inline constexpr std::size_t MaxRosterFileBytes = 4u << 20;
@@ -44,9 +43,4 @@ TRosters ParseRosterJson(std::string_view text);
 // Reads and parses a roster file; its errors start with the file's name.
 TRosters ReadRosterFile(const std::string& path);
 
-// Both teams as the options give them: the roster file's fighters, then
-// -a and -d in the order given. Throws TInputError, also when a side would
-// hold more than MaxFighters.
-TRosters BuildRosters(const TOptions& options);
-
-}  // namespace tarvela::cli
+}  // namespace tarvela

@@ -1,21 +1,14 @@
 #pragma once
 
-// Bad input and how the command line words it. Every refusal is one line
-// in Russian that names the bad value and says what was expected; the
-// program prints it on stderr, writes nothing on stdout and exits with
-// ExitBadInput.
+// Bad input and how it is worded. Every refusal is one line in Russian that
+// names the bad value and says what was expected; the command line prints
+// it on stderr, the window shows it in a warning box.
 
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace tarvela::cli {
-
-inline constexpr int ExitOk = 0;
-inline constexpr int ExitOutputFailed = 1;
-inline constexpr int ExitBadInput = 2;
-// An odds run stopped by Ctrl-C, after printing what it had counted.
-inline constexpr int ExitInterrupted = 130;
+namespace tarvela {
 
 class TInputError : public std::runtime_error {
  public:
@@ -31,4 +24,4 @@ inline std::string QuoteWhole(std::string_view value) {
   return Quote(value, std::string_view::npos);
 }
 
-}  // namespace tarvela::cli
+}  // namespace tarvela

@@ -10,9 +10,9 @@
 #include <set>
 
 #include "engine/text.h"
-#include "input_error.h"
+#include "rosterfile/input_error.h"
 
-namespace tarvela::cli {
+namespace tarvela {
 
 namespace {
 
@@ -244,16 +244,6 @@ std::vector<TFighter> SideFromJson(const Json& list, const std::string& key) {
   return side;
 }
 
-void CheckSideSize(std::string_view sideName, std::size_t fromFile, std::size_t fromFlags,
-                   std::string_view flag) {
-  const std::size_t total = fromFile + fromFlags;
-  if (total <= static_cast<std::size_t>(MaxFighters)) return;
-  throw TInputError("слишком много " + std::string(sideName) + ": " + std::to_string(total) +
-                    " (из файла " + std::to_string(fromFile) + ", из " + std::string(flag) + " " +
-                    std::to_string(fromFlags) + "); на стороне не больше " +
-                    std::to_string(MaxFighters) + " бойцов");
-}
-
 }  // namespace
 
 std::int32_t ParseClass(std::string_view text) {
@@ -361,16 +351,4 @@ TRosters ReadRosterFile(const std::string& path) {
   }
 }
 
-TRosters BuildRosters(const TOptions& options) {
-  TRosters rosters;
-  if (options.RosterFile) rosters = ReadRosterFile(*options.RosterFile);
-  CheckSideSize("атакующих", rosters.Attackers.size(), options.Attackers.size(), "-a");
-  CheckSideSize("защищающихся", rosters.Defenders.size(), options.Defenders.size(), "-d");
-  for (const std::string& text : options.Attackers)
-    rosters.Attackers.push_back(ParseFighterText(text));
-  for (const std::string& text : options.Defenders)
-    rosters.Defenders.push_back(ParseFighterText(text));
-  return rosters;
-}
-
-}  // namespace tarvela::cli
+}  // namespace tarvela

@@ -2,7 +2,7 @@
 
 #include "engine/text.h"
 
-namespace tarvela::cli {
+namespace tarvela {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string Quote(std::string_view value, std::size_t maxChars) {
   return out;
 }
 
-}  // namespace tarvela::cli
+}  // namespace tarvela
