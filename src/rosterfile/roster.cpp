@@ -1,13 +1,21 @@
 #include "roster.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <system_error>
 
 #include "engine/text.h"
 #include "rosterfile/input_error.h"
@@ -17,6 +25,12 @@ namespace tarvela {
 namespace {
 
 using Json = nlohmann::json;
+
+#ifdef _WIN32
+constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
+#else
+constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+#endif
 
 constexpr std::string_view ClassExpected =
     "ожидается маг, боец или вампир (или mage, fighter, vampire)";
@@ -243,6 +257,74 @@ std::vector<TFighter> SideFromJson(const Json& list, const std::string& key) {
   }
   return side;
 }
+// What went wrong with a file, in a few words, from the system's error code.
+std::string Reason(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "нет прав на запись";
+    case ENOENT:
+    case ENOTDIR:
+      return "папка не найдена";
+    case ENOSPC:
+    case EDQUOT:
+      return "нет места на диске";
+    case EISDIR:
+      return "это папка";
+    default:
+      return "ошибка записи (код " + std::to_string(error) + ")";
+  }
+}
+
+[[noreturn]] void RefuseSave(const std::string& path, int error) {
+  throw TSaveError("файл " + QuoteWhole(path) + " не сохранён: " + Reason(error) +
+                   "; прежнее содержимое файла не изменено");
+}
+
+// A name for the new file beside the target, not yet taken when it is
+// opened with O_EXCL.
+std::string TemporaryName(const std::string& path, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+         std::to_string(attempt);
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const auto written = ::write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool FlushToDisk(int fd) {
+#ifdef _WIN32
+  return ::_commit(fd) == 0;
+#else
+  return ::fsync(fd) == 0;
+#endif
+}
+
+// After the rename, the folder's entry is flushed too, so the new file is
+// the one found after a power cut. A folder that cannot be flushed (some
+// file systems refuse) leaves the file saved all the same.
+void FlushFolder(const std::string& path) {
+#ifndef _WIN32
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+#else
+  (void)path;
+#endif
+}
 
 }  // namespace
 
@@ -349,6 +431,54 @@ TRosters ReadRosterFile(const std::string& path) {
   } catch (const TInputError& error) {
     throw TInputError(where + error.what());
   }
+}
+
+std::string FormatRosterJson(const TRosters& rosters) {
+  std::string text = "{\n";
+  for (std::int32_t side : {SideAttackers, SideDefenders}) {
+    const std::vector<TFighter>& fighters = rosters.Side(side);
+    text += side == SideAttackers ? "  \"attackers\": [" : "  \"defenders\": [";
+    for (std::size_t i = 0; i < fighters.size(); ++i) {
+      const TFighter& fighter = fighters[i];
+      const Json level = fighter.Level == 0 ? Json(LevelNames[0]) : Json(fighter.Level);
+      text += i == 0 ? "\n" : ",\n";
+      text += "    {\"name\": " + Json(fighter.Name).dump() + ", \"class\": " +
+              Json(ClassNames[static_cast<std::size_t>(fighter.ClassIndex)]).dump() +
+              ", \"level\": " + level.dump() + "}";
+    }
+    text += fighters.empty() ? "]" : "\n  ]";
+    text += side == SideAttackers ? ",\n" : "\n";
+  }
+  text += "}\n";
+  return text;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view text) {
+  std::string temporary;
+  int fd = -1;
+  for (unsigned attempt = 0; fd < 0; ++attempt) {
+    temporary = TemporaryName(path, attempt);
+    fd = ::open(temporary.c_str(), NewFileFlags, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 100)) RefuseSave(path, errno);
+  }
+  int error = 0;
+  if (!WriteAll(fd, text) || !FlushToDisk(fd)) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) {
+    std::error_code renameError;
+    std::filesystem::rename(temporary, path, renameError);
+    if (!renameError) {
+      FlushFolder(path);
+      return;
+    }
+    error = renameError.value();
+  }
+  ::unlink(temporary.c_str());
+  RefuseSave(path, error);
+}
+
+void WriteRosterFile(const std::string& path, const TRosters& rosters) {
+  WriteFileAtomically(path, FormatRosterJson(rosters));
 }
 
 }  // namespace tarvela

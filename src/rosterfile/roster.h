@@ -1,7 +1,7 @@
 #pragma once
 
-// Roster files, read the same way by the window and the command line, and
-// the texts that name a fighter, its class and its level; every
+// Roster files, read and written the same way by the window and the command
+// line, and the texts that name a fighter, its class and its level; every
 // fighter is checked before a battle begins.
 //
 // A roster file:
@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,5 +43,24 @@ TFighter ParseFighterText(std::string_view text);
 TRosters ParseRosterJson(std::string_view text);
 // Reads and parses a roster file; its errors start with the file's name.
 TRosters ReadRosterFile(const std::string& path);
+
+// A roster file's text: UTF-8 JSON that ParseRosterJson reads back to the
+// same teams, one fighter a line, the names as entered, the level ВК as a
+// string and 1 to 7 as numbers.
+std::string FormatRosterJson(const TRosters& rosters);
+
+// Writing a file failed; the message names the file and what went wrong.
+class TSaveError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes `text` to `path` all at once or not at all: into a new file in the
+// same folder, flushed to the disk, then renamed over `path`. Whatever
+// fails, `path` keeps what it held before and the new file is removed.
+// Throws TSaveError.
+void WriteFileAtomically(const std::string& path, std::string_view text);
+// FormatRosterJson written with WriteFileAtomically.
+void WriteRosterFile(const std::string& path, const TRosters& rosters);
 
 }  // namespace tarvela

@@ -1,4 +1,5 @@
-// Roster files and the building of both teams from a file and the flags.
+// Roster files read and written, and the building of both teams from a file
+// and the flags.
 
 #include "rosterfile/roster.h"
 #include "teams.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -202,6 +205,99 @@ TEST_F(RosterFile, RefusesMissingUnreadableAndOversizedFilesByName) {
   options.RosterFile = Write("bad.json", R"({"attackers": [)" + Entry("Б", "маг", "9") + "]}");
   message = Refusal(options);
   EXPECT_NE(message.find("bad.json»: attackers[0].level:"), std::string::npos) << message;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Every class at every level, names at the length limit, names that JSON
+// must escape, and an empty side.
+TRosters EveryKindOfFighter() {
+  TRosters rosters;
+  std::string longName;
+  for (int i = 0; i < MaxNameLength; ++i) longName += i % 2 ? "ж" : "z";
+  for (std::int32_t cls = 0; cls < ClassCount; ++cls) {
+    for (std::int32_t level = 0; level < LevelCount; ++level)
+      rosters.Attackers.emplace_back("Боец " + std::to_string(cls * 10 + level), cls, level);
+  }
+  rosters.Attackers.emplace_back(longName, 2, 7);
+  rosters.Attackers.emplace_back("", 0, 0);
+  rosters.Attackers.emplace_back(R"(Кавычка " и \ слэш: {[)", 1, 3);
+  rosters.Attackers.emplace_back("Ёж 🦔", 2, 1);
+  return rosters;
+}
+
+TEST(RosterWriter, WhatIsWrittenReadsBackToTheSameTeams) {
+  TRosters rosters = EveryKindOfFighter();
+  EXPECT_EQ(ParseRosterJson(FormatRosterJson(rosters)), rosters);
+  std::swap(rosters.Attackers, rosters.Defenders);
+  EXPECT_EQ(ParseRosterJson(FormatRosterJson(rosters)), rosters);
+  EXPECT_EQ(ParseRosterJson(FormatRosterJson({})), TRosters{});
+
+  // Names are written as entered, in UTF-8, not as \u escapes.
+  const std::string text = FormatRosterJson(EveryKindOfFighter());
+  EXPECT_TRUE(Utf8Length(text).has_value());
+  EXPECT_NE(text.find("\"name\": \"Ёж 🦔\""), std::string::npos) << text;
+}
+
+TEST(RosterWriter, WritesTheSampleRosterByteForByte) {
+  const std::string path = TARVELA_EXAMPLES_DIR "/roster.json";
+  EXPECT_EQ(FormatRosterJson(ReadRosterFile(path)), ReadBytes(path));
+}
+
+class RosterSave : public ::testing::Test {
+ protected:
+  // The names of the files in the folder, so a test can see that no
+  // temporary file is left behind.
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  std::string SaveRefusal(const std::string& path) {
+    try {
+      WriteRosterFile(path, EveryKindOfFighter());
+    } catch (const TSaveError& error) {
+      EXPECT_TRUE(IsRussianLine(error.what()));
+      EXPECT_NE(std::string(error.what()).find("файл «" + path + "» не сохранён: "),
+                std::string::npos)
+          << error.what();
+      return error.what();
+    }
+    ADD_FAILURE() << "saved: " << path;
+    return {};
+  }
+
+  testing::TTempFolder folder_{"save"};
+};
+
+TEST_F(RosterSave, ReplacesTheFileWholeAndLeavesNothingElse) {
+  const std::string path = folder_.Write("team.json", "old contents, longer than nothing");
+  WriteRosterFile(path, EveryKindOfFighter());
+  EXPECT_EQ(ReadRosterFile(path), EveryKindOfFighter());
+  WriteRosterFile(path, {});
+  EXPECT_EQ(ReadBytes(path), FormatRosterJson({}));
+  EXPECT_EQ(Files(), std::set<std::string>{"team.json"});
+}
+
+TEST_F(RosterSave, AFailedSaveSaysSoNamesTheFileAndChangesNothing) {
+  // No such folder: nothing can be created.
+  EXPECT_NE(SaveRefusal((folder_.Path() / "absent" / "team.json").string()).find("папка не найдена"),
+            std::string::npos);
+
+  // The target is a folder with a file in it: the new file is written but
+  // cannot take the folder's place, and is removed again.
+  const auto target = folder_.Path() / "team.json";
+  std::filesystem::create_directory(target);
+  const std::string inside = folder_.Write("team.json/keep.txt", "kept");
+  SaveRefusal(target.string());
+  EXPECT_TRUE(std::filesystem::is_directory(target));
+  EXPECT_EQ(ReadBytes(inside), "kept");
+  EXPECT_EQ(Files(), std::set<std::string>{"team.json"});
 }
 
 // The sample is meant to show a real contest: every class and several
