@@ -28,7 +28,7 @@
 
 #include "engine/battle_impl.h"
 #include "engine/odds.h"
-#include "roster.h"
+#include "rosterfile/roster.h"
 
 namespace tarvela {
 namespace {
@@ -109,7 +109,7 @@ TRosters Vampires() {
 }
 
 // The roster file the program ships as an example.
-TRosters SampleRoster() { return cli::ReadRosterFile(TARVELA_SAMPLE_ROSTER); }
+TRosters SampleRoster() { return ReadRosterFile(TARVELA_SAMPLE_ROSTER); }
 
 // The battles of seeds first to first + count - 1 and the draws each took.
 struct TRecording {
