@@ -28,8 +28,8 @@ class TApplication : public TComponent {
   // name MAINICON, when the program has one, as every window's icon.
   void Initialize();
 
-  // Creates a form of the class given, stores it in *reference, fires its
-  // OnCreate and, for the first form, makes it the main form.
+  // Creates a form of the class given, stores it in *reference and fires
+  // its OnCreate. The first form created is the one Run shows.
   template <class TFormClass>
   void CreateForm(TFormClass** reference) {
     auto form = std::make_unique<TFormClass>(this);
@@ -39,7 +39,7 @@ class TApplication : public TComponent {
     created->DoCreate();
   }
 
-  // Shows the main form and runs the message loop until it is closed.
+  // Shows the first form and runs the message loop until it is closed.
   void Run();
 
   // The standard error box: the exception's message under the title.
@@ -60,7 +60,6 @@ class TApplication : public TComponent {
 
   std::unique_ptr<TSystem> system_;
   std::vector<std::unique_ptr<TForm>> forms_;
-  TForm* mainForm_ = nullptr;
   std::string title_;
 };
 
