@@ -29,5 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The libraries the programs link (Qt, the C++ runtime) become the
 # package's dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the window reads besides libraries: the family it draws its texts in
+# and Qt's Russian texts.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,5 +1,5 @@
 // The application object on Qt 6 Widgets: the QApplication, the program's
-// icon, the message loop.
+// icon, the message loop. Starting Qt itself is start.cpp's.
 
 #include "toolkit/application.h"
 
@@ -8,12 +8,14 @@
 #include <QIcon>
 #include <cerrno>
 
+#include "toolkit/qt/start.h"
+
 class TApplication::TSystem {
  public:
   // The window system keeps a reference to these for its whole life.
   int argumentCount = 1;
   char* arguments[2] = {program_invocation_name, nullptr};
-  QApplication application{argumentCount, arguments};
+  std::unique_ptr<QApplication> application = StartQApplication(argumentCount, arguments);
 };
 
 TApplication::TApplication() {
@@ -30,6 +32,7 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
   if (QCoreApplication::instance() == nullptr) system_ = std::make_unique<TSystem>();
+  PrepareQApplication();
   const QString icon = QStringLiteral(":/MAINICON");
   if (QFile::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
 }

@@ -10,6 +10,7 @@
 
 #include "toolkit/controls.h"
 #include "toolkit/qt/native.h"
+#include "toolkit/qt/start.h"
 
 namespace {
 
@@ -17,8 +18,9 @@ namespace {
 // families that have Cyrillic, at the pixel height given.
 QFont MakeFont(const TFontDescription& described) {
   QFont font;
-  font.setFamilies({ToQString(described.Name), QStringLiteral("DejaVu Sans"),
-                    QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans")});
+  const QString family = ToQString(described.Name);
+  font.setFamilies({family, SubstituteFamily(family), QStringLiteral("DejaVu Sans"),
+                    QStringLiteral("Noto Sans")});
   font.setStyleHint(QFont::SansSerif);
   // A cell height also holds the internal leading; the description only
   // uses character heights, so the cell height is taken as it stands.
