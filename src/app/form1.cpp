@@ -112,8 +112,14 @@ void TForm1::AddFighter(std::int32_t side, TEdit* name, TComboBox* classBox, TCo
       problems.push_back("Имя в поле «ИМЯ» команды " + TeamName(side) +
                          " содержит знаки, которые нельзя сохранить. Наберите имя заново.");
       break;
+    case tarvela::TNameProblem::ControlChar:
+      // A pasted line break would list one fighter on two lines and split
+      // the battle's one line per event.
+      problems.push_back("Имя в поле «ИМЯ» команды " + TeamName(side) +
+                         " содержит перевод строки или другой управляющий знак, а имя должно "
+                         "быть одной строкой. Наберите имя заново.");
+      break;
     case tarvela::TNameProblem::None:
-    case tarvela::TNameProblem::ControlChar:  // a name may hold them; the window shows them
       break;
   }
   if (!problems.empty()) {

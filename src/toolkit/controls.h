@@ -6,7 +6,9 @@
 // toolkit/win32/). Handlers receive the control as their Sender; nothing
 // here names the platform.
 //
-// Texts cross this layer as UTF-8 std::string. Positions, sizes and font
+// Texts cross this layer as UTF-8 std::string; what the user typed or
+// pasted comes back as it stands, so a lone surrogate in it comes back as
+// bytes that are no UTF-8, for the program to refuse. Positions, sizes and font
 // heights are in the form's pixels, as designed at 96 dots per inch.
 //
 // An operation is declared here on its control and written once per

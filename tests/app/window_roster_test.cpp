@@ -94,6 +94,16 @@ class WindowRosterTest : public QObject {
     QCOMPARE(Form1->ComboBox4->ItemIndex(), 7);
   }
 
+  // A character beyond the first 65536 is a surrogate pair in Qt: it is a
+  // character like any other, kept whole.
+  void aNameWithASurrogatePairIsKept() {
+    const QString name = QString("Дракон") + QChar(0xD83D) + QChar(0xDC09);
+    Native(*Form1->Edit2)->setText(name);
+    Click(Form1->Button5);
+    QCOMPARE(LinesOf(Form1->Memo2), QStringList{name + " - маг вне категорий"});
+    QCOMPARE(Form1->Battle().Fighters(SideDefenders)[0].Name, std::string("Дракон🐉"));
+  }
+
   void clearingOneSideLeavesTheOther() {
     AddAttacker("Альфа", "маг", "ВК");
     AddAttacker("Гамма", "вампир", "5");
@@ -139,6 +149,17 @@ class WindowRosterTest : public QObject {
         << QStringList{"«ИМЯ»", "«АТАКУЮЩИЕ»", "200 знаков", "не больше 199"};
     QTest::newRow("side full")      << SideDefenders << "Бета"  << "боец" << "3"  << MaxFighters
         << QStringList{"«ЗАЩИЩАЮЩИЕСЯ»", "уже 200 бойцов", "«Очистить»"};
+    // Pasted names that would break the list's one line per fighter, or
+    // that hold no character where Qt would quietly write one.
+    const QString lineBreak = "перевод строки";
+    QTest::newRow("name with \\n")   << SideAttackers << "Аль\nфа" << "маг" << "ВК" << 0
+        << QStringList{"«ИМЯ»", "«АТАКУЮЩИЕ»", lineBreak};
+    QTest::newRow("name with \\r\\n") << SideDefenders << "Бета\r\n" << "маг" << "ВК" << 0
+        << QStringList{"«ИМЯ»", "«ЗАЩИЩАЮЩИЕСЯ»", lineBreak};
+    QTest::newRow("lone high surrogate") << SideAttackers << QString("Аль") + QChar(0xD83D) + "фа"
+        << "маг" << "ВК" << 0 << QStringList{"«ИМЯ»", "«АТАКУЮЩИЕ»", "нельзя сохранить"};
+    QTest::newRow("lone low surrogate at the end") << SideDefenders << QString("Бета") + QChar(0xDC09)
+        << "маг" << "ВК" << 0 << QStringList{"«ИМЯ»", "«ЗАЩИЩАЮЩИЕСЯ»", "нельзя сохранить"};
     // clang-format on
   }
 

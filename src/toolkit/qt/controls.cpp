@@ -77,7 +77,7 @@ void TLabel::SetAlignment(TAlignment alignment) {
 
 TEdit::TEdit(TControl& parent) : TControl(std::make_unique<TPeer>(new QLineEdit(Native(parent)))) {}
 
-std::string TEdit::Text() const { return Native(*this)->text().toStdString(); }
+std::string TEdit::Text() const { return FromQString(Native(*this)->text()); }
 
 void TEdit::SetText(std::string_view text) { Native(*this)->setText(ToQString(text)); }
 
@@ -155,7 +155,7 @@ void TComboBox::SetItemIndex(int index) {
 }
 
 std::string TComboBox::Text() const {
-  return PeerOf<TComboPeer>(*this).Field()->text().toStdString();
+  return FromQString(PeerOf<TComboPeer>(*this).Field()->text());
 }
 
 void TComboBox::SetItemHeight(int height) {

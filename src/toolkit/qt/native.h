@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTabWidget>
 #include <QWidget>
+#include <string>
 #include <string_view>
 
 #include "toolkit/controls.h"
@@ -36,6 +37,34 @@ class TPeer {
 // The one conversion of the toolkit's UTF-8 text to Qt's.
 inline QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The one conversion of Qt's text back to the toolkit's UTF-8. Qt would
+// write a lone surrogate, which is no character, as "?"; here it keeps its
+// own three bytes, which no UTF-8 reader takes, so that a text pasted with
+// one is refused instead of being taken changed.
+inline std::string FromQString(const QString& text) {
+  std::string out;
+  qsizetype start = 0;
+  const auto flush = [&](qsizetype end) {
+    const QByteArray bytes = text.sliced(start, end - start).toUtf8();
+    out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i].unicode();
+    if (!QChar::isSurrogate(unit)) continue;
+    if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    flush(i);
+    out += static_cast<char>(0xE0 | (unit >> 12));
+    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+    start = i + 1;
+  }
+  flush(text.size());
+  return out;
 }
 
 inline QWidget* Native(const TControl& control) { return control.Peer().Widget(); }
