@@ -1,17 +1,28 @@
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "exit_codes.h"
+#include "options.h"
+#include "rosterfile/input_error.h"
+#include "platform.h"
 #include "run.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  tarvela::cli::TOddsSetting setting;
-  if (argc > 0 && argv[0][0] != '\0') setting.Program = argv[0];
-  setting.ErrIsTerminal = ::isatty(STDERR_FILENO) == 1;
+  using namespace tarvela::cli;
+  PrepareStandardStreams();
+  std::vector<std::string> args;
+  try {
+    args = ProgramArguments(argc, argv);
+  } catch (const tarvela::TInputError& error) {
+    std::cerr << ProgramName << ": " << error.what() << '\n';
+    return ExitBadInput;
+  }
+  TOddsSetting setting;
+  if (!args.empty() && !args.front().empty()) setting.Program = args.front();
+  if (!args.empty()) args.erase(args.begin());
+  setting.ErrIsTerminal = StandardErrorIsTerminal();
   setting.CatchInterrupt = true;
-  setting.DefaultJobs = tarvela::cli::AvailableCores();
-  return tarvela::cli::RunCli(args, std::cout, std::cerr, setting);
+  setting.DefaultJobs = AvailableCores();
+  return RunCli(args, std::cout, std::cerr, setting);
 }

@@ -1,7 +1,5 @@
 #include "odds_mode.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -107,15 +105,6 @@ class TProgressBar {
 };
 
 }  // namespace
-
-std::int32_t AvailableCores() {
-  std::int32_t cores = 0;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
-  if (cores <= 0) cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, MaxOddsJobs);
-}
 
 std::string ShellQuote(std::string_view word) {
   const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {

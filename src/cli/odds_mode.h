@@ -23,7 +23,7 @@ struct TOddsSetting {
 };
 
 // The number of cores this process may run on, at least 1 and at most
-// MaxOddsJobs.
+// MaxOddsJobs (platform_*.cpp).
 std::int32_t AvailableCores();
 
 // A word for a POSIX shell: as it is when it holds nothing the shell would

@@ -268,7 +268,9 @@ std::string Reason(int error) {
     case ENOTDIR:
       return "папка не найдена";
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
       return "нет места на диске";
     case EISDIR:
       return "это папка";

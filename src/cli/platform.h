@@ -1,0 +1,33 @@
+#pragma once
+
+// What the command line does differently on Windows and on POSIX systems,
+// one file per platform (platform_windows.cpp, platform_posix.cpp): how it
+// reads its arguments, how it writes its standard streams, how it names a
+// file. Everything else is the same code on both, and writes the same
+// bytes.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tarvela::cli {
+
+// The program's arguments in UTF-8, the program as invoked first. On
+// Windows they are read from the UTF-16 command line, since the C
+// runtime's argv is in the ANSI code page and loses every letter outside
+// it; an argument that is no text (a lone UTF-16 surrogate) throws
+// TInputError.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// Called once before anything is written. On Windows, stdout and stderr
+// carry exactly the program's bytes (no "\r\n" for "\n") to a file or a
+// pipe, and its UTF-8 text is shown as such on a console.
+void PrepareStandardStreams();
+
+// Whether stderr is a terminal or console, where a progress bar is drawn.
+bool StandardErrorIsTerminal();
+
+// The file a UTF-8 path names.
+std::filesystem::path FilePath(const std::string& utf8);
+
+}  // namespace tarvela::cli

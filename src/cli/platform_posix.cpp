@@ -1,0 +1,33 @@
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "odds_mode.h"
+#include "platform.h"
+
+namespace tarvela::cli {
+
+// The arguments and the paths are bytes, in UTF-8 when the user's locale
+// is, and are passed on as they are.
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void PrepareStandardStreams() {}
+
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+std::filesystem::path FilePath(const std::string& utf8) { return utf8; }
+
+std::int32_t AvailableCores() {
+  std::int32_t cores = 0;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+  if (cores <= 0) cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, MaxOddsJobs);
+}
+
+}  // namespace tarvela::cli

@@ -1,0 +1,159 @@
+// <windows.h> comes before the other Windows headers, which need it.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <iostream>
+#include <streambuf>
+#include <thread>
+
+#include "rosterfile/input_error.h"
+#include "odds_mode.h"
+#include "platform.h"
+
+namespace tarvela::cli {
+
+namespace {
+
+// UTF-16 and UTF-8 meet here and nowhere else in the command line.
+std::wstring Utf16(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size,
+                                                                  nullptr, 0)),
+                    L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+// With `strict`, a lone surrogate gives an empty result and false;
+// otherwise it becomes U+FFFD.
+bool Utf8(std::wstring_view wide, bool strict, std::string& utf8) {
+  utf8.clear();
+  if (wide.empty()) return true;
+  const DWORD flags = strict ? WC_ERR_INVALID_CHARS : 0;
+  const int size = static_cast<int>(wide.size());
+  const int bytes = WideCharToMultiByte(CP_UTF8, flags, wide.data(), size, nullptr, 0, nullptr,
+                                        nullptr);
+  if (bytes <= 0) return false;
+  utf8.resize(static_cast<std::size_t>(bytes));
+  WideCharToMultiByte(CP_UTF8, flags, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
+  return true;
+}
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+// A console shows UTF-16: the stream's UTF-8 is written with WriteConsoleW,
+// whole characters at a time, so the console's code page plays no part.
+class TConsoleBuffer final : public std::streambuf {
+ public:
+  explicit TConsoleBuffer(HANDLE console) : console_(console) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    pending_ += traits_type::to_char_type(c);
+    return pending_.size() < Chunk || Write() ? c : traits_type::eof();
+  }
+
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    pending_.append(text, static_cast<std::size_t>(count));
+    return pending_.size() < Chunk || Write() ? count : 0;
+  }
+
+  int sync() override { return Write() ? 0 : -1; }
+
+ private:
+  static constexpr std::size_t Chunk = 4096;
+
+  // Writes what is pending up to its last whole UTF-8 character; the rest
+  // waits for the bytes that complete it.
+  bool Write() {
+    std::size_t end = pending_.size();
+    for (std::size_t back = 1; back <= 3 && back <= pending_.size(); ++back) {
+      const auto byte = static_cast<unsigned char>(pending_[pending_.size() - back]);
+      if ((byte & 0xC0) == 0x80) continue;
+      const std::size_t length =
+          byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      if (length > back) end = pending_.size() - back;
+      break;
+    }
+    const std::wstring wide = Utf16(std::string_view(pending_).substr(0, end));
+    pending_.erase(0, end);
+    for (std::size_t done = 0; done < wide.size();) {
+      DWORD written = 0;
+      const auto part = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 16384));
+      if (!WriteConsoleW(console_, wide.data() + done, part, &written, nullptr) || written == 0) {
+        return false;
+      }
+      done += written;
+    }
+    return true;
+  }
+
+  HANDLE console_;
+  std::string pending_;
+};
+
+// A stream on a console is written through a TConsoleBuffer; one on a file
+// or a pipe gets its bytes unchanged, the C runtime's text mode would turn
+// every "\n" into "\r\n".
+void Prepare(std::ostream& stream, FILE* file, DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  if (IsConsole(handle)) {
+    // Lives as long as the program: the stream may be flushed at exit.
+    static_cast<void>(stream.rdbuf(new TConsoleBuffer(handle)));
+  } else {
+    _setmode(_fileno(file), _O_BINARY);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramArguments(int /*argc*/, char** /*argv*/) {
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  if (words == nullptr) return arguments;
+  std::string bad;
+  for (int i = 0; i < count; ++i) {
+    std::string& utf8 = arguments.emplace_back();
+    if (!Utf8(words[i], true, utf8) && bad.empty()) Utf8(words[i], false, bad);
+  }
+  LocalFree(words);
+  if (!bad.empty()) {
+    throw TInputError("аргумент " + Quote(bad) +
+                      " — не текст: в нём одиночный суррогат UTF-16");
+  }
+  return arguments;
+}
+
+void PrepareStandardStreams() {
+  Prepare(std::cout, stdout, STD_OUTPUT_HANDLE);
+  Prepare(std::cerr, stderr, STD_ERROR_HANDLE);
+}
+
+bool StandardErrorIsTerminal() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)); }
+
+std::filesystem::path FilePath(const std::string& utf8) { return Utf16(utf8); }
+
+std::int32_t AvailableCores() {
+  std::int32_t cores = 0;
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) != 0) {
+    cores = std::popcount(static_cast<std::uint64_t>(process));
+  }
+  if (cores <= 0) cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, MaxOddsJobs);
+}
+
+}  // namespace tarvela::cli
