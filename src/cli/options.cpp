@@ -8,6 +8,7 @@
 
 #include "engine/odds.h"
 #include "rosterfile/input_error.h"
+#include "rosterfile/key_text.h"
 #include "rosterfile/roster.h"
 
 #ifndef TARVELA_VERSION
@@ -33,7 +34,7 @@ constexpr TOptionValue OptionValues[] = {
     {"--attacker", "ИМЯ:КЛАСС:УРОВЕНЬ, например Альфа:маг:ВК"},
     {"--defender", "ИМЯ:КЛАСС:УРОВЕНЬ, например Бета:боец:3"},
     {"--roster", "путь к файлу JSON с командами"},
-    {"--seed", SeedExpected},
+    {"--seed", "целое число от 0 до 4294967295 или ключ битвы ЗЕРНО+ЧИСЛО"},
     {"--odds", OddsExpected},
     {"--jobs", JobsExpected},
 };
@@ -195,7 +196,7 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
       ->check(Checked([](std::string_view text) { ParseFighterText(text); }, "ИМЯ:КЛАСС:УРОВЕНЬ"));
   app.add_option("-r,--roster", rosterFile);
   app.add_option("-s,--seed", seedText)
-      ->check(Checked([](std::string_view text) { ParseSeed(text); }, "N"));
+      ->check(Checked([](std::string_view text) { ParseBattleKey(text); }, "N"));
   app.add_flag("--json", options.Json)->disable_flag_override();
   app.add_option("--odds", oddsText)
       ->check(Checked([](std::string_view text) { ParseOdds(text); }, "N"));
@@ -218,8 +219,21 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
     throw TInputError(Translate(error, app, args));
   }
   if (app.count("--roster") > 0) options.RosterFile = rosterFile;
-  if (app.count("--seed") > 0) options.Seed = ParseSeed(seedText);
-  if (app.count("--odds") > 0) options.Odds = ParseOdds(oddsText);
+  if (app.count("--seed") > 0) {
+    const TBattleKey key = ParseBattleKey(seedText);
+    options.Seed = key.Seed;
+    options.SeedDraws = key.Draws;
+  }
+  if (app.count("--odds") > 0) {
+    options.Odds = ParseOdds(oddsText);
+    // Battle i of an odds run is the battle of the seed S + i from its
+    // start; a key names one battle part way into a sequence.
+    if (options.SeedDraws != 0) {
+      throw TInputError("--seed: " + Quote(seedText) +
+                        " — ключ одной битвы, а --odds играет битвы с зёрнами S, S + 1, …; "
+                        "ожидается зерно N");
+    }
+  }
   if (app.count("--jobs") > 0) {
     options.Jobs = ParseJobs(jobsText);
     if (!options.Odds) {
@@ -247,6 +261,10 @@ std::string HelpText() {
   -s, --seed N                      зерно случайных чисел, от 0 до 4294967295;
                                     без него берётся время суток UTC
                                     в миллисекундах, и зерно пишется в stderr
+  -s, --seed ЗЕРНО+ЧИСЛО            ключ битвы из окна программы: зерно и
+                                    сколько выборок пропустить перед битвой
+                                    (от 0 до 1000000000); ЗЕРНО+0 — то же,
+                                    что --seed ЗЕРНО
       --json                        вывести один объект JSON вместо текста
       --odds N                      сыграть N битв (от 1 до 1000000000) без
                                     хода боя и вывести шансы сторон; битва i

@@ -19,8 +19,10 @@ struct TOptions {
   std::vector<std::string> Attackers;
   std::vector<std::string> Defenders;
   std::optional<std::string> RosterFile;
-  // Without a seed the battle takes the time of day.
+  // Without a seed the battle takes the time of day. A battle key
+  // SEED+DRAWS gives its seed here and the draws to skip before the battle.
   std::optional<std::uint32_t> Seed;
+  std::uint64_t SeedDraws = 0;
   bool Json = false;
   // --odds: play this many battles and report the win odds instead of one
   // narrated battle; --jobs: over this many threads (only with --odds).

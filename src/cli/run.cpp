@@ -51,7 +51,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   }
   // The whole output is built before any of it is written, so a battle is
   // never printed by halves.
-  const TBattleRecord record = PlayBattle(rosters, seed);
+  const TBattleRecord record = PlayBattle(rosters, seed, options.SeedDraws);
   return Write(out, err, options.Json ? FormatJson(record) : FormatText(record));
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/battle_key.h"
 #include "process.h"
 
 namespace tarvela::cli {
@@ -105,6 +106,38 @@ TEST(Program, WithoutASeedTellsTheSeedOnStderrAndItReplaysTheBattle) {
   ASSERT_EQ(results.size(), 5u + 12u);
   EXPECT_EQ(results[3], "Атакующие: ");
   EXPECT_EQ(results[10], "Защищающиеся: ");
+}
+
+// The window plays every battle of a run on one sequence; the key of a
+// later battle replays it alone, and SEED+0 is the seed itself.
+TEST(Program, ABattleKeyReplaysThatBattleOfARun) {
+  TRosters rosters;
+  rosters.Attackers = {{"Альфа", 0, 1}, {"Гамма", 2, 5}};
+  rosters.Defenders = {{"Бета", 1, 2}, {"Дельта", 0, 4}};
+  TKeyedBattle run(TKeyedRandom(42));
+  run.PlaceRosters(rosters);
+  TLineList log;
+  TLineList results;
+  run.SetOutputs(&log, &results);
+  run.RunBattle();
+  run.RunBattle();
+  const TBattleKey third = run.Source().Key();
+  ASSERT_GT(third.Draws, 0u);
+  run.RunBattle();
+  std::string expected;
+  for (const auto& line : log.Lines) expected += line + "\n";
+  expected += "\n";
+  for (const auto& line : results.Lines) expected += line + "\n";
+
+  const TRun replay = RunProgram(With(SmallBattle, {"--seed", third.Text()}));
+  EXPECT_EQ(replay.Status, 0);
+  EXPECT_EQ(replay.Err, "");
+  EXPECT_EQ(replay.Out, expected);
+  const TRun json = RunProgram(With(SmallBattle, {"--json", "--seed", third.Text()}));
+  EXPECT_EQ(nlohmann::json::parse(json.Out).at("key"), third.Text());
+
+  const TRun first = RunProgram(With(SmallBattle, {"--seed", "42+0"}));
+  EXPECT_EQ(first.Out, SmallBattleSeed42);
 }
 
 TEST(Program, FileFightersPlayBeforeTheFlags) {
