@@ -2,6 +2,7 @@
 // control.
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStyledItemDelegate>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -188,6 +189,27 @@ void TComboBox::ClearShownItems() {
 
 namespace {
 
+// The text box's widget. Qt 6.4's text control crashes when it is asked
+// to paste from a clipboard that holds nothing at all (after a reboot, or
+// before anything was copied), however the paste comes: Ctrl+V, Shift+Insert,
+// the context menu, the middle button, a drop. A text box holds plain text
+// only, so anything without text is nothing to paste.
+class TMemoWidget final : public QPlainTextEdit {
+ public:
+  explicit TMemoWidget(QWidget* parent) : QPlainTextEdit(parent) {}
+
+ protected:
+  bool canInsertFromMimeData(const QMimeData* source) const override {
+    return HasText(source) && QPlainTextEdit::canInsertFromMimeData(source);
+  }
+  void insertFromMimeData(const QMimeData* source) override {
+    if (HasText(source)) QPlainTextEdit::insertFromMimeData(source);
+  }
+
+ private:
+  static bool HasText(const QMimeData* source) { return source != nullptr && source->hasText(); }
+};
+
 // Lines as the box shows them: the text between line breaks, a break at the
 // very end opening no line of its own.
 int DocumentLineCount(const QTextDocument& document) {
@@ -198,7 +220,7 @@ int DocumentLineCount(const QTextDocument& document) {
 }  // namespace
 
 TMemo::TMemo(TControl& parent)
-    : TControl(std::make_unique<TPeer>(new QPlainTextEdit(Native(parent)))) {
+    : TControl(std::make_unique<TPeer>(new TMemoWidget(Native(parent)))) {
   QPlainTextEdit* edit = Native(*this);
   edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
