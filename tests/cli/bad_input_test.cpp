@@ -12,6 +12,7 @@
 
 #include "messages.h"
 #include "process.h"
+#include "shared/helpers.h"
 #include "temp_folder.h"
 
 namespace tarvela::cli {
@@ -19,6 +20,9 @@ namespace {
 
 using testing::RunProgram;
 using testing::TRun;
+using ::tarvela::testing::Entry;
+using ::tarvela::testing::Repeat;
+using ::tarvela::testing::With;
 
 struct TCase {
   std::string Label;
@@ -27,16 +31,6 @@ struct TCase {
   std::string Fragment;  // of the one stderr line; empty for an accepted run
 };
 
-std::string Repeat(const std::string& text, int count) {
-  std::string result;
-  for (int i = 0; i < count; ++i) result += text;
-  return result;
-}
-
-std::string Entry(const std::string& name, const std::string& level = "1") {
-  return R"({"name": ")" + name + R"(", "class": "маг", "level": )" + level + "}";
-}
-
 std::string Side(const std::string& side, int count) {
   std::string list;
   for (int i = 0; i < count; ++i) list += (i ? ", " : "") + Entry("Б" + std::to_string(i));
@@ -44,11 +38,7 @@ std::string Side(const std::string& side, int count) {
 }
 
 // Flags that would play a battle of their own: the refusal must still win.
-std::vector<std::string> With(std::vector<std::string> more) {
-  std::vector<std::string> args = {"-a", "Альфа:маг:1", "-d", "Бета:боец:2"};
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
+const std::vector<std::string> Battle = {"-a", "Альфа:маг:1", "-d", "Бета:боец:2"};
 
 std::vector<std::string> Flags(const char* flag, const std::string& fighter, int count) {
   std::vector<std::string> args;
@@ -77,9 +67,9 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
 
   // clang-format off
   std::vector<TCase> cases = {
-      {"unknown class", With({"-a", "Х:воин:1"}), 2,
+      {"unknown class", With(Battle, {"-a", "Х:воин:1"}), 2,
        "«Х:воин:1» — неизвестный класс «воин»; ожидается маг, боец или вампир"},
-      {"unknown level", With({"-a", "Омега:маг:9"}), 2,
+      {"unknown level", With(Battle, {"-a", "Омега:маг:9"}), 2,
        "«Омега:маг:9» — неизвестный уровень «9»; ожидается ВК (или вк, vk) или число от 1 до 7"},
       {"201 by flags", Flags("-d", "Д:маг:7", 201), 2,
        "слишком много защищающихся: 201 (из файла 0, из -d 201); на стороне не больше 200"},
@@ -87,22 +77,22 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
        "слишком много защищающихся: 201 (из файла 150, из -d 51); на стороне не больше 200"},
       {"file of 201", {"-r", Write("a201.json", Side("attackers", 201))}, 2,
        "a201.json»: attackers: слишком много бойцов: 201; на стороне не больше 200"},
-      {"199 characters by flag", With({"-a", name199 + ":маг:1", "-s", "1"}), 0, ""},
-      {"200 characters by flag", With({"-a", name200 + ":маг:1"}), 2,
+      {"199 characters by flag", With(Battle, {"-a", name199 + ":маг:1", "-s", "1"}), 0, ""},
+      {"200 characters by flag", With(Battle, {"-a", name200 + ":маг:1"}), 2,
        "— имя " + cut + " длиннее 199 символов (в нём 200)"},
       {"199 characters in file",
        {"-r", Write("n199.json", R"({"attackers": [)" + Entry(name199) + "]}"), "-s", "1"}, 0, ""},
       {"200 characters in file",
        {"-r", Write("n200.json", R"({"attackers": [)" + Entry(name200) + "]}")}, 2,
        "n200.json»: attackers[0].name: имя " + cut + " длиннее 199 символов (в нём 200)"},
-      {"newline by flag", With({"-a", "Аль\nфа:маг:1"}), 2,
+      {"newline by flag", With(Battle, {"-a", "Аль\nфа:маг:1"}), 2,
        R"(в имени «Аль\x0Aфа» управляющий символ U+000A; в имени они недопустимы)"},
       {"newline in file",
        {"-r", Write("nl.json", R"({"defenders": [)" + Entry(R"(Аль\nфа)") + "]}")}, 2,
        R"(defenders[0].name: в имени «Аль\x0Aфа» управляющий символ U+000A)"},
-      {"U+007F by flag", With({"-d", "Аль\x7Fфа:боец:2"}), 2,
+      {"U+007F by flag", With(Battle, {"-d", "Аль\x7Fфа:боец:2"}), 2,
        R"(--defender: «Аль\x7Fфа:боец:2» — в имени «Аль\x7Fфа» управляющий символ U+007F)"},
-      {"invalid UTF-8 by flag", With({"-a", "\xD0\xD0:маг:1"}), 2,
+      {"invalid UTF-8 by flag", With(Battle, {"-a", "\xD0\xD0:маг:1"}), 2,
        R"(имя «\xD0\xD0» не в кодировке UTF-8)"},
       {"invalid UTF-8 in file",
        {"-r", Write("utf8.json", R"({"attackers": [)" + Entry("\xD0\xD0") + "]}")}, 2,
@@ -110,7 +100,7 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
        R"(у «"\xD0\xD0»)"},
       {"missing file", {"-r", "/nonexistent/roster.json", "--json"}, 2,
        "файл «/nonexistent/roster.json»: не найден; ожидается файл JSON с командами"},
-      {"directory", With({"-r", folder_.Path().string()}), 2,
+      {"directory", With(Battle, {"-r", folder_.Path().string()}), 2,
        "файл «" + folder_.Path().string() + "»: это папка; ожидается файл JSON с командами"},
       {"empty file", {"-r", Write("empty.json", "")}, 2,
        "empty.json»: файл пуст; ожидается объект JSON со списками attackers и defenders"},
@@ -120,40 +110,40 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
        {"-r", Write("key.json", R"({"attackers": [{"nmae": "А", "class": "маг", "level": 1}]})")},
        2, "attackers[0]: неизвестный ключ «nmae»; допустимы name, class, level"},
       {"level of the wrong type",
-       {"-r", Write("type.json", R"({"attackers": [)" + Entry("А", "[1]") + "]}")}, 2,
+       {"-r", Write("type.json", R"({"attackers": [)" + Entry("А", "маг", "[1]") + "]}")}, 2,
        "attackers[0].level: неизвестный уровень: массив; ожидается ВК"},
       {"level 8 after a good fighter",
        {"-r", Write("eight.json", R"({"attackers": [)" + Entry("А") + ", " +
-                                      Entry("Б", R"("8")") + "]}"), "-s", "1"},
+                                      Entry("Б", "маг", R"("8")") + "]}"), "-s", "1"},
        2, "attackers[1].level: неизвестный уровень «8»"},
       {"100 MiB", {"-r", huge}, 2, "huge.json»: больше 4 МиБ; ожидается файл JSON с командами"},
-      {"seed 2^32", With({"--seed", "4294967296"}), 2,
+      {"seed 2^32", With(Battle, {"--seed", "4294967296"}), 2,
        "--seed: «4294967296» — вне диапазона; ожидается целое число от 0 до 4294967295"},
-      {"seed -1", With({"-s", "-1"}), 2,
+      {"seed -1", With(Battle, {"-s", "-1"}), 2,
        "--seed: «-1» — вне диапазона; ожидается целое число от 0 до 4294967295"},
-      {"seed abc", With({"-s", "abc"}), 2,
+      {"seed abc", With(Battle, {"-s", "abc"}), 2,
        "--seed: «abc» — не число; ожидается целое число от 0 до 4294967295"},
-      {"key without draws", With({"-s", "42+"}), 2,
+      {"key without draws", With(Battle, {"-s", "42+"}), 2,
        "--seed: «42+» — не ключ битвы; ожидается ключ битвы ЗЕРНО+ЧИСЛО: зерно от 0 до "
        "4294967295 и число выборок от 0 до 1000000000, например 19962138+1234"},
-      {"key with a sign", With({"-s", "42+-1"}), 2, "--seed: «42+-1» — не ключ битвы"},
-      {"key past its draws", With({"-s", "42+1000000001"}), 2,
+      {"key with a sign", With(Battle, {"-s", "42+-1"}), 2, "--seed: «42+-1» — не ключ битвы"},
+      {"key past its draws", With(Battle, {"-s", "42+1000000001"}), 2,
        "--seed: «42+1000000001» — не ключ битвы"},
-      {"key seed 2^32", With({"-s", "4294967296+0"}), 2, "--seed: «4294967296+0» — не ключ битвы"},
-      {"key with odds", With({"-s", "42+7", "--odds", "10"}), 2,
+      {"key seed 2^32", With(Battle, {"-s", "4294967296+0"}), 2, "--seed: «4294967296+0» — не ключ битвы"},
+      {"key with odds", With(Battle, {"-s", "42+7", "--odds", "10"}), 2,
        "--seed: «42+7» — ключ одной битвы, а --odds играет битвы с зёрнами S, S + 1, …; "
        "ожидается зерно N"},
-      {"odds 0", With({"--odds", "0"}), 2,
+      {"odds 0", With(Battle, {"--odds", "0"}), 2,
        "--odds: «0» — вне диапазона; ожидается число битв от 1 до 1000000000"},
-      {"odds -5", With({"--odds", "-5"}), 2, "--odds: «-5» — вне диапазона; ожидается число битв"},
-      {"odds abc", With({"--odds", "abc"}), 2, "--odds: «abc» — не число; ожидается число битв"},
-      {"jobs 0", With({"--odds", "10", "--jobs", "0"}), 2,
+      {"odds -5", With(Battle, {"--odds", "-5"}), 2, "--odds: «-5» — вне диапазона; ожидается число битв"},
+      {"odds abc", With(Battle, {"--odds", "abc"}), 2, "--odds: «abc» — не число; ожидается число битв"},
+      {"jobs 0", With(Battle, {"--odds", "10", "--jobs", "0"}), 2,
        "--jobs: «0» — вне диапазона; ожидается число потоков от 1 до 1024"},
-      {"jobs 1025", With({"--odds", "10", "--jobs", "1025"}), 2,
+      {"jobs 1025", With(Battle, {"--odds", "10", "--jobs", "1025"}), 2,
        "--jobs: «1025» — вне диапазона; ожидается число потоков от 1 до 1024"},
-      {"jobs without odds", With({"--jobs", "2"}), 2,
+      {"jobs without odds", With(Battle, {"--jobs", "2"}), 2,
        "параметр --jobs действует только вместе с --odds N"},
-      {"misspelt option", With({"--odd", "5"}), 2, "неизвестный параметр «--odd»; параметры: -a"},
+      {"misspelt option", With(Battle, {"--odd", "5"}), 2, "неизвестный параметр «--odd»; параметры: -a"},
   };
   // clang-format on
   // Root reads any file whatever its mode, so the refusal shows only for

@@ -10,6 +10,7 @@
 
 #include "messages.h"
 #include "process.h"
+#include "shared/helpers.h"
 
 namespace tarvela::cli {
 namespace {
@@ -17,11 +18,7 @@ namespace {
 using testing::RunProgram;
 using testing::Spawn;
 using testing::TRun;
-
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
+using ::tarvela::testing::With;
 
 const std::vector<std::string> Sample = {"-r", TARVELA_EXAMPLES_DIR "/roster.json"};
 

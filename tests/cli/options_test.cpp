@@ -11,17 +11,13 @@
 #include "rosterfile/input_error.h"
 #include "messages.h"
 #include "rosterfile/roster.h"
+#include "shared/helpers.h"
 
 namespace tarvela::cli {
 namespace {
 
 using testing::IsRussianLine;
-
-std::string Repeat(std::string_view piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
-  return text;
-}
+using ::tarvela::testing::Repeat;
 
 // Runs `parse` expecting a TInputError and returns its message.
 template <class TParse>

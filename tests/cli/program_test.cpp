@@ -11,6 +11,7 @@
 
 #include "engine/battle_key.h"
 #include "process.h"
+#include "shared/helpers.h"
 
 namespace tarvela::cli {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 using testing::RunProgram;
 using testing::Spawn;
 using testing::TRun;
+using ::tarvela::testing::With;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -28,11 +30,6 @@ std::vector<std::string> Lines(const std::string& text) {
 
 const std::vector<std::string> SmallBattle = {"-a", "Альфа:маг:1", "-a", "Гамма:вампир:5",
                                               "-d", "Бета:боец:2", "-d", "Дельта:маг:4"};
-
-std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
-  args.insert(args.end(), more.begin(), more.end());
-  return args;
-}
 
 // Seed 42 gives the raw draws 804318771, 1710563033, 2041643438, 393923207,
 // 1571945013, 1674373667, 1285609310, 1281725962, ... The attackers open:

@@ -17,17 +17,14 @@
 #include "rosterfile/input_error.h"
 #include "messages.h"
 #include "play.h"
+#include "shared/helpers.h"
 #include "temp_folder.h"
 
 namespace tarvela::cli {
 namespace {
 
 using testing::IsRussianLine;
-
-// A fighter entry of a roster file.
-std::string Entry(const std::string& name, const std::string& cls, const std::string& level) {
-  return R"({"name": ")" + name + R"(", "class": ")" + cls + R"(", "level": )" + level + "}";
-}
+using ::tarvela::testing::Entry;
 
 std::string ManyEntries(int count) {
   std::string list;

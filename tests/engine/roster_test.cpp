@@ -7,16 +7,11 @@
 
 #include "engine/seed.h"
 #include "engine/text.h"
+#include "shared/helpers.h"
 #include "sources.h"
 
 namespace tarvela::testing {
 namespace {
-
-std::string Repeat(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 TEST(Fighter, StartsAtFullHealthInTheFight) {
   const std::int32_t expected[8] = {20, 18, 16, 14, 12, 10, 8, 6};
