@@ -1,10 +1,25 @@
-# Installing and packaging: `cmake --install` puts the programs, the icon and
-# the desktop entry where a Linux desktop looks for them; `cpack` (or
-# `cmake --build <dir> --target package`) builds a .deb of the same.
+# Installing and packaging: `cmake --install` puts the programs, their
+# manual pages, the icon, the desktop entry and the documentation where a
+# Linux desktop and man look for them; `cpack` (or `cmake --build <dir>
+# --target package`) builds a .deb of the same.
+
+set(package_dir ${PROJECT_BINARY_DIR}/package)
+set(package_files)
+
+# Compresses SOURCE into package/NAME.gz at build time.
+function(tarvela_gzip source name)
+  add_custom_command(
+    OUTPUT ${package_dir}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${package_dir}/${name}.gz
+            -P ${PROJECT_SOURCE_DIR}/cmake/gzip.cmake
+    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/gzip.cmake
+    VERBATIM)
+  set(package_files ${package_files} ${package_dir}/${name}.gz PARENT_SCOPE)
+endfunction()
 
 foreach(program tarvela-battles tarvela-battles-cli)
   if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS ${program} RUNTIME DESTINATION ${TARVELA_INSTALL_BINDIR})
   endif()
 endforeach()
 
@@ -14,23 +29,94 @@ if(TARGET tarvela-battles)
           RENAME tarvela-battles.png)
   install(FILES ${PROJECT_SOURCE_DIR}/src/app/tarvela-battles.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  tarvela_gzip(${PROJECT_SOURCE_DIR}/package/man/tarvela-battles.6 man/tarvela-battles.6)
+  tarvela_gzip(${PROJECT_SOURCE_DIR}/package/man/tarvela-battles.ru.6 man/ru/tarvela-battles.6)
 endif()
+
+# The command line's Russian page is written from its --help at build time,
+# which needs the program to run here; its English page is kept by hand, and
+# a test holds its options to those of --help.
+find_program(HELP2MAN help2man)
+if(TARGET tarvela-battles-cli AND NOT CMAKE_CROSSCOMPILING)
+  tarvela_gzip(${PROJECT_SOURCE_DIR}/package/man/tarvela-battles-cli.6 man/tarvela-battles-cli.6)
+  if(HELP2MAN)
+    set(include ${PROJECT_SOURCE_DIR}/package/man/tarvela-battles-cli.ru.h2m)
+    add_custom_command(
+      OUTPUT ${package_dir}/man/ru/tarvela-battles-cli.6
+      COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN} -DPROGRAM=$<TARGET_FILE:tarvela-battles-cli>
+              -DINCLUDE=${include} -DOUT=${package_dir}/man/ru/tarvela-battles-cli.6
+              -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+      DEPENDS tarvela-battles-cli ${include} ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
+      VERBATIM)
+    tarvela_gzip(${package_dir}/man/ru/tarvela-battles-cli.6 man/ru/tarvela-battles-cli.6)
+  else()
+    message(STATUS "help2man not found: the Russian manual page of tarvela-battles-cli is left out")
+  endif()
+endif()
+
+foreach(page IN LISTS package_files)
+  if(page MATCHES "/man/ru/")
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man6)
+  elseif(page MATCHES "/man/")
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  endif()
+endforeach()
+
+# The documentation: the sample roster, the licence in Debian's copyright
+# format, and the changelog.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/roster.json
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(STRIP "${licence}" licence)
+string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REGEX REPLACE "\n" "\n " licence "${licence}")
+file(WRITE ${package_dir}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: tarvela-battles
+
+Files: *
+Copyright: 2026 Tarvela Battles developers
+License: Expat
+ ${licence}
+")
+install(FILES ${package_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+tarvela_gzip(${PROJECT_SOURCE_DIR}/package/changelog changelog)
+install(FILES ${package_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+add_custom_target(tarvela-package-files ALL DEPENDS ${package_files})
 
 set(CPACK_PACKAGE_NAME tarvela-battles)
 set(CPACK_PACKAGE_VENDOR "Tarvela Battles")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Battle generator: two teams of mages, fighters and vampires fight it out")
+    "battle generator for mages, fighters and vampires")
+# The extended description, wrapped for an 80-column terminal.
+set(CPACK_PACKAGE_DESCRIPTION
+"Two teams of fighters, the attackers and the defenders, each fighter with a
+name, a class (mage, fighter or vampire) and a level, play out a whole
+randomised battle at once. Fighters take turns at random, cast spells or
+strike blows at one or several opponents, and each opponent defends itself,
+is paralysed, or is wounded and perhaps knocked out. Every attack and hit is
+narrated in Russian prose, and the results name the winner and every
+fighter's final health and state.
+
+The package holds the window (Qt 6) and tarvela-battles-cli, which plays
+battles in a terminal, as text or JSON, replays a battle exactly from its
+seed and works out each side's win odds over many battles.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Tarvela Battles developers <tarvela-battles@localhost>")
+set(CPACK_PACKAGE_CONTACT
+    "Tarvela Battles developers <maintainers@users.noreply.c-seed-34fbaa0d.example>")
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tarvela Battles developers <tarvela-battles@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # The libraries the programs link (Qt, the C++ runtime) become the
-# package's dependencies.
+# package's dependencies, and so does what the window reads besides
+# libraries: the plugins Qt opens it with (X11's and Wayland's), the family
+# it draws its texts in and Qt's Russian texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# What the window reads besides libraries: the family it draws its texts in
-# and Qt's Russian texts.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
-set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, qt6-wayland, fonts-liberation, qt6-translations-l10n")
+# The programs are stripped as Debian strips them, notes and compiler
+# comments included; CPack's own strip leaves those.
+set(CPACK_TARVELA_BINDIR ${TARVELA_INSTALL_BINDIR})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip.cmake)
 include(CPack)

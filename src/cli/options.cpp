@@ -298,7 +298,7 @@ JSON для --odds: {"battles": N, "seed": S, "attackers_won": A, "defenders_won
 
 Примеры:
   tarvela-battles-cli -a 'Альфа:маг:1' -a 'Гамма:вампир:5' -d 'Бета:боец:2' -d 'Дельта:маг:4' --seed 42
-  tarvela-battles-cli -r examples/roster.json --odds 100000
+  tarvela-battles-cli -r /usr/share/doc/tarvela-battles/examples/roster.json --odds 100000
 
 Код выхода: 0 — битва сыграна, 2 — ошибка во входных данных, 130 — расчёт
 --odds прерван (Ctrl-C), выведены цифры сыгранных битв.
