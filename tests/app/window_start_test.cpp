@@ -1,7 +1,9 @@
 // Starting the window where there is no display to reach: the program says
 // so in one Russian line that names what the environment gave, and ends
-// with status 1 instead of Qt's abort.
+// with status 1 instead of Qt's abort. Where Wayland is named but cannot be
+// used, it opens on X11.
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
@@ -45,6 +47,43 @@ class WindowStartTest : public QObject {
     QVERIFY2(error.endsWith('\n'), qPrintable(error));
     QVERIFY2(error.startsWith("tarvela-battles: окно не открыть: нет дисплея"), qPrintable(error));
     QVERIFY2(error.contains(named), qPrintable(error));
+  }
+
+  // A Wayland compositor named but not there: Qt tries Wayland first, and
+  // the window opens on X11 (an Xvfb server here) and runs until closed.
+  void unreachableWaylandFallsBackToX11() {
+    QProcess server;
+    server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
+    if (!server.waitForStarted(30000)) QSKIP("no Xvfb to open the window on (Debian package xvfb)");
+    QByteArray number;
+    while (!number.endsWith('\n') && server.waitForReadyRead(60000)) {
+      number += server.readAllStandardOutput();
+    }
+    QVERIFY2(number.endsWith('\n'), "Xvfb named no display");
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) environment.remove(name);
+    environment.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+    environment.insert("WAYLAND_DISPLAY", "tarvela-no-such-compositor");
+    QProcess window;
+    window.setProcessEnvironment(environment);
+    window.start(TARVELA_WINDOW, {});
+    QVERIFY(window.waitForStarted(30000));
+    // Qt's word on the Wayland plugin comes as the window system starts; a
+    // window that could not open ends.
+    QString error;
+    const QDeadlineTimer deadline(60000);
+    while (!error.contains("\"wayland\"") && window.state() == QProcess::Running &&
+           !deadline.hasExpired()) {
+      window.waitForReadyRead(1000);
+      error += QString::fromUtf8(window.readAllStandardError());
+    }
+    QVERIFY2(error.contains("\"wayland\""), qPrintable(error));
+    QVERIFY2(!window.waitForFinished(2000), qPrintable(error));
+    window.kill();
+    window.waitForFinished();
+    server.terminate();
+    server.waitForFinished();
   }
 };
 
