@@ -72,6 +72,9 @@ class TControl : public TComponent {
   // Whether Tab stops here; a control that is no tab stop still takes the
   // focus from a click if it takes any at all.
   void SetTabStop(bool tabStop);
+  // A disabled control is shown greyed and takes no input.
+  void SetEnabled(bool enabled);
+  bool Enabled() const;
 
   // For the backend and its tests.
   TPeer& Peer() const { return *peer_; }
@@ -113,6 +116,8 @@ class TEdit : public TControl {
 
   std::string Text() const;
   void SetText(std::string_view text);
+  // A read-only field can still be selected and copied from.
+  void SetReadOnly(bool readOnly);
 };
 
 // A selector with a fixed list of items and an edit field the user may type
@@ -172,6 +177,8 @@ class TMemo : public TControl {
 
   enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
   void SetScrollBars(TScrollStyle scrollBars);
+  // A read-only box can still be selected and copied from.
+  void SetReadOnly(bool readOnly);
 
   // Empties the box, typed text included.
   void Clear() { Lines->Clear(); }
@@ -230,6 +237,65 @@ class TButton : public TControl {
   void Click();
 
   TNotifyEvent OnClick;
+};
+
+// A bar that shows how far a piece of work has come: Position from 0 to
+// Max.
+class TProgressBar : public TControl {
+ public:
+  explicit TProgressBar(TControl& parent);
+
+  void SetMax(int max);
+  int Max() const;
+  void SetPosition(int position);
+  int Position() const;
+};
+
+// A colour given by its red, green and blue parts, for drawing.
+struct TRgb {
+  unsigned char Red = 0;
+  unsigned char Green = 0;
+  unsigned char Blue = 0;
+
+  friend bool operator==(const TRgb&, const TRgb&) = default;
+};
+
+// What a paint box draws on while it paints, in the box's pixels from its
+// top left corner. The same calls draw the same picture on every backend.
+// Texts are drawn in the paint box's font.
+class TCanvas {
+ public:
+  // Fills the rectangle with the colour, no outline.
+  virtual void FillRect(const TBounds& rect, TRgb color) = 0;
+  // The outline of the rectangle, one pixel wide, inside it.
+  virtual void FrameRect(const TBounds& rect, TRgb color) = 0;
+  // A line one pixel wide from (x1, y1) to (x2, y2), both ends drawn.
+  virtual void Line(int x1, int y1, int x2, int y2, TRgb color) = 0;
+  // One line of text with its top left corner at (x, y), on no background.
+  virtual void TextOut(int x, int y, std::string_view text, TRgb color) = 0;
+  virtual int TextWidth(std::string_view text) = 0;
+  virtual int TextHeight() = 0;
+
+ protected:
+  ~TCanvas() = default;
+};
+
+// A control the program draws itself: OnPaint draws the whole picture on
+// the canvas whenever the platform asks, and after Invalidate.
+class TPaintBox : public TControl {
+ public:
+  explicit TPaintBox(TControl& parent);
+
+  int Width() const;
+  int Height() const;
+  // Has the box painted afresh soon.
+  void Invalidate();
+  // Paints the box into a picture, as the screen would show it, and saves
+  // it as a PNG file; false when it cannot be written. For pictures of
+  // the window.
+  bool SaveImage(const std::string& path) const;
+
+  std::function<void(TPaintBox* Sender, TCanvas& Canvas)> OnPaint;
 };
 
 class TPageControl;

@@ -11,6 +11,7 @@
 #include "toolkit/dispatch.h"
 
 TForm::~TForm() {
+  while (!menuItems_.empty()) menuItems_.pop_back();
   while (!controls_.empty()) controls_.pop_back();
 }
 
@@ -18,7 +19,32 @@ TComponent* TForm::FindComponent(std::string_view name) const {
   for (const auto& control : controls_) {
     if (control->Name() == name) return control.get();
   }
+  for (const auto& item : menuItems_) {
+    if (item->Name() == name) return item.get();
+  }
   return nullptr;
+}
+
+void TForm::BuildMenu(std::span<const TMenuItemDescription> menu) {
+  for (const TMenuItemDescription& entry : menu) {
+    if (FindComponent(entry.Name) != nullptr) {
+      throw Exception("В описании окна два элемента с именем «" + std::string(entry.Name) + "»");
+    }
+    TMenuItem* parent = nullptr;
+    if (!entry.Parent.empty()) {
+      parent = dynamic_cast<TMenuItem*>(FindComponent(entry.Parent));
+      if (parent == nullptr) {
+        throw Exception("Пункт «" + std::string(entry.Name) + "» стоит в меню «" +
+                        std::string(entry.Parent) + "», которого выше в описании нет");
+      }
+    }
+    auto item = std::make_unique<TMenuItem>(*this, parent, entry.Caption, entry.ShortCut);
+    item->SetName(entry.Name);
+    if (entry.OnClick != nullptr) {
+      item->OnClick = [this, method = entry.OnClick](TObject* sender) { (this->*method)(sender); };
+    }
+    menuItems_.push_back(std::move(item));
+  }
 }
 
 void TForm::DoCreate() {
@@ -77,6 +103,7 @@ void TForm::Build(const TFormDescription& description) {
     pages->SetActivePage(sheet);
   }
   SetTabOrder(TabChain(description));
+  BuildMenu(description.Menu);
 
   std::optional<std::pair<int, int>> inside;
   if (description.AutoSize) {
@@ -142,6 +169,16 @@ std::unique_ptr<TControl> TForm::Create(const TControlDescription& entry, TContr
       control = std::move(button);
       break;
     }
+    case TControlKind::ProgressBar:
+      control = std::make_unique<TProgressBar>(parent);
+      break;
+    case TControlKind::PaintBox:
+      control = std::make_unique<TPaintBox>(parent);
+      break;
+  }
+  if (entry.ReadOnly) {
+    if (auto* edit = dynamic_cast<TEdit*>(control.get())) edit->SetReadOnly(true);
+    if (auto* memo = dynamic_cast<TMemo*>(control.get())) memo->SetReadOnly(true);
   }
 
   control->SetName(entry.Name);

@@ -16,6 +16,7 @@
 
 #include "toolkit/controls.h"
 #include "toolkit/exception.h"
+#include "toolkit/menus.h"
 
 class TForm;
 
@@ -37,7 +38,17 @@ TCloseMethod Handler(void (TFormClass::*method)(TObject*, TCloseAction&)) {
   return static_cast<TCloseMethod>(method);
 }
 
-enum class TControlKind { PageControl, TabSheet, Label, Edit, ComboBox, Memo, Button };
+enum class TControlKind {
+  PageControl,
+  TabSheet,
+  Label,
+  Edit,
+  ComboBox,
+  Memo,
+  Button,
+  ProgressBar,
+  PaintBox
+};
 
 struct TControlDescription {
   TControlKind Kind = TControlKind::Label;
@@ -52,7 +63,17 @@ struct TControlDescription {
   int TabOrder = -1;                          // -1: no tab stop
   TAlignment Alignment = taLeftJustify;       // labels
   TMemo::TScrollStyle ScrollBars = TMemo::ssNone;
+  bool ReadOnly = false;  // edits and text boxes
   std::string_view ActivePage{};  // page controls
+  TNotifyMethod OnClick = nullptr;
+};
+
+// One menu of the main menu (no Parent) or one item of a menu.
+struct TMenuItemDescription {
+  std::string_view Name{};
+  std::string_view Parent{};  // empty: a menu on the bar
+  std::string_view Caption{};
+  std::string_view ShortCut{};  // "Ctrl+O", "Ctrl+Shift+C", "F5"; empty: none
   TNotifyMethod OnClick = nullptr;
 };
 
@@ -66,25 +87,32 @@ struct TFormDescription {
   TNotifyMethod OnCreate = nullptr;
   TCloseMethod OnClose = nullptr;
   std::span<const TControlDescription> Controls{};
+  // The main menu, menus before their items; none: no menu bar.
+  std::span<const TMenuItemDescription> Menu{};
 };
 
 class TForm : public TControl {
  public:
   // Builds the window and every control of the description. Whoever
   // creates the window owns it: the application object for the forms made
-  // through CreateForm.
+  // through CreateForm. A window whose Owner is another window is a
+  // secondary window of it: it stays above that window, and goes when it
+  // goes.
   TForm(TComponent* Owner, const TFormDescription& description);
   ~TForm() override;
 
   std::string Caption() const;
 
-  // The control of that name, or null.
+  // The control or menu item of that name, or null.
   TComponent* FindComponent(std::string_view name) const;
 
+  // Shows the window and brings it to the front.
   void Show();
   // As the user's closing of the window: asks OnClose first.
   void Close();
   bool Visible() const;
+  // Where the window's outer frame stands and how large it is.
+  TBounds BoundsRect() const;
 
   // Fires OnCreate once the window and all its controls exist.
   void DoCreate();
@@ -119,6 +147,13 @@ class TForm : public TControl {
   // Tab goes through the controls in this order.
   void SetTabOrder(const std::vector<TControl*>& chain);
 
+  // Builds the menu bar and its items.
+  void BuildMenu(std::span<const TMenuItemDescription> menu);
+  // The height of the menu bar, 0 without one: the window grows by it.
+  int MenuHeight() const;
+
   // Children after their parents: they go first, newest first.
   std::vector<std::unique_ptr<TControl>> controls_;
+  // Items after their menus, destroyed before the window.
+  std::vector<std::unique_ptr<TMenuItem>> menuItems_;
 };

@@ -8,7 +8,7 @@ void TWindowFixture::Start() {
   application_ = std::make_unique<TApplication>();
   Application->Initialize();
   Application->CreateForm(&Form1);
-  QWidget* window = Native(*Form1);
+  QWidget* window = NativeWindow(*Form1);
   window->show();
   window->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(window));

@@ -64,7 +64,7 @@ class ToolkitTest : public QObject {
     Application->Initialize();
     Application->CreateForm(&form_);
     form_->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(Native(*form_)));
+    QVERIFY(QTest::qWaitForWindowExposed(NativeWindow(*form_)));
   }
 
   void init() {

@@ -123,7 +123,7 @@ class WindowBattleTest : public QObject {
       ShowSheet(sheet);
       const QString file =
           QDir(TARVELA_PICTURE_DIR).filePath("window-" + ToQString(sheet->Name()) + ".png");
-      QVERIFY2(Native(*Form1)->grab().save(file), qPrintable(file));
+      QVERIFY2(NativeWindow(*Form1)->grab().save(file), qPrintable(file));
     }
     ShowSheet(Form1->TabSheet1);
   }

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QTabBar>
+#include <QMenuBar>
 #include <QTest>
 #include <vector>
 
@@ -117,11 +118,18 @@ class WindowLayoutTest : public QObject {
     QTabWidget* tabWidget = Native(*Form1->PageControl1);
 
     if (control == Form1) {
-      QCOMPARE(widget->windowTitle(), c.Text);
+      // The frame grows by the menu bar; the client area below it keeps the
+      // size of its content.
+      QWidget* frame = NativeWindow(*Form1);
+      QCOMPARE(frame->windowTitle(), c.Text);
       QCOMPARE(QString::fromStdString(Form1->Caption()), c.Text);
-      QCOMPARE(widget->pos(), c.Bounds.topLeft());
+      QCOMPARE(frame->pos(), c.Bounds.topLeft());
       QCOMPARE(widget->size(), c.Bounds.size());
-      QCOMPARE(widget->minimumSize(), widget->maximumSize());  // sized to its content
+      QCOMPARE(frame->minimumSize(), frame->maximumSize());  // sized to its content
+      auto* bar = frame->findChild<QMenuBar*>();
+      const int barHeight = bar != nullptr ? bar->height() : 0;
+      QCOMPARE(widget->geometry(), QRect(QPoint(0, barHeight), c.Bounds.size()));
+      QCOMPARE(frame->size(), c.Bounds.size() + QSize(0, barHeight));
     } else if (dynamic_cast<TTabSheet*>(control) != nullptr) {
       QVERIFY(tabWidget->indexOf(widget) >= 0);
     } else {
@@ -190,7 +198,7 @@ class WindowLayoutTest : public QObject {
     const QImage icon(":/MAINICON");
     QCOMPARE(icon.size(), QSize(32, 32));
     QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
-    const QIcon shown = Native(*Form1)->windowIcon();
+    const QIcon shown = NativeWindow(*Form1)->windowIcon();
     QVERIFY(!shown.isNull());
     QCOMPARE(shown.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
              icon.convertToFormat(QImage::Format_ARGB32));

@@ -1,5 +1,6 @@
-// The window on Qt 6 Widgets: a top-level widget whose closing asks the
-// form's OnClose.
+// The window on Qt 6 Widgets: a top-level frame whose closing asks the
+// form's OnClose, holding the menu bar, when there is one, above the client
+// area where the controls stand.
 
 #include "toolkit/form.h"
 
@@ -7,6 +8,7 @@
 #include <QCloseEvent>
 #include <QPalette>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 #include "toolkit/qt/native.h"
 
@@ -14,7 +16,9 @@ namespace {
 
 class TFormWidget final : public QWidget {
  public:
-  explicit TFormWidget(TForm& form) : form_(form) {}
+  TFormWidget(TForm& form, QWidget* ownerWindow)
+      : QWidget(ownerWindow, ownerWindow != nullptr ? Qt::Window : Qt::WindowFlags()),
+        form_(form) {}
 
  protected:
   void closeEvent(QCloseEvent* event) override {
@@ -42,40 +46,86 @@ QColor ToQColor(TColor color) {
   return palette.color(QPalette::Window);
 }
 
+TFormPeer& FormPeer(const TForm& form) { return static_cast<TFormPeer&>(form.Peer()); }
+
 }  // namespace
 
-TForm::TForm(TComponent* /*Owner*/, const TFormDescription& description)
-    : TControl(std::make_unique<TPeer>(new TFormWidget(*this))) {
-  Build(description);
+TFormPeer::TFormPeer(TForm& form, QWidget* ownerWindow)
+    : TPeer(new QWidget), frame_(new TFormWidget(form, ownerWindow)) {
+  auto* layout = new QVBoxLayout(frame_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(Widget());
 }
 
-std::string TForm::Caption() const { return Native(*this)->windowTitle().toStdString(); }
+TFormPeer::~TFormPeer() { delete frame_.data(); }
 
-void TForm::Show() { Native(*this)->show(); }
+QMenuBar* TFormPeer::MenuBar() {
+  if (menuBar_.isNull()) {
+    menuBar_ = new QMenuBar(frame_);
+    frame_->layout()->setMenuBar(menuBar_);
+  }
+  return menuBar_.data();
+}
 
-void TForm::Close() { Native(*this)->close(); }
+TForm::TForm(TComponent* Owner, const TFormDescription& description)
+    : TControl(std::make_unique<TFormPeer>(
+          *this, dynamic_cast<TForm*>(Owner) != nullptr
+                     ? NativeWindow(*dynamic_cast<TForm*>(Owner))
+                     : nullptr)) {
+  Build(description);
+  // The frame and its menu bar are drawn in the window's font too.
+  NativeWindow(*this)->setObjectName(ToQString(Name()));
+  NativeWindow(*this)->setFont(Native(*this)->font());
+}
 
-bool TForm::Visible() const { return Native(*this)->isVisible(); }
+std::string TForm::Caption() const { return NativeWindow(*this)->windowTitle().toStdString(); }
+
+void TForm::Show() {
+  QWidget* window = NativeWindow(*this);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void TForm::Close() { NativeWindow(*this)->close(); }
+
+bool TForm::Visible() const { return NativeWindow(*this)->isVisible(); }
+
+TBounds TForm::BoundsRect() const {
+  const QWidget* window = NativeWindow(*this);
+  return {window->x(), window->y(), window->width(), window->height()};
+}
 
 void TForm::SetCaption(std::string_view caption) {
-  Native(*this)->setWindowTitle(ToQString(caption));
+  NativeWindow(*this)->setWindowTitle(ToQString(caption));
 }
 
 void TForm::SetColor(TColor color) {
-  QWidget* window = Native(*this);
-  QPalette palette = window->palette();
-  palette.setColor(QPalette::Window, ToQColor(color));
-  window->setPalette(palette);
-  window->setAutoFillBackground(true);
+  for (QWidget* widget : {NativeWindow(*this), Native(*this)}) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+  }
+}
+
+int TForm::MenuHeight() const {
+  TFormPeer& peer = FormPeer(*this);
+  return peer.HasMenuBar() ? peer.MenuBar()->sizeHint().height() : 0;
 }
 
 void TForm::Place(const TBounds& frame, std::optional<std::pair<int, int>> fixedInside) {
-  QWidget* window = Native(*this);
+  QWidget* window = NativeWindow(*this);
   if (fixedInside) {
-    window->setFixedSize(fixedInside->first, fixedInside->second);
+    // The client area has the size of its content; the frame fits it and
+    // the menu bar above it.
+    Native(*this)->setFixedSize(fixedInside->first, fixedInside->second);
+    window->layout()->setSizeConstraint(QLayout::SetFixedSize);
   } else {
-    window->resize(frame.Width, frame.Height);
+    window->resize(frame.Width, frame.Height + MenuHeight());
   }
+  window->layout()->activate();
   window->move(frame.Left, frame.Top);
 }
 

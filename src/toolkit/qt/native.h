@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -67,7 +69,29 @@ inline std::string FromQString(const QString& text) {
   return out;
 }
 
+// A window's peer: the widget of its client area, where its controls
+// stand, inside the top-level frame that also holds the menu bar.
+class TFormPeer final : public TPeer {
+ public:
+  TFormPeer(TForm& form, QWidget* ownerWindow);
+  ~TFormPeer() override;
+
+  QWidget* Frame() const { return frame_.data(); }
+  // The menu bar, made on first use above the client area.
+  QMenuBar* MenuBar();
+  bool HasMenuBar() const { return !menuBar_.isNull(); }
+
+ private:
+  QPointer<QWidget> frame_;
+  QPointer<QMenuBar> menuBar_;
+};
+
 inline QWidget* Native(const TControl& control) { return control.Peer().Widget(); }
+
+// The window's top-level frame: its title, place, icon and menu bar.
+inline QWidget* NativeWindow(const TForm& form) {
+  return static_cast<TFormPeer&>(form.Peer()).Frame();
+}
 
 template <class TWidget>
 TWidget* NativeAs(const TControl& control) {
@@ -79,3 +103,14 @@ inline QComboBox* Native(const TComboBox& box) { return NativeAs<QComboBox>(box)
 inline QPlainTextEdit* Native(const TMemo& memo) { return NativeAs<QPlainTextEdit>(memo); }
 inline QPushButton* Native(const TButton& button) { return NativeAs<QPushButton>(button); }
 inline QTabWidget* Native(const TPageControl& pages) { return NativeAs<QTabWidget>(pages); }
+inline QProgressBar* Native(const TProgressBar& bar) { return NativeAs<QProgressBar>(bar); }
+
+// A menu item's peer: the action that stands for it in its menu, and for a
+// menu on the bar also the menu it opens.
+class TMenuPeer {
+ public:
+  QPointer<QAction> Action;
+  QPointer<QMenu> Menu;
+};
+
+inline QAction* Native(const TMenuItem& item) { return item.Peer().Action.data(); }

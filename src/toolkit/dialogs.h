@@ -1,0 +1,45 @@
+#pragma once
+
+// The platform's file dialogs and its clipboard. Tests take the dialogs'
+// seam over, as they do the message boxes', so that no dialog ever waits
+// for the user.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TForm;
+
+enum class TFileDialogKind { Open, Save };
+
+struct TFileDialog {
+  TFileDialogKind Kind = TFileDialogKind::Open;
+  std::string Title;
+  // Pairs of a description and its patterns, separated by '|':
+  // "Составы (*.json)|*.json|Все файлы (*)|*".
+  std::string Filter;
+  // The extension a typed name without one gets, without the dot: "json".
+  std::string DefaultExt;
+  // The file proposed, or empty.
+  std::string FileName;
+};
+
+using TFileDialogSeam = std::function<std::optional<std::string>(const TFileDialog&)>;
+
+// Shows the modal dialog over `owner` and returns the file the user chose
+// (UTF-8), or nothing when the dialog was cancelled. A save dialog asks
+// before a chosen file that exists is replaced.
+std::optional<std::string> ExecuteFileDialog(const TForm* owner, const TFileDialog& dialog);
+
+// The platform's own dialog, as the backend draws it; ExecuteFileDialog
+// uses it unless a seam is in place.
+std::optional<std::string> ShowStandardFileDialog(const TForm* owner, const TFileDialog& dialog);
+
+// Replaces the way file dialogs are shown and returns the seam in place
+// before. An empty seam restores the standard dialogs.
+TFileDialogSeam SetFileDialogSeam(TFileDialogSeam seam);
+
+// The clipboard's text, UTF-8.
+void SetClipboardText(std::string_view text);
+std::string ClipboardText();

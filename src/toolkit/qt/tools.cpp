@@ -1,0 +1,102 @@
+// The controls a working window adds on Qt 6 Widgets: enabling and
+// read-only fields, the progress bar and the paint box with its canvas.
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+#include "toolkit/controls.h"
+#include "toolkit/dispatch.h"
+#include "toolkit/qt/native.h"
+
+namespace {
+
+QColor ToQColor(TRgb color) { return QColor(color.Red, color.Green, color.Blue); }
+
+class TPainterCanvas final : public TCanvas {
+ public:
+  explicit TPainterCanvas(QPainter& painter) : painter_(painter) {}
+
+  void FillRect(const TBounds& rect, TRgb color) override {
+    painter_.fillRect(rect.Left, rect.Top, rect.Width, rect.Height, ToQColor(color));
+  }
+  void FrameRect(const TBounds& rect, TRgb color) override {
+    if (rect.Width <= 0 || rect.Height <= 0) return;
+    painter_.setPen(QPen(ToQColor(color), 0));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(rect.Left, rect.Top, rect.Width - 1, rect.Height - 1);
+  }
+  void Line(int x1, int y1, int x2, int y2, TRgb color) override {
+    painter_.setPen(QPen(ToQColor(color), 0));
+    painter_.drawLine(x1, y1, x2, y2);
+  }
+  void TextOut(int x, int y, std::string_view text, TRgb color) override {
+    painter_.setPen(ToQColor(color));
+    painter_.drawText(x, y + painter_.fontMetrics().ascent(), ToQString(text));
+  }
+  int TextWidth(std::string_view text) override {
+    return painter_.fontMetrics().horizontalAdvance(ToQString(text));
+  }
+  int TextHeight() override { return painter_.fontMetrics().height(); }
+
+ private:
+  QPainter& painter_;
+};
+
+class TPaintWidget final : public QWidget {
+ public:
+  TPaintWidget(QWidget* parent, TPaintBox& box) : QWidget(parent), box_(box) {}
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    TPainterCanvas canvas(painter);
+    if (box_.OnPaint) Dispatch([&] { box_.OnPaint(&box_, canvas); });
+  }
+
+ private:
+  TPaintBox& box_;
+};
+
+}  // namespace
+
+void TControl::SetEnabled(bool enabled) { Native(*this)->setEnabled(enabled); }
+
+bool TControl::Enabled() const { return Native(*this)->isEnabled(); }
+
+void TEdit::SetReadOnly(bool readOnly) { NativeAs<QLineEdit>(*this)->setReadOnly(readOnly); }
+
+void TMemo::SetReadOnly(bool readOnly) { NativeAs<QPlainTextEdit>(*this)->setReadOnly(readOnly); }
+
+// --- TProgressBar ---------------------------------------------------------
+
+TProgressBar::TProgressBar(TControl& parent)
+    : TControl(std::make_unique<TPeer>(new QProgressBar(Native(parent)))) {
+  Native(*this)->setRange(0, 100);
+  Native(*this)->setValue(0);
+}
+
+void TProgressBar::SetMax(int max) { Native(*this)->setMaximum(max); }
+
+int TProgressBar::Max() const { return Native(*this)->maximum(); }
+
+void TProgressBar::SetPosition(int position) { Native(*this)->setValue(position); }
+
+int TProgressBar::Position() const { return Native(*this)->value(); }
+
+// --- TPaintBox ------------------------------------------------------------
+
+TPaintBox::TPaintBox(TControl& parent)
+    : TControl(std::make_unique<TPeer>(new TPaintWidget(Native(parent), *this))) {}
+
+int TPaintBox::Width() const { return Native(*this)->width(); }
+
+int TPaintBox::Height() const { return Native(*this)->height(); }
+
+void TPaintBox::Invalidate() { Native(*this)->update(); }
+
+bool TPaintBox::SaveImage(const std::string& path) const {
+  return Native(*this)->grab().save(ToQString(path), "PNG");
+}
