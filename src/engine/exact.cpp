@@ -569,7 +569,9 @@ class TSolver {
       const std::uint32_t defenders = outer == SideAttackers ? innerMask : outerMask;
       if ((verdicts_[(attackers << count_[SideDefenders]) | defenders] & OverBit) != 0) continue;
       for (const TResultGroup& group : Table(inner, innerMask, outerMask).Groups) {
-        for (const auto& [struck, chance] : group.Struck) {
+        for (const auto& [struckSet, chance] : group.Struck) {
+          // A copy for the lambda: clang 14 cannot capture a structured binding.
+          const auto struck = struckSet;
           auto known = std::find_if(flows.List.begin(), flows.List.end(), [&](const TFlow& flow) {
             return flow.Result == group.Result && flow.Struck == struck;
           });
