@@ -159,6 +159,7 @@ class TSolver {
     const std::int32_t inner = inner_;
     const std::int32_t outer = 1 - inner_;
     flows_.assign(std::size_t{1} << count_[outer], TFlows{});
+    along_.assign(std::size_t{1} << count_[outer], TRowMoves{});
 
     // The inner side's fighters in the fight at each place along a row.
     std::vector<std::uint8_t> innerMasks(rowLength_);
@@ -195,6 +196,8 @@ class TSolver {
       const std::size_t base = row * rowLength_;
       std::fill(bySet.begin(), bySet.end(), 0.0);
       bool moves = false;
+      const TRowMoves* along =
+          rowLength_ <= RowCacheLimit ? &Along(outerMask, innerMasks) : nullptr;
       Top(inner);
       for (std::size_t j = rowLength_; j-- > 0; Step(inner)) {
         leaving[j] = 0.0;
@@ -220,7 +223,11 @@ class TSolver {
         // changes nothing).
         const double scale = mass / leave;
         turns += scale;
-        Apply(byOuter, inner, base + j, scale);
+        if (along != nullptr) {
+          Pass(*along, j, base + j, scale);
+        } else {
+          Apply(byOuter, inner, base + j, scale);
+        }
         leaving[j] = scale;
         bySet[innerMask] += scale;
         moves = true;
@@ -251,6 +258,8 @@ class TSolver {
  private:
   static constexpr std::uint8_t OverBit = 1;
   static constexpr std::uint8_t DefendersBit = 2;
+  // Rows up to this long keep the outer side's turns from each place.
+  static constexpr std::size_t RowCacheLimit = std::size_t{1} << 16;
 
   TModel Model(std::int32_t side, std::int32_t position, const TFighter& fighter) const {
     TModel model;
@@ -515,12 +524,23 @@ class TSolver {
     table.Built = true;
   }
 
-  // Passes on `scale` times the chance of each of the table's turns from
-  // state `index` to the state the turn leads to; `struckSide` is the side
-  // the turns strike.
-  void Apply(const TTurnTable& table, std::int32_t struckSide, std::size_t index, double scale) {
+  // Where the table's turns lead from the current digits: each distinct
+  // fall of the state index with its chance, and for each fighter of
+  // `struckSide` its chance to be taken out, by paralysis or by a wound.
+  struct TMoves {
+    std::vector<std::pair<std::size_t, double>> Falls;
+    std::array<double, MaxExactSide> Paralysed{};
+    std::array<double, MaxExactSide> Unconscious{};
+  };
+
+  // With `merge`, turns that lead to the same state are passed on as one,
+  // worth it only where the moves are kept for many states.
+  void Moves(const TTurnTable& table, std::int32_t struckSide, bool merge, TMoves& moves) const {
     const std::size_t first = static_cast<std::size_t>(first_[struckSide]);
     const std::int32_t width = count_[struckSide];
+    moves.Falls.clear();
+    moves.Paralysed.fill(0.0);
+    moves.Unconscious.fill(0.0);
     std::array<std::size_t, std::size_t{1} << MaxExactSide> drops;
     drops[0] = 0;
     for (const TResultGroup& group : table.Groups) {
@@ -532,16 +552,95 @@ class TSolver {
         if (digit == 0) continue;
         const std::size_t next = model.Next[digit][group.Result];
         drop[k] = (digit - next) * model.Stride;
-        if (next == 0) {
-          (group.Result == 0 ? paralysed_ : unconscious_)[first + static_cast<std::size_t>(k)] +=
-              group.ByTarget[k] * scale;
-        }
+        if (next == 0)
+          (group.Result == 0 ? moves.Paralysed : moves.Unconscious)[k] += group.ByTarget[k];
       }
       for (std::uint32_t set = 1; set < (1u << width); ++set) {
         drops[set] = drops[set & (set - 1)] + drop[std::countr_zero(set)];
       }
       for (const auto& [struck, chance] : group.Struck)
-        mass_[index - drops[struck]] += chance * scale;
+        moves.Falls.emplace_back(drops[struck], chance);
+    }
+    if (!merge) return;
+    std::sort(moves.Falls.begin(), moves.Falls.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t kept = 0;
+    for (std::size_t e = 0; e < moves.Falls.size(); ++e) {
+      if (kept > 0 && moves.Falls[kept - 1].first == moves.Falls[e].first) {
+        moves.Falls[kept - 1].second += moves.Falls[e].second;
+      } else {
+        moves.Falls[kept++] = moves.Falls[e];
+      }
+    }
+    moves.Falls.resize(kept);
+  }
+
+  // Passes on `scale` times the chance of each of the table's turns from
+  // state `index` to the state the turn leads to; `struckSide` is the side
+  // the turns strike.
+  void Apply(const TTurnTable& table, std::int32_t struckSide, std::size_t index, double scale) {
+    Moves(table, struckSide, false, scratch_);
+    Pass(scratch_, struckSide, index, scale);
+  }
+
+  // The outer side's turns from every state of a row, for one in-fight
+  // set of the outer side: they depend only on the place along the row.
+  struct TRowMoves {
+    bool Built = false;
+    std::vector<std::uint32_t> Begin;  // by place, the place's span of Falls
+    std::vector<std::uint32_t> End;
+    std::vector<std::pair<std::size_t, double>> Falls;
+    std::vector<double> Out;  // by place: each inner fighter's paralysis, then wound
+  };
+
+  const TRowMoves& Along(std::uint32_t outerMask, const std::vector<std::uint8_t>& innerMasks) {
+    TRowMoves& row = along_[outerMask];
+    if (row.Built) return row;
+    const std::int32_t inner = inner_;
+    const std::int32_t outer = 1 - inner_;
+    const auto width = static_cast<std::size_t>(count_[inner]);
+    row.Begin.assign(rowLength_, 0);
+    row.End.assign(rowLength_, 0);
+    row.Out.assign(rowLength_ * 2 * width, 0.0);
+    Top(inner);
+    for (std::size_t j = rowLength_; j-- > 0; Step(inner)) {
+      const std::uint32_t innerMask = innerMasks[j];
+      const std::uint32_t attackers = outer == SideAttackers ? outerMask : innerMask;
+      const std::uint32_t defenders = outer == SideAttackers ? innerMask : outerMask;
+      if ((verdicts_[(attackers << count_[SideDefenders]) | defenders] & OverBit) != 0) continue;
+      Moves(Table(outer, outerMask, innerMask), inner, true, scratch_);
+      row.Begin[j] = static_cast<std::uint32_t>(row.Falls.size());
+      row.Falls.insert(row.Falls.end(), scratch_.Falls.begin(), scratch_.Falls.end());
+      row.End[j] = static_cast<std::uint32_t>(row.Falls.size());
+      for (std::size_t k = 0; k < width; ++k) {
+        row.Out[(j * 2) * width + k] = scratch_.Paralysed[k];
+        row.Out[(j * 2 + 1) * width + k] = scratch_.Unconscious[k];
+      }
+    }
+    row.Built = true;
+    return row;
+  }
+
+  void Pass(const TRowMoves& row, std::size_t place, std::size_t index, double scale) {
+    const std::pair<std::size_t, double>* falls = row.Falls.data();
+    for (std::uint32_t e = row.Begin[place]; e < row.End[place]; ++e) {
+      mass_[index - falls[e].first] += falls[e].second * scale;
+    }
+    const std::size_t first = static_cast<std::size_t>(first_[inner_]);
+    const auto width = static_cast<std::size_t>(count_[inner_]);
+    const double* out = row.Out.data() + place * 2 * width;
+    for (std::size_t k = 0; k < width; ++k) {
+      paralysed_[first + k] += out[k] * scale;
+      unconscious_[first + k] += out[width + k] * scale;
+    }
+  }
+
+  void Pass(const TMoves& moves, std::int32_t struckSide, std::size_t index, double scale) {
+    for (const auto& [fall, chance] : moves.Falls) mass_[index - fall] += chance * scale;
+    const std::size_t first = static_cast<std::size_t>(first_[struckSide]);
+    for (std::int32_t k = 0; k < count_[struckSide]; ++k) {
+      paralysed_[first + static_cast<std::size_t>(k)] += moves.Paralysed[k] * scale;
+      unconscious_[first + static_cast<std::size_t>(k)] += moves.Unconscious[k] * scale;
     }
   }
 
@@ -637,6 +736,8 @@ class TSolver {
   std::size_t rowLength_ = 1;
   std::vector<TFlows> flows_;  // by the outer side's in-fight set
   std::vector<std::size_t> targetRows_;
+  TMoves scratch_;
+  std::vector<TRowMoves> along_;  // by the outer side's in-fight set
   std::vector<double> targetChances_;
 
   // By acting side, then (actors << opposing count) | targets.
