@@ -202,6 +202,7 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
       ->check(Checked([](std::string_view text) { ParseOdds(text); }, "N"));
   app.add_option("--jobs", jobsText)
       ->check(Checked([](std::string_view text) { ParseJobs(text); }, "J"));
+  app.add_flag("--exact", options.Exact)->disable_flag_override();
   app.set_help_flag("-h,--help");
   app.set_version_flag("--version", VersionText());
 
@@ -234,6 +235,14 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
                         "ожидается зерно N");
     }
   }
+  if (options.Exact && options.Odds) {
+    throw TInputError(
+        "параметр --exact не сочетается с --odds: точные шансы считаются без розыгрыша битв");
+  }
+  if (options.Exact && options.Seed) {
+    throw TInputError(
+        "параметр --exact не сочетается с --seed: точные шансы не зависят от случайных чисел");
+  }
   if (app.count("--jobs") > 0) {
     options.Jobs = ParseJobs(jobsText);
     if (!options.Odds) {
@@ -250,7 +259,7 @@ std::string HelpText() {
 
 Играет одну битву атакующих с защищающимися и выводит её ход, пустую строку
 и итоги, как их показывает окно программы. С --odds N играет N битв и выводит
-шансы сторон.
+шансы сторон, с --exact вычисляет их точно.
 
 Параметры:
   -a, --attacker ИМЯ:КЛАСС:УРОВЕНЬ  добавить атакующего (можно повторять,
@@ -274,6 +283,12 @@ std::string HelpText() {
       --jobs J                      сколько потоков занять для --odds (от 1
                                     до 1024; по умолчанию все доступные ядра);
                                     от J цифры не зависят
+      --exact                       вычислить по правилам, без розыгрыша,
+                                    точные шансы сторон, исход для каждого
+                                    бойца и среднее число ходов: любые 3 на 3,
+                                    битвы крупнее — до 10000000 состояний и
+                                    6 бойцов на сторону; не сочетается с --odds
+                                    и --seed
   -h, --help                        эта справка
       --version                     версия программы
 
@@ -296,9 +311,15 @@ JSON для --odds: {"battles": N, "seed": S, "attackers_won": A, "defenders_won
   "fighters": [{"side": ..., "name": ..., "in_fight_rate": ...}, ...],
   "underdog_seed": зерно или null}
 
+JSON для --exact (вероятности от 0 до 1): {"draws": "generator",
+  "states": N, "attackers_win": ..., "defenders_win": ..., "turns_mean": ...,
+  "fighters": [{"side": ..., "name": ..., "in_fight": ..., "paralysed": ...,
+  "unconscious": ...}, ...]}
+
 Примеры:
   tarvela-battles-cli -a 'Альфа:маг:1' -a 'Гамма:вампир:5' -d 'Бета:боец:2' -d 'Дельта:маг:4' --seed 42
   tarvela-battles-cli -r /usr/share/doc/tarvela-battles/examples/roster.json --odds 100000
+  tarvela-battles-cli -a 'Альфа:маг:3' -d 'Бета:боец:4' -d 'Гамма:вампир:5' --exact
 
 Код выхода: 0 — битва сыграна, 2 — ошибка во входных данных, 130 — расчёт
 --odds прерван (Ctrl-C), выведены цифры сыгранных битв.

@@ -28,6 +28,9 @@ struct TOptions {
   // narrated battle; --jobs: over this many threads (only with --odds).
   std::optional<std::uint64_t> Odds;
   std::optional<std::int32_t> Jobs;
+  // --exact: the battle's true chances, worked out instead of played;
+  // neither --odds nor --seed goes with it.
+  bool Exact = false;
   bool Help = false;
   bool Version = false;
 };

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "engine/seed.h"
+#include "exact_mode.h"
 #include "exit_codes.h"
 #include "odds_mode.h"
 #include "options.h"
@@ -43,6 +44,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return ExitBadInput;
   }
 
+  if (options.Exact) return RunExactMode(options, rosters, out, err);
   if (options.Odds) return RunOddsMode(options, rosters, out, err, setting);
 
   const std::uint32_t seed = options.Seed ? *options.Seed : TimeOfDaySeed();

@@ -15,7 +15,7 @@
 // Every other turn lowers someone's health or takes someone out, so one
 // sweep from full health downwards gives the chance of reaching each
 // state, with no iteration to a tolerance. The figures are as exact as
-// double arithmetic (rounding errors well below 1e-12).
+// double arithmetic: two orders of summing differ by about 1e-11 at most.
 //
 // The draws. A raw draw is uniform on 0 to 2^31 - 1, so a draw reduced
 // modulo n that does not divide 2^31 is very slightly biased: residue j

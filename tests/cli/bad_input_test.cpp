@@ -65,6 +65,11 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
   std::vector<std::string> fileAndFlags = {"-r", Write("d150.json", Side("defenders", 150))};
   for (const auto& arg : Flags("-d", "Д:маг:7", 51)) fileAndFlags.push_back(arg);
 
+  // Four fighters beyond category a side: too many states to solve.
+  std::vector<std::string> champions = Flags("-a", "А:вампир:ВК", 4);
+  for (const auto& arg : Flags("-d", "Д:боец:ВК", 4)) champions.push_back(arg);
+  champions.push_back("--exact");
+
   // clang-format off
   std::vector<TCase> cases = {
       {"unknown class", With(Battle, {"-a", "Х:воин:1"}), 2,
@@ -143,6 +148,13 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
        "--jobs: «1025» — вне диапазона; ожидается число потоков от 1 до 1024"},
       {"jobs without odds", With(Battle, {"--jobs", "2"}), 2,
        "параметр --jobs действует только вместе с --odds N"},
+      {"exact with odds", With(Battle, {"--exact", "--odds", "10"}), 2,
+       "параметр --exact не сочетается с --odds"},
+      {"exact with seed", With(Battle, {"--exact", "-s", "5"}), 2,
+       "параметр --exact не сочетается с --seed"},
+      {"exact past the budget", champions, 2,
+       "--exact: у битвы 252 047 376 состояний, а точный расчёт берёт не больше 10 000 000; "
+       "оцените шансы розыгрышем: --odds"},
       {"misspelt option", With(Battle, {"--odd", "5"}), 2, "неизвестный параметр «--odd»; параметры: -a"},
   };
   // clang-format on

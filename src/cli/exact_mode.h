@@ -1,0 +1,28 @@
+#pragma once
+
+// --exact: the battle's true chances worked out from the rules instead of
+// sampled, for rosters small enough, in Russian text or as one JSON object.
+
+#include <iosfwd>
+#include <string>
+
+#include "engine/exact.h"
+#include "engine/rosters.h"
+#include "options.h"
+
+namespace tarvela::cli {
+
+// The reports of a solved battle; each ends with a newline.
+std::string FormatExactText(const TExactResult& result, const TRosters& rosters);
+std::string FormatExactJson(const TExactResult& result, const TRosters& rosters);
+
+// The one line that refuses a battle past the solver's reach.
+std::string ExactRefusal(const TExactResult& result, const TRosters& rosters);
+
+// Solves the battle and writes its report to `out`, or the refusal to
+// `err`. Returns the exit status: ExitOk, ExitBadInput when the battle is
+// past the solver's reach, ExitOutputFailed.
+int RunExactMode(const TOptions& options, const TRosters& rosters, std::ostream& out,
+                 std::ostream& err);
+
+}  // namespace tarvela::cli
