@@ -19,35 +19,11 @@
 #include <vector>
 
 #include "fighter.h"
+#include "modulus.h"
 #include "random.h"
 #include "rosters.h"
 
 namespace tarvela {
-
-namespace detail {
-
-// The remainder of a draw by a divisor known ahead of the draw: one
-// multiplication by a precomputed 64-bit reciprocal gives exactly r % n for
-// every 32-bit r and n, without the division that would otherwise cost
-// much of a draw's time in the repeated-draw loops.
-class TModulus {
- public:
-  constexpr TModulus() = default;
-  explicit constexpr TModulus(std::uint32_t n)
-      : reciprocal_(n == 0 ? 0 : ~std::uint64_t{0} / n + 1), n_(n) {}
-
-  constexpr std::uint32_t Of(std::uint32_t r) const {
-    __extension__ using TWide = unsigned __int128;
-    const std::uint64_t fraction = reciprocal_ * r;
-    return static_cast<std::uint32_t>((static_cast<TWide>(fraction) * n_) >> 64);
-  }
-
- private:
-  std::uint64_t reciprocal_ = 0;
-  std::uint32_t n_ = 0;
-};
-
-}  // namespace detail
 
 // The outcome of one attack roll, handed unchanged to every hit it makes.
 struct TAttack {
@@ -94,7 +70,7 @@ class TBattleT {
   // 0 without drawing when n is 0, otherwise one draw reduced modulo n.
   std::int32_t RandomInt(std::int32_t n) { return n == 0 ? 0 : RandomRaw() % n; }
   // RandomInt of the modulus's n, for an n of at least 1.
-  std::int32_t RandomInt(const detail::TModulus& n) {
+  std::int32_t RandomInt(const TModulus& n) {
     return static_cast<std::int32_t>(n.Of(static_cast<std::uint32_t>(RandomRaw())));
   }
 
@@ -160,7 +136,7 @@ class TBattleT {
   std::array<std::int32_t, 2> activeCount_{};
   std::array<std::int32_t, 2> activeWeight_{};
   // Each side's FighterCount as a modulus, for the draws that pick from it.
-  std::array<detail::TModulus, 2> rosterModulus_{};
+  std::array<TModulus, 2> rosterModulus_{};
   // Chosen flags of one attack roll; all clear between rolls.
   std::array<std::uint8_t, MaxFighters> chosen_{};
   std::int32_t defendersWon_ = 0;

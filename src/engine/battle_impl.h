@@ -14,28 +14,53 @@ namespace tarvela {
 
 namespace detail {
 
-// Size of the level test's draw for an attack stronger than its target, by
-// -d (d = attack level - target level, -7 to -1): 2 - floor(d * m), with m
-// 1.5 for d of -1 or -2 and 2.0 below that.
-inline constexpr std::array<TModulus, 8> StrongerAttackDraw{
-    TModulus(0),  TModulus(4),  TModulus(5),  TModulus(8),
-    TModulus(10), TModulus(12), TModulus(14), TModulus(16)};
+constexpr std::int32_t FloorToInt(double x) {
+  const auto truncated = static_cast<std::int32_t>(x);
+  return truncated > x ? truncated - 1 : truncated;
+}
 
-// Size of the level test's draw for an attack as strong as its target or
-// weaker by up to 2 levels, by d (0 to 2): d + 2.
-inline constexpr std::array<TModulus, 3> WeakerAttackDraw{TModulus(2), TModulus(3), TModulus(4)};
+// The level test's draw size for an attack stronger than its target
+// (d = attack level - target level, -7 to -1): 2 - floor(d * m), with m
+// 1.5 for d of -1 or -2 and 2.0 below that, the product in floating point.
+constexpr std::int32_t StrongerAttackDrawSize(std::int32_t d) {
+  const double m = d >= -2 ? 1.5 : 2.0;
+  return 2 - FloorToInt(d * m);
+}
 
-// Size of the draw for the wanted number of targets, by the fighter's
-// Level: 10 - Level.
-inline constexpr std::array<TModulus, LevelCount> TargetCountDraw{
-    TModulus(10), TModulus(9), TModulus(8), TModulus(7),
-    TModulus(6),  TModulus(5), TModulus(4), TModulus(3)};
+// The level test's draw size for an attack as strong as its target or
+// weaker by up to 2 levels (d = 0 to 2).
+constexpr std::int32_t WeakerAttackDrawSize(std::int32_t d) { return d + 2; }
 
-inline constexpr std::array<std::string_view, 3> SpellStrength{"слабое ", "среднее ",
-                                                               "сильное "};
+// The draw size for the wanted number of targets, by the fighter's Level.
+constexpr std::int32_t TargetCountDrawSize(std::int32_t level) { return 10 - level; }
+
+template <std::size_t N>
+constexpr std::array<TModulus, N> ModulusTable(std::int32_t (*size)(std::int32_t),
+                                               std::int32_t first) {
+  std::array<TModulus, N> table{};
+  for (std::size_t i = 0; i < N; ++i) {
+    table[i] = TModulus(static_cast<std::uint32_t>(size(first + static_cast<std::int32_t>(i))));
+  }
+  return table;
+}
+
+// By -d, from 1 (d = -1) to 7; slot 0 is never read.
+inline constexpr std::array<TModulus, 8> StrongerAttackDraw = [] {
+  std::array<TModulus, 8> table{};
+  for (std::int32_t i = 1; i < 8; ++i) {
+    table[i] = TModulus(static_cast<std::uint32_t>(StrongerAttackDrawSize(-i)));
+  }
+  return table;
+}();
+// By d, 0 to 2.
+inline constexpr auto WeakerAttackDraw = ModulusTable<3>(WeakerAttackDrawSize, 0);
+// By Level, 0 to 7.
+inline constexpr auto TargetCountDraw = ModulusTable<LevelCount>(TargetCountDrawSize, 0);
+
+inline constexpr std::array<std::string_view, 3> SpellStrength{"слабое ", "среднее ", "сильное "};
 inline constexpr std::array<std::string_view, 2> SpellKind{"боевое ", "парализующее "};
-inline constexpr std::array<std::string_view, 3> BlowStrength{
-    "слабым ударом ", "средним ударом ", "сильным ударом "};
+inline constexpr std::array<std::string_view, 3> BlowStrength{"слабым ударом ", "средним ударом ",
+                                                              "сильным ударом "};
 
 // Enough for the longest line a 199-character name can produce, so that
 // building a line never allocates after the first battle.
@@ -115,8 +140,8 @@ TRosters TBattleT<TSource>::Rosters() const {
 }
 
 template <class TSource>
-void TBattleT<TSource>::SetFighterState(std::int32_t side, std::int32_t index,
-                                        std::int32_t health, std::int32_t active) {
+void TBattleT<TSource>::SetFighterState(std::int32_t side, std::int32_t index, std::int32_t health,
+                                        std::int32_t active) {
   CheckFighter(side, index);
   TFighter& fighter = fighters_[side][index];
   if (health > FullHealth(fighter.Level)) {
@@ -140,7 +165,7 @@ void TBattleT<TSource>::Recount(std::int32_t side) {
   }
   activeCount_[side] = count;
   activeWeight_[side] = weight;
-  rosterModulus_[side] = detail::TModulus(static_cast<std::uint32_t>(fighters_[side].size()));
+  rosterModulus_[side] = TModulus(static_cast<std::uint32_t>(fighters_[side].size()));
 }
 
 template <class TSource>
@@ -181,7 +206,7 @@ void TBattleT<TSource>::RunBattle() {
     // BattleOver has just found an Active fighter on both sides, so this
     // loop ends.
     const auto& roster = fighters_[side];
-    const detail::TModulus& count = rosterModulus_[side];
+    const TModulus& count = rosterModulus_[side];
     std::int32_t index = RandomInt(count);
     while (roster[index].Active == 0) index = RandomInt(count);
     PlayTurn(side, index);
@@ -253,7 +278,7 @@ TAttack TBattleT<TSource>::RollAttack(std::int32_t side, std::int32_t index) {
   // side's Active count less the picks so far, the same answer a scan of
   // the roster gives, with the same draws.
   const auto& opponents = fighters_[opposing];
-  const detail::TModulus& n = rosterModulus_[opposing];
+  const TModulus& n = rosterModulus_[opposing];
   std::int32_t candidates = activeCount_[opposing];
   std::int32_t toChoose = attack.TargetCount;
   while (toChoose > 0) {
@@ -292,8 +317,7 @@ TAttack TBattleT<TSource>::RollAttack(std::int32_t side, std::int32_t index) {
 }
 
 template <class TSource>
-void TBattleT<TSource>::ResolveHit(std::int32_t side, std::int32_t index,
-                                   const TAttack& attack) {
+void TBattleT<TSource>::ResolveHit(std::int32_t side, std::int32_t index, const TAttack& attack) {
   CheckFighter(side, index);
   TFighter& target = fighters_[side][index];
 

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -305,20 +304,6 @@ TEST(Wilson, KnownIntervals) {
   // Exactly on the bounds at a rate of 0 or 1, not a rounding step off.
   EXPECT_EQ(WilsonInterval(0, 7).Low, 0.0);
   EXPECT_EQ(WilsonInterval(7, 7).High, 1.0);
-}
-
-// --- The draw reduction the battle uses ------------------------------
-
-// The battle reduces its draws with a precomputed reciprocal instead of a
-// division; it must give r % n for every draw and every divisor it meets.
-TEST(Modulus, EqualsTheRemainder) {
-  std::mt19937 engine(42);
-  std::vector<std::uint32_t> draws{0, 1, 2, 199, 200, 201, 2147483646u, 2147483647u};
-  for (int i = 0; i < 2000; ++i) draws.push_back(engine() >> 1);
-  for (std::uint32_t n = 1; n <= 1024; ++n) {
-    const detail::TModulus modulus(n);
-    for (std::uint32_t r : draws) ASSERT_EQ(modulus.Of(r), r % n) << r << " % " << n;
-  }
 }
 
 }  // namespace
