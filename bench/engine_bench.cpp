@@ -53,14 +53,42 @@ class TRecordingSource {
   std::vector<std::int32_t> draws_;
 };
 
-// Recorded draws served again, one after another.
+// Recorded draws served again, one after another, from a buffer read as
+// the generator's is, so that the rules run exactly as with the generator.
 class TReplaySource {
  public:
-  void Serve(const std::int32_t* draws) { next_ = draws; }
-  std::int32_t Raw() { return *next_++; }
+  class TBuffer {
+   public:
+    static constexpr int MaxKept = TMersenneTwister::MaxKept;
+    const std::uint32_t* Ahead() const { return next_; }
+    int Ready() const { return static_cast<int>(end_ - next_); }
+    void Skip(int n) { next_ += n; }
+    void Reserve(int) {}
+
+   private:
+    friend TReplaySource;
+    const std::uint32_t* next_ = nullptr;
+    const std::uint32_t* end_ = nullptr;
+  };
+
+  // The outputs that make the draws, with room after them for reading
+  // ahead.
+  static std::vector<std::uint32_t> Outputs(const std::vector<std::int32_t>& draws) {
+    std::vector<std::uint32_t> outputs(draws.size() + TBuffer::MaxKept + 1, 0);
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+      outputs[i] = static_cast<std::uint32_t>(draws[i]) << 1;
+    }
+    return outputs;
+  }
+  void Serve(const std::vector<std::uint32_t>& outputs) {
+    buffer_.next_ = outputs.data();
+    buffer_.end_ = outputs.data() + outputs.size();
+  }
+  TBuffer& Engine() { return buffer_; }
+  std::int32_t Raw() { return static_cast<std::int32_t>(*buffer_.next_++ >> 1); }
 
  private:
-  const std::int32_t* next_ = nullptr;
+  TBuffer buffer_;
 };
 
 struct TEntry {
@@ -114,8 +142,9 @@ TRosters SampleRoster() { return ReadRosterFile(TARVELA_SAMPLE_ROSTER); }
 // The battles of seeds first to first + count - 1 and the draws each took.
 struct TRecording {
   std::uint32_t First = 0;
-  std::vector<std::uint64_t> Counts;  // draws per battle
-  std::vector<std::int32_t> Draws;    // all of them, battle after battle
+  std::vector<std::uint64_t> Counts;   // draws per battle
+  std::vector<std::int32_t> Draws;     // all of them, battle after battle
+  std::vector<std::uint32_t> Outputs;  // the generator's outputs that made them
   std::uint64_t Total() const { return Draws.size(); }
 };
 
@@ -132,6 +161,7 @@ TRecording Record(const TRosters& rosters, std::uint32_t first, std::uint32_t co
     recording.Counts[i] = battle.Source().Draws().size() - before;
   }
   recording.Draws = std::move(battle.Source().Draws());
+  recording.Outputs = TReplaySource::Outputs(recording.Draws);
   return recording;
 }
 
@@ -184,7 +214,7 @@ double TimeBattles(TBattle& battle, const TRecording& recording) {
 
 double TimeReplay(TBattleT<TReplaySource>& battle, const TRecording& recording) {
   const auto start = TClock::now();
-  battle.Source().Serve(recording.Draws.data());
+  battle.Source().Serve(recording.Outputs);
   for (std::size_t i = 0; i < recording.Counts.size(); ++i) {
     battle.RunBattle();
     benchmark::DoNotOptimize(battle.DefendersWon());

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draws.h"
 #include "fighter.h"
 #include "modulus.h"
 #include "random.h"
@@ -125,9 +126,16 @@ class TBattleT {
  private:
   void CheckSide(std::int32_t side) const;
   void CheckFighter(std::int32_t side, std::int32_t index) const;
-  void TakeOutOfFight(std::int32_t side, TFighter& fighter);
   void Recount(std::int32_t side);
   void AppendNameAndClass(const TFighter& fighter);
+  // The rules on a cursor over the source that the public calls hold for
+  // their length; the arguments are known to be in range.
+  template <class TCursor>
+  void Turn(TCursor& draws, std::int32_t side, std::int32_t index);
+  template <class TCursor>
+  TAttack Roll(TCursor& draws, std::int32_t side, std::int32_t index);
+  template <class TCursor>
+  void Hit(TCursor& draws, std::int32_t side, std::int32_t index, const TAttack& attack);
 
   TSource source_;
   std::array<std::vector<TFighter>, 2> fighters_;
@@ -137,8 +145,13 @@ class TBattleT {
   std::array<std::int32_t, 2> activeWeight_{};
   // Each side's FighterCount as a modulus, for the draws that pick from it.
   std::array<TModulus, 2> rosterModulus_{};
-  // Chosen flags of one attack roll; all clear between rolls.
-  std::array<std::uint8_t, MaxFighters> chosen_{};
+  // By side and roster position: OutOfFight when the fighter's Active is 0,
+  // and Chosen while an attack roll has picked it; Chosen is clear between
+  // rolls. A draw that picks a fighter tests one word (not a byte, which
+  // the compiler would have to assume may alias the draw cursor).
+  static constexpr std::uint32_t OutOfFight = 1;
+  static constexpr std::uint32_t Chosen = 2;
+  std::array<std::array<std::uint32_t, MaxFighters>, 2> blocked_{};
   std::int32_t defendersWon_ = 0;
   std::int32_t turns_ = 0;
   TLineSink* log_ = nullptr;

@@ -10,6 +10,14 @@
 #include "battle.h"
 #include "text.h"
 
+// The rules a battle plays turn after turn are compiled into it, so that
+// the draw cursor stays in registers.
+#if defined(__GNUC__)
+#define TARVELA_RULES_INLINE [[gnu::always_inline]] inline
+#else
+#define TARVELA_RULES_INLINE inline
+#endif
+
 namespace tarvela {
 
 namespace detail {
@@ -34,28 +42,37 @@ constexpr std::int32_t WeakerAttackDrawSize(std::int32_t d) { return d + 2; }
 // The draw size for the wanted number of targets, by the fighter's Level.
 constexpr std::int32_t TargetCountDrawSize(std::int32_t level) { return 10 - level; }
 
-template <std::size_t N>
-constexpr std::array<TModulus, N> ModulusTable(std::int32_t (*size)(std::int32_t),
-                                               std::int32_t first) {
-  std::array<TModulus, N> table{};
-  for (std::size_t i = 0; i < N; ++i) {
-    table[i] = TModulus(static_cast<std::uint32_t>(size(first + static_cast<std::int32_t>(i))));
-  }
-  return table;
+// The level test of a hit, by d + 7 (d = -7 to 7): whether it draws, the
+// size of its draw, and which result makes the target defend itself. An
+// attack three or more levels weaker than its target is always defended
+// without a draw; its entry reduces by 1, so that the one test below
+// covers every d.
+struct TLevelTest {
+  std::uint32_t Draws = 0;          // 1, or 0 when no draw is made
+  TModulus Size;                    // of the draw
+  std::uint32_t DefendsOnZero = 0;  // 1: a 0 defends; 0: anything but 0 does
+};
+
+constexpr TLevelTest LevelTest(std::int32_t d) {
+  if (d >= 3) return {0, TModulus(1), 1};
+  if (d >= 0) return {1, TModulus(static_cast<std::uint32_t>(WeakerAttackDrawSize(d))), 0};
+  return {1, TModulus(static_cast<std::uint32_t>(StrongerAttackDrawSize(d))), 1};
 }
 
-// By -d, from 1 (d = -1) to 7; slot 0 is never read.
-inline constexpr std::array<TModulus, 8> StrongerAttackDraw = [] {
-  std::array<TModulus, 8> table{};
-  for (std::int32_t i = 1; i < 8; ++i) {
-    table[i] = TModulus(static_cast<std::uint32_t>(StrongerAttackDrawSize(-i)));
+inline constexpr std::array<TLevelTest, 15> LevelTests = [] {
+  std::array<TLevelTest, 15> table{};
+  for (std::int32_t d = -7; d <= 7; ++d) table[d + 7] = LevelTest(d);
+  return table;
+}();
+
+// By Level, 0 to 7.
+inline constexpr std::array<TModulus, LevelCount> TargetCountDraw = [] {
+  std::array<TModulus, LevelCount> table{};
+  for (std::int32_t level = 0; level < LevelCount; ++level) {
+    table[level] = TModulus(static_cast<std::uint32_t>(TargetCountDrawSize(level)));
   }
   return table;
 }();
-// By d, 0 to 2.
-inline constexpr auto WeakerAttackDraw = ModulusTable<3>(WeakerAttackDrawSize, 0);
-// By Level, 0 to 7.
-inline constexpr auto TargetCountDraw = ModulusTable<LevelCount>(TargetCountDrawSize, 0);
 
 inline constexpr std::array<std::string_view, 3> SpellStrength{"слабое ", "среднее ", "сильное "};
 inline constexpr std::array<std::string_view, 2> SpellKind{"боевое ", "парализующее "};
@@ -157,24 +174,17 @@ template <class TSource>
 void TBattleT<TSource>::Recount(std::int32_t side) {
   std::int32_t count = 0;
   std::int32_t weight = 0;
-  for (const TFighter& fighter : fighters_[side]) {
-    if (fighter.Active != 0) {
-      ++count;
-      weight += LevelWeight[fighter.Level];
-    }
+  for (std::size_t k = 0; k < fighters_[side].size(); ++k) {
+    const TFighter& fighter = fighters_[side][k];
+    count += fighter.Active;
+    weight += fighter.Active * LevelWeight[fighter.Level];
+    blocked_[side][k] = fighter.Active != 0 ? 0 : OutOfFight;
   }
   activeCount_[side] = count;
   activeWeight_[side] = weight;
-  rosterModulus_[side] = TModulus(static_cast<std::uint32_t>(fighters_[side].size()));
-}
-
-template <class TSource>
-void TBattleT<TSource>::TakeOutOfFight(std::int32_t side, TFighter& fighter) {
-  if (fighter.Active != 0) {
-    fighter.Active = 0;
-    --activeCount_[side];
-    activeWeight_[side] -= LevelWeight[fighter.Level];
-  }
+  // Building a modulus divides; a battle's restart keeps the one it has.
+  const auto size = static_cast<std::uint32_t>(fighters_[side].size());
+  if (rosterModulus_[side].Divisor() != size) rosterModulus_[side] = TModulus(size);
 }
 
 template <class TSource>
@@ -194,6 +204,7 @@ void TBattleT<TSource>::RunBattle() {
   }
   if (log_ != nullptr) log_->Clear();
 
+  TDrawCursor<TSource> draws(source_);
   turns_ = 0;
   bool firstTurn = true;
   while (BattleOver() == 0) {
@@ -201,15 +212,15 @@ void TBattleT<TSource>::RunBattle() {
     if (firstTurn) {
       firstTurn = false;
     } else {
-      side = RandomRaw() % 2;
+      side = static_cast<std::int32_t>(draws.Next() % 2);
     }
     // BattleOver has just found an Active fighter on both sides, so this
     // loop ends.
-    const auto& roster = fighters_[side];
+    const auto& blocked = blocked_[side];
     const TModulus& count = rosterModulus_[side];
-    std::int32_t index = RandomInt(count);
-    while (roster[index].Active == 0) index = RandomInt(count);
-    PlayTurn(side, index);
+    std::uint32_t index = count.Of(draws.Next());
+    while (blocked[index] != 0) index = count.Of(draws.Next());
+    Turn(draws, side, static_cast<std::int32_t>(index));
     ++turns_;
   }
   ShowResults();
@@ -231,18 +242,43 @@ std::int32_t TBattleT<TSource>::BattleOver() {
   }
 
   if (!attackersIn || !defendersIn) return 1;
+  // The heavier side's weight divided by the lighter's, rounded down, is 5
+  // or more exactly when it is at least 5 times the lighter's.
   const std::int32_t max = wa > wd ? wa : wd;
   const std::int32_t min = wa > wd ? wd : wa;
-  return max / min >= 5 ? 1 : 0;
+  return max >= 5 * min ? 1 : 0;
 }
 
 template <class TSource>
 void TBattleT<TSource>::PlayTurn(std::int32_t side, std::int32_t index) {
-  const TAttack attack = RollAttack(side, index);
+  CheckFighter(side, index);
+  TDrawCursor<TSource> draws(source_);
+  Turn(draws, side, index);
+}
+
+template <class TSource>
+TAttack TBattleT<TSource>::RollAttack(std::int32_t side, std::int32_t index) {
+  CheckFighter(side, index);
+  TDrawCursor<TSource> draws(source_);
+  return Roll(draws, side, index);
+}
+
+template <class TSource>
+void TBattleT<TSource>::ResolveHit(std::int32_t side, std::int32_t index, const TAttack& attack) {
+  CheckFighter(side, index);
+  TDrawCursor<TSource> draws(source_);
+  Hit(draws, side, index, attack);
+}
+
+template <class TSource>
+template <class TCursor>
+TARVELA_RULES_INLINE void TBattleT<TSource>::Turn(TCursor& draws, std::int32_t side,
+                                                  std::int32_t index) {
+  const TAttack attack = Roll(draws, side, index);
   if (log_ != nullptr) log_->Append(lineBuffer_);
   const std::int32_t defending = side == SideAttackers ? SideDefenders : SideAttackers;
   for (std::int32_t i = 0; i < attack.TargetCount; ++i) {
-    ResolveHit(defending, attack.Targets[i], attack);
+    Hit(draws, defending, attack.Targets[i], attack);
     if (log_ != nullptr) log_->Append(lineBuffer_);
   }
 }
@@ -256,28 +292,31 @@ void TBattleT<TSource>::AppendNameAndClass(const TFighter& fighter) {
 }
 
 template <class TSource>
-TAttack TBattleT<TSource>::RollAttack(std::int32_t side, std::int32_t index) {
-  CheckFighter(side, index);
+template <class TCursor>
+TARVELA_RULES_INLINE TAttack TBattleT<TSource>::Roll(TCursor& draws, std::int32_t side,
+                                                     std::int32_t index) {
   const TFighter& fighter = fighters_[side][index];
   const std::int32_t opposing = side == SideAttackers ? SideDefenders : SideAttackers;
 
+  // Level, kind (a vampire's only), spell kind and number of targets, read
+  // together; only a vampire takes the kind draw.
+  const std::uint32_t vampire = fighter.ClassIndex == 2 ? 1 : 0;
+  std::uint32_t r[4];
+  draws.Take({1, vampire, 1, 1}, r);
   TAttack attack;
-  std::int32_t level = fighter.Level + RandomRaw() % 3;
-  if (level > 7) level = 7;
-  attack.Melee = fighter.ClassIndex;
-  if (fighter.ClassIndex == 2) {
-    attack.Melee = RandomRaw() % 2;
-    ++level;
-    if (level > 7) level = 7;
-  }
-  attack.Level = level;
-  attack.Paralysing = RandomRaw() % 2;
-  attack.TargetCount = 1 + RandomInt(detail::TargetCountDraw[fighter.Level]);
+  std::int32_t level = fighter.Level + static_cast<std::int32_t>(r[0] % 3);
+  level = level > 7 ? 7 : level;
+  attack.Melee = vampire != 0 ? static_cast<std::int32_t>(r[1] % 2) : fighter.ClassIndex;
+  level += static_cast<std::int32_t>(vampire);
+  attack.Level = level > 7 ? 7 : level;
+  attack.Paralysing = static_cast<std::int32_t>(r[2] % 2);
+  attack.TargetCount =
+      1 + static_cast<std::int32_t>(detail::TargetCountDraw[fighter.Level].Of(r[3]));
 
   // Targets: the number of candidates (Active and not yet chosen) is the
   // side's Active count less the picks so far, the same answer a scan of
   // the roster gives, with the same draws.
-  const auto& opponents = fighters_[opposing];
+  auto& blocked = blocked_[opposing];
   const TModulus& n = rosterModulus_[opposing];
   std::int32_t candidates = activeCount_[opposing];
   std::int32_t toChoose = attack.TargetCount;
@@ -286,16 +325,18 @@ TAttack TBattleT<TSource>::RollAttack(std::int32_t side, std::int32_t index) {
       attack.TargetCount -= toChoose;
       break;
     }
-    std::int32_t k = RandomInt(n);
-    while (opponents[k].Active == 0 || chosen_[k] != 0) k = RandomInt(n);
-    chosen_[k] = 1;
-    attack.Targets[attack.TargetCount - toChoose] = k;
+    std::uint32_t k = n.Of(draws.Next());
+    while (blocked[k] != 0) k = n.Of(draws.Next());
+    blocked[k] |= Chosen;
+    attack.Targets[attack.TargetCount - toChoose] = static_cast<std::int32_t>(k);
     --toChoose;
     --candidates;
   }
-  for (std::int32_t i = 0; i < attack.TargetCount; ++i) chosen_[attack.Targets[i]] = 0;
+  for (std::int32_t i = 0; i < attack.TargetCount; ++i) {
+    blocked[attack.Targets[i]] &= ~Chosen;
+  }
 
-  attack.Strength = RandomRaw() % 3;
+  attack.Strength = static_cast<std::int32_t>(draws.Next() % 3);
 
   if (log_ != nullptr) {
     AppendNameAndClass(fighter);
@@ -317,45 +358,47 @@ TAttack TBattleT<TSource>::RollAttack(std::int32_t side, std::int32_t index) {
 }
 
 template <class TSource>
-void TBattleT<TSource>::ResolveHit(std::int32_t side, std::int32_t index, const TAttack& attack) {
-  CheckFighter(side, index);
+template <class TCursor>
+TARVELA_RULES_INLINE void TBattleT<TSource>::Hit(TCursor& draws, std::int32_t side,
+                                                 std::int32_t index, const TAttack& attack) {
   TFighter& target = fighters_[side][index];
 
   // Every test whose condition holds draws, even once the target is known
   // to defend itself, so the number of draws depends only on d, the kind
-  // of attack and whether the target is beyond category.
-  const std::int32_t d = attack.Level - target.Level;
-  bool defends = false;
-  if (d >= 3) {
-    defends = true;
-  } else if (d >= 0) {
-    defends = RandomInt(detail::WeakerAttackDraw[d]) != 0;
-  } else {
-    defends = RandomInt(detail::StrongerAttackDraw[-d]) == 0;
-  }
-  if (attack.Melee == 1 && RandomRaw() % 4 == 0) defends = true;
-  if (target.Level == 0 && RandomRaw() % 5 == 0) defends = true;
+  // of attack and whether the target is beyond category. The three are
+  // read together and decided without a branch on what they hold.
+  const detail::TLevelTest& test = detail::LevelTests[attack.Level - target.Level + 7];
+  const auto melee = static_cast<std::uint32_t>(attack.Melee);
+  const std::uint32_t beyondCategory = target.Level == 0 ? 1 : 0;
+  std::uint32_t r[3];
+  draws.Take({test.Draws, melee, beyondCategory}, r);
+  std::uint32_t defends = (test.Size.Of(r[0]) == 0 ? 1u : 0u) ^ test.DefendsOnZero ^ 1u;
+  defends |= melee & (r[1] % 4 == 0 ? 1u : 0u);
+  defends |= beyondCategory & (r[2] % 5 == 0 ? 1u : 0u);
 
-  std::int32_t damage = 0;
-  bool paralysed = false;
-  if (!defends) {
-    if (attack.Melee == 0 && attack.Paralysing == 1) {
-      paralysed = true;
-      TakeOutOfFight(side, target);
-    } else {
-      damage = attack.Strength + 2 * attack.Melee + 8 - attack.Level;
-      target.Health -= damage;
-      if (target.Health <= 2) TakeOutOfFight(side, target);
-    }
-  }
+  // A spell that paralyses takes the target out unharmed; any other attack
+  // that is not defended wounds it, and out it goes at 2 or less. The
+  // target is Active, so taking it out lowers its side's count by one.
+  const std::uint32_t hit = defends ^ 1u;
+  const std::uint32_t paralysed =
+      hit & (melee ^ 1u) & static_cast<std::uint32_t>(attack.Paralysing);
+  const std::uint32_t wounded = hit & (paralysed ^ 1u);
+  const std::int32_t damage = attack.Strength + 2 * attack.Melee + 8 - attack.Level;
+  target.Health -= static_cast<std::int32_t>(wounded) * damage;
+  const std::uint32_t out = (paralysed | (wounded & (target.Health <= 2 ? 1u : 0u))) &
+                            static_cast<std::uint32_t>(target.Active);
+  target.Active -= static_cast<std::int32_t>(out);
+  activeCount_[side] -= static_cast<std::int32_t>(out);
+  activeWeight_[side] -= static_cast<std::int32_t>(out) * LevelWeight[target.Level];
+  blocked_[side][index] |= out * OutOfFight;
 
   if (log_ != nullptr) {
     AppendNameAndClass(target);
     AppendLevelPhrase(lineBuffer_, target.Level);
     lineBuffer_ += ") - ";
-    if (defends) {
+    if (defends != 0) {
       lineBuffer_ += "защитился";
-    } else if (paralysed) {
+    } else if (paralysed != 0) {
       lineBuffer_ += " - обездвижен";
     } else {
       lineBuffer_ += " повреждения: ";

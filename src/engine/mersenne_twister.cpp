@@ -144,7 +144,11 @@ void TMersenneTwister::Refill() {
     const detail::TTwistKernels found = detail::TwistKernels();
     return found.Kernels[found.Count - 1].Twist;
   }();
+  const int unread = end_ - next_;
+  if (unread > MaxKept) return;
+  // A new round overwrites the old outputs: their unread ones go in front.
   if (round_ == detail::MtWords) {
+    std::copy_n(Outputs() + end_ - unread, unread, Outputs() - unread);
     round_ = 0;
     fresh_ = false;
   }
@@ -157,9 +161,9 @@ void TMersenneTwister::Refill() {
     state_[k] = detail::MtSeedWord(state_[k - 1], static_cast<std::uint32_t>(k));
   }
   seeded_ = std::max(seeded_, needed);
-  twist(state_.data(), out_.data(), first, last);
+  twist(state_.data(), Outputs(), first, last);
   round_ = last;
-  next_ = first;
+  next_ = first - unread;
   end_ = last;
 }
 

@@ -67,7 +67,7 @@ class TMersenneTwister {
 
   std::uint32_t operator()() {
     if (next_ == end_) Refill();
-    return out_[next_++];
+    return Outputs()[next_++];
   }
 
   // Skips the next n outputs, as n calls would.
@@ -75,10 +75,16 @@ class TMersenneTwister {
 
   // The look-ahead: Ahead()[0] to Ahead()[Ready() - 1] are the next
   // outputs, in order. Skip(n), n at most Ready(), takes n of them as
-  // drawn. Refill, called when none is ready, makes at least one ready.
-  const std::uint32_t* Ahead() const { return out_.data() + next_; }
+  // drawn. Refill makes more ready, keeping those still unread in front of
+  // them, when at most MaxKept are; Reserve(n) makes at least n, at most
+  // MaxKept + 1, ready.
+  static constexpr int MaxKept = 7;
+  const std::uint32_t* Ahead() const { return Outputs() + next_; }
   int Ready() const { return end_ - next_; }
   void Skip(int n) { next_ += n; }
+  void Reserve(int n) {
+    if (Ready() < n) Refill();
+  }
   void Refill();
 
  private:
@@ -90,12 +96,17 @@ class TMersenneTwister {
     end_ = 0;
   }
 
+  // Output k of the current round is Outputs()[k]; the MaxKept slots in
+  // front of it hold the last round's unread outputs after a refill.
+  std::uint32_t* Outputs() { return out_.data() + MaxKept; }
+  const std::uint32_t* Outputs() const { return out_.data() + MaxKept; }
+
   std::array<std::uint32_t, detail::MtWords> state_;
-  std::array<std::uint32_t, detail::MtWords> out_;
+  std::array<std::uint32_t, MaxKept + detail::MtWords> out_;
   int seeded_ = 0;     // state words seeded so far, all of them after the first round
   int round_ = 0;      // state words of the current round twisted so far
   bool fresh_ = true;  // the current round is the first since seeding
-  int next_ = 0;       // the next output to hand out
+  int next_ = 0;       // the next output to hand out, from -MaxKept on
   int end_ = 0;        // one past the last output ready
 };
 

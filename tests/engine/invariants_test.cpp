@@ -209,6 +209,19 @@ TEST(RandomBattles, KeepEveryRuleOnEveryTurn) {
     EXPECT_EQ(results.Lines, report);
     ExpectSameBattle(narrated, silent);
     EXPECT_TRUE(silent.LineBuffer().empty());
+
+    // The program's own battle reads its draws from the generator's buffer
+    // several at a time; it plays the same battle and leaves the generator
+    // at the same place.
+    TBattle lookingAhead{TRandom(c.Seed)};
+    TLineList aheadLog;
+    lookingAhead.SetOutputs(&aheadLog, nullptr);
+    FillRandomly(lookingAhead, c);
+    lookingAhead.RunBattle();
+    EXPECT_EQ(lookingAhead.Turns(), turns);
+    EXPECT_EQ(lookingAhead.DefendersWon(), stepped.DefendersWon());
+    EXPECT_EQ(aheadLog.Lines, steppedLog.Lines);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(lookingAhead.Source().Raw(), narrated.Source().Raw());
     if (HasFailure()) return;
   }
   // The cases include long battles, not only those that end at once.

@@ -103,6 +103,28 @@ TEST(MersenneTwister, LookAheadReadsTheNextOutputs) {
   }
 }
 
+// Reserving n outputs keeps the unread ones across a refill, in the lazy
+// first round and in whole rounds, whatever number is left unread when a
+// round runs out.
+TEST(MersenneTwister, ReserveKeepsTheUnreadOutputs) {
+  for (int reserve = 1; reserve <= TMersenneTwister::MaxKept + 1; ++reserve) {
+    for (std::uint32_t seed : {3u, 4000000000u}) {
+      TMersenneTwister engine(seed);
+      std::mt19937 oracle(seed);
+      for (int step = 0; step < 3 * MtWords; ++step) {
+        engine.Reserve(reserve);
+        ASSERT_GE(engine.Ready(), reserve);
+        std::vector<std::uint32_t> ahead(engine.Ahead(), engine.Ahead() + reserve);
+        const int take = (step * 7 + seed) % (reserve + 1);
+        for (int i = 0; i < take; ++i) {
+          ASSERT_EQ(ahead[i], oracle()) << "reserve " << reserve << ", step " << step;
+        }
+        engine.Skip(take);
+      }
+    }
+  }
+}
+
 // Seeding from words made elsewhere, any number of them, starts the same
 // sequence as the seed alone.
 TEST(MersenneTwister, SeedWordsStartsTheSeedsSequence) {
