@@ -165,22 +165,52 @@ TRecording Record(const TRosters& rosters, std::uint32_t first, std::uint32_t co
   return recording;
 }
 
-// The floor: the program's generator seeded for each battle, its outputs
-// read a whole buffer at a time and each turned into a raw draw.
+// Takes `count` draws from the generator, its outputs read a whole buffer
+// at a time and each turned into a raw draw.
+std::uint32_t Draw(TMersenneTwister& engine, std::uint64_t count) {
+  std::uint32_t sum = 0;
+  while (count > 0) {
+    if (engine.Ready() == 0) engine.Refill();
+    const int take = static_cast<int>(std::min<std::uint64_t>(count, engine.Ready()));
+    const std::uint32_t* ahead = engine.Ahead();
+    for (int k = 0; k < take; ++k) sum += ahead[k] >> 1;
+    engine.Skip(take);
+    count -= static_cast<std::uint64_t>(take);
+  }
+  return sum;
+}
+
+// The floor of single battles: the program's generator seeded for each
+// battle and making its draws.
 double TimeFloor(const TRecording& recording) {
   TMersenneTwister engine;
   const auto start = TClock::now();
   std::uint32_t sum = 0;
   for (std::size_t i = 0; i < recording.Counts.size(); ++i) {
     engine.Seed(recording.First + static_cast<std::uint32_t>(i));
-    std::uint64_t left = recording.Counts[i];
-    while (left > 0) {
-      if (engine.Ready() == 0) engine.Refill();
-      const int take = static_cast<int>(std::min<std::uint64_t>(left, engine.Ready()));
-      const std::uint32_t* ahead = engine.Ahead();
-      for (int k = 0; k < take; ++k) sum += ahead[k] >> 1;
-      engine.Skip(take);
-      left -= static_cast<std::uint64_t>(take);
+    sum += Draw(engine, recording.Counts[i]);
+  }
+  benchmark::DoNotOptimize(sum);
+  return Seconds(TClock::now() - start);
+}
+
+// The floor of a run of battles whose seeds follow one another, as the
+// odds mode plays them: the seedings made many at a time across vector
+// lanes.
+double TimeFloorOfRun(const TRecording& recording) {
+  constexpr int Batch = 64;
+  std::vector<std::uint32_t> words(Batch * detail::MtWords);
+  TMersenneTwister engine;
+  const auto start = TClock::now();
+  std::uint32_t sum = 0;
+  const std::size_t battles = recording.Counts.size();
+  for (std::size_t i = 0; i < battles; i += Batch) {
+    const int count = static_cast<int>(std::min<std::size_t>(Batch, battles - i));
+    SeedingWords(recording.First + static_cast<std::uint32_t>(i), count, detail::MtWords, words);
+    for (int j = 0; j < count; ++j) {
+      engine.SeedWords(std::span<const std::uint32_t>(words).subspan(
+          static_cast<std::size_t>(j) * detail::MtWords, detail::MtWords));
+      sum += Draw(engine, recording.Counts[i + j]);
     }
   }
   benchmark::DoNotOptimize(sum);
@@ -287,14 +317,17 @@ double TimeOdds(const TRosters& rosters, std::uint64_t battles, std::int32_t job
 }
 
 // The odds runner on one thread, from the call to its result, against the
-// floor of the same battles (seeds 0 to battles - 1).
+// floor of the same battles (seeds 0 to battles - 1), their seedings made
+// many at a time; single_seeding_ratio is against the floor with one
+// seeding after another.
 void OddsAgainstFloor(benchmark::State& state, TRosters (*make)(), std::uint32_t battles) {
   const TRosters rosters = make();
   const TRecording recording = Record(rosters, 0, battles);
-  double odds = 0.0, floor = 0.0;
+  double odds = 0.0, floor = 0.0, single = 0.0;
   for (auto _ : state) {
     const double t = TimeOdds(rosters, battles, 1);
-    floor += TimeFloor(recording);
+    floor += TimeFloorOfRun(recording);
+    single += TimeFloor(recording);
     odds += t;
     state.SetIterationTime(t);
   }
@@ -302,6 +335,7 @@ void OddsAgainstFloor(benchmark::State& state, TRosters (*make)(), std::uint32_t
   state.counters["battle_ns"] = odds / n * 1e9;
   state.counters["floor_ns"] = floor / n * 1e9;
   state.counters["ratio"] = odds / floor;
+  state.counters["single_seeding_ratio"] = odds / single;
 }
 
 // The same odds run on 1, 2 and 8 threads; the speed-ups are to 1 thread.

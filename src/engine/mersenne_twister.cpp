@@ -1,6 +1,9 @@
 #include "mersenne_twister.h"
 
 #include <algorithm>
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -105,7 +108,139 @@ bool HasAvx2() {
 #endif
 #endif
 
+// The seeding recurrence for the seeds of the lanes of W (a single word or
+// a vector of them), from `first` on, a seed a lane.
+template <class W>
+TARVELA_INLINE void SeedLanes(std::uint32_t first, int words, std::uint32_t* out) {
+  constexpr int Width = static_cast<int>(sizeof(W) / sizeof(std::uint32_t));
+  W word;
+  for (int j = 0; j < Width; ++j) word[j] = first + static_cast<std::uint32_t>(j);
+  for (int k = 0;;) {
+    for (int j = 0; j < Width; ++j) out[j * words + k] = word[j];
+    if (++k == words) break;
+    word = 1812433253u * (word ^ (word >> 30)) + static_cast<std::uint32_t>(k);
+  }
+}
+
+void SeedOneByOne(std::uint32_t first, int count, int words, std::uint32_t* out) {
+  for (int i = 0; i < count; ++i) {
+    std::uint32_t word = first + static_cast<std::uint32_t>(i);
+    out[i * words] = word;
+    for (int k = 1; k < words; ++k) {
+      word = MtSeedWord(word, static_cast<std::uint32_t>(k));
+      out[i * words + k] = word;
+    }
+  }
+}
+
+template <class W>
+TARVELA_INLINE void SeedRange(std::uint32_t first, int count, int words, std::uint32_t* out) {
+  constexpr int Width = static_cast<int>(sizeof(W) / sizeof(std::uint32_t));
+  int i = 0;
+  for (; i + Width <= count; i += Width) {
+    SeedLanes<W>(first + static_cast<std::uint32_t>(i), words, out + i * words);
+  }
+  SeedOneByOne(first + static_cast<std::uint32_t>(i), count - i, words, out + i * words);
+}
+
+#if defined(__GNUC__)
+void SeedBaseline(std::uint32_t first, int count, int words, std::uint32_t* out) {
+  SeedRange<TWords4>(first, count, words, out);
+}
+#endif
+#if defined(TARVELA_HAS_AVX2_KERNEL)
+// Chains seedings of 8 seeds each side by side, so that one's multiply
+// runs while another's waits, and turns each block of 8 words of 8 seeds
+// around in registers, so that every seed's words go out 8 at a time.
+template <int Chains>
+[[gnu::target("avx2")]] TARVELA_INLINE void SeedBlockAvx2(std::uint32_t first, int words,
+                                                          std::uint32_t* out) {
+  __m256i word[Chains];
+  for (int c = 0; c < Chains; ++c) {
+    word[c] = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first + 8u * c)),
+                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  const __m256i multiplier = _mm256_set1_epi32(1812433253);
+  for (int k0 = 0; k0 < words; k0 += 8) {
+    __m256i rows[Chains][8];
+    for (int i = 0; i < 8; ++i) {
+      for (int c = 0; c < Chains; ++c) {
+        if (k0 + i > 0) {
+          const __m256i w = word[c];
+          word[c] = _mm256_add_epi32(
+              _mm256_mullo_epi32(multiplier, _mm256_xor_si256(w, _mm256_srli_epi32(w, 30))),
+              _mm256_set1_epi32(k0 + i));
+        }
+        rows[c][i] = word[c];
+      }
+    }
+    for (int c = 0; c < Chains; ++c) {
+      const __m256i* row = rows[c];
+      // row[i] holds word k0 + i of the 8 seeds; turn it into seed j's
+      // words k0 to k0 + 7.
+      const __m256i t0 = _mm256_unpacklo_epi32(row[0], row[1]);
+      const __m256i t1 = _mm256_unpackhi_epi32(row[0], row[1]);
+      const __m256i t2 = _mm256_unpacklo_epi32(row[2], row[3]);
+      const __m256i t3 = _mm256_unpackhi_epi32(row[2], row[3]);
+      const __m256i t4 = _mm256_unpacklo_epi32(row[4], row[5]);
+      const __m256i t5 = _mm256_unpackhi_epi32(row[4], row[5]);
+      const __m256i t6 = _mm256_unpacklo_epi32(row[6], row[7]);
+      const __m256i t7 = _mm256_unpackhi_epi32(row[6], row[7]);
+      const __m256i u0 = _mm256_unpacklo_epi64(t0, t2);
+      const __m256i u1 = _mm256_unpackhi_epi64(t0, t2);
+      const __m256i u2 = _mm256_unpacklo_epi64(t1, t3);
+      const __m256i u3 = _mm256_unpackhi_epi64(t1, t3);
+      const __m256i u4 = _mm256_unpacklo_epi64(t4, t6);
+      const __m256i u5 = _mm256_unpackhi_epi64(t4, t6);
+      const __m256i u6 = _mm256_unpacklo_epi64(t5, t7);
+      const __m256i u7 = _mm256_unpackhi_epi64(t5, t7);
+      const __m256i seed[8] = {
+          _mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
+          _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
+          _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
+          _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
+      const int n = std::min(8, words - k0);
+      for (int j = 0; j < 8; ++j) {
+        std::uint32_t* to = out + (8 * c + j) * words + k0;
+        if (n == 8) {
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), seed[j]);
+        } else {
+          alignas(32) std::uint32_t last[8];
+          _mm256_store_si256(reinterpret_cast<__m256i*>(last), seed[j]);
+          std::copy_n(last, n, to);
+        }
+      }
+    }
+  }
+}
+
+[[gnu::target("avx2")]] void SeedAvx2(std::uint32_t first, int count, int words,
+                                      std::uint32_t* out) {
+  constexpr int Chains = 2;
+  int i = 0;
+  for (; i + 8 * Chains <= count; i += 8 * Chains) {
+    SeedBlockAvx2<Chains>(first + static_cast<std::uint32_t>(i), words, out + i * words);
+  }
+  for (; i + 8 <= count; i += 8) {
+    SeedBlockAvx2<1>(first + static_cast<std::uint32_t>(i), words, out + i * words);
+  }
+  SeedOneByOne(first + static_cast<std::uint32_t>(i), count - i, words, out + i * words);
+}
+#endif
+
 }  // namespace
+
+TSeedingKernels SeedingKernels() {
+  TSeedingKernels found;
+  found.Kernels[found.Count++] = {"one by one", SeedOneByOne};
+#if defined(__GNUC__)
+  found.Kernels[found.Count++] = {"4 seeds", SeedBaseline};
+#endif
+#if defined(TARVELA_HAS_AVX2_KERNEL)
+  if (HasAvx2()) found.Kernels[found.Count++] = {"8 seeds (AVX2)", SeedAvx2};
+#endif
+  return found;
+}
 
 TTwistKernels TwistKernels() {
   TTwistKernels found;
@@ -120,6 +255,21 @@ TTwistKernels TwistKernels() {
 }
 
 }  // namespace detail
+
+void SeedingWords(std::uint32_t first, int count, int words, std::span<std::uint32_t> out) {
+  static const detail::TSeeding seed = [] {
+    const detail::TSeedingKernels found = detail::SeedingKernels();
+    return found.Kernels[found.Count - 1].Seed;
+  }();
+  if (words < 1 || words > detail::MtWords) {
+    throw std::invalid_argument("a seeding holds 1 to 624 words, not " + std::to_string(words));
+  }
+  if (count < 0 || out.size() / static_cast<std::size_t>(words) < static_cast<std::size_t>(count)) {
+    throw std::invalid_argument("room for " + std::to_string(out.size()) + " words, not for " +
+                                std::to_string(count) + " seedings of " + std::to_string(words));
+  }
+  seed(first, count, words, out.data());
+}
 
 void TMersenneTwister::SeedWords(std::span<const std::uint32_t> words) {
   if (words.empty() || words.size() > static_cast<std::size_t>(detail::MtWords)) {

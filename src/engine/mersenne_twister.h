@@ -48,7 +48,30 @@ struct TTwistKernels {
 };
 TTwistKernels TwistKernels();
 
+// Writes the first `words` seeding words of seeds first to first + count - 1
+// (mod 2^32), those of seed first + i from out + i * words on.
+using TSeeding = void (*)(std::uint32_t first, int count, int words, std::uint32_t* out);
+
+// The seeding kernels this processor can run, as for the twist.
+struct TSeedingKernel {
+  const char* Name = nullptr;
+  TSeeding Seed = nullptr;
+};
+struct TSeedingKernels {
+  std::array<TSeedingKernel, 3> Kernels;
+  int Count = 0;
+};
+TSeedingKernels SeedingKernels();
+
 }  // namespace detail
+
+// The seeding of many generators whose seeds follow one another, done for
+// several seeds at once across vector lanes: the first `words` (1 to 624)
+// seeding words of seeds first, first + 1, ..., first + count - 1 (mod
+// 2^32), those of seed first + i from out[i * words] on. Each run of them
+// seeds a generator with SeedWords. std::invalid_argument for a `words` out
+// of range or an `out` too small.
+void SeedingWords(std::uint32_t first, int count, int words, std::span<std::uint32_t> out);
 
 class TMersenneTwister {
  public:

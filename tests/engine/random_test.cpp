@@ -196,5 +196,47 @@ TEST(MersenneTwister, EveryKernelTwistsAsTheOracle) {
   }
 }
 
+// Each seeding kernel gives every seed's words, whatever the number of
+// seeds (full vectors and a ragged rest) and across the wrap of the seeds
+// past 2^32 - 1; and generators seeded with them play std::mt19937's
+// sequence.
+TEST(MersenneTwister, EverySeedingKernelSeedsAsTheRecurrence) {
+  const detail::TSeedingKernels found = detail::SeedingKernels();
+  ASSERT_GE(found.Count, 1);
+  for (int k = 0; k < found.Count; ++k) {
+    SCOPED_TRACE(found.Kernels[k].Name);
+    for (std::uint32_t first : {0u, 1000u, 0xfffffff9u}) {
+      for (int count : {0, 1, 3, 4, 7, 8, 9, 17}) {
+        for (int words : {1, 2, 429, MtWords}) {
+          std::vector<std::uint32_t> out(static_cast<std::size_t>(count * words) + 1, 7u);
+          found.Kernels[k].Seed(first, count, words, out.data());
+          for (int i = 0; i < count; ++i) {
+            std::uint32_t word = first + static_cast<std::uint32_t>(i);
+            for (int w = 0; w < words; ++w) {
+              if (w > 0) word = detail::MtSeedWord(word, static_cast<std::uint32_t>(w));
+              ASSERT_EQ(out[i * words + w], word)
+                  << "first " << first << ", seed " << i << " of " << count << ", word " << w;
+            }
+          }
+          ASSERT_EQ(out.back(), 7u) << "wrote past the seedings";
+        }
+      }
+    }
+  }
+
+  std::vector<std::uint32_t> out(10 * 429);
+  SeedingWords(0xfffffffcu, 10, 429, out);
+  TMersenneTwister engine;
+  for (int i = 0; i < 10; ++i) {
+    const std::uint32_t seed = 0xfffffffcu + static_cast<std::uint32_t>(i);
+    engine.SeedWords(std::span<const std::uint32_t>(out).subspan(i * 429, 429));
+    std::mt19937 oracle(seed);
+    for (int j = 0; j < 2 * MtWords; ++j) ASSERT_EQ(engine(), oracle()) << "seed " << seed;
+  }
+  EXPECT_THROW(SeedingWords(0, 2, 0, out), std::invalid_argument);
+  EXPECT_THROW(SeedingWords(0, 2, MtWords + 1, out), std::invalid_argument);
+  EXPECT_THROW(SeedingWords(0, 11, 429, out), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace tarvela
