@@ -232,24 +232,24 @@ template <int Chains>
 
 TSeedingKernels SeedingKernels() {
   TSeedingKernels found;
-  found.Kernels[found.Count++] = {"one by one", SeedOneByOne};
+  found.Add("one by one", SeedOneByOne);
 #if defined(__GNUC__)
-  found.Kernels[found.Count++] = {"4 seeds", SeedBaseline};
+  found.Add("4 seeds", SeedBaseline);
 #endif
 #if defined(TARVELA_HAS_AVX2_KERNEL)
-  if (HasAvx2()) found.Kernels[found.Count++] = {"8 seeds (AVX2)", SeedAvx2};
+  if (HasAvx2()) found.Add("8 seeds (AVX2)", SeedAvx2);
 #endif
   return found;
 }
 
 TTwistKernels TwistKernels() {
   TTwistKernels found;
-  found.Kernels[found.Count++] = {"word by word", TwistWordByWord};
+  found.Add("word by word", TwistWordByWord);
 #if defined(__GNUC__)
-  found.Kernels[found.Count++] = {"4 words", TwistBaseline};
+  found.Add("4 words", TwistBaseline);
 #endif
 #if defined(TARVELA_HAS_AVX2_KERNEL)
-  if (HasAvx2()) found.Kernels[found.Count++] = {"8 words (AVX2)", TwistAvx2};
+  if (HasAvx2()) found.Add("8 words (AVX2)", TwistAvx2);
 #endif
   return found;
 }
@@ -257,10 +257,7 @@ TTwistKernels TwistKernels() {
 }  // namespace detail
 
 void SeedingWords(std::uint32_t first, int count, int words, std::span<std::uint32_t> out) {
-  static const detail::TSeeding seed = [] {
-    const detail::TSeedingKernels found = detail::SeedingKernels();
-    return found.Kernels[found.Count - 1].Seed;
-  }();
+  static const detail::TSeeding seed = detail::SeedingKernels().Best();
   if (words < 1 || words > detail::MtWords) {
     throw std::invalid_argument("a seeding holds 1 to 624 words, not " + std::to_string(words));
   }
@@ -290,10 +287,7 @@ void TMersenneTwister::Discard(std::uint64_t n) {
 }
 
 void TMersenneTwister::Refill() {
-  static const detail::TTwist twist = [] {
-    const detail::TTwistKernels found = detail::TwistKernels();
-    return found.Kernels[found.Count - 1].Twist;
-  }();
+  static const detail::TTwist twist = detail::TwistKernels().Best();
   const int unread = end_ - next_;
   if (unread > MaxKept) return;
   // A new round overwrites the old outputs: their unread ones go in front.

@@ -36,16 +36,23 @@ constexpr std::uint32_t MtSeedWord(std::uint32_t previous, std::uint32_t k) {
 // `first` on that the twist reads must be seeded.
 using TTwist = void (*)(std::uint32_t* state, std::uint32_t* out, int first, int last);
 
-// The twist kernels this processor can run, the plainest first and the
-// one the generator uses last. Tests compare every one with std::mt19937.
-struct TTwistKernel {
-  const char* Name = nullptr;
-  TTwist Twist = nullptr;
-};
-struct TTwistKernels {
-  std::array<TTwistKernel, 3> Kernels;
+// The kernels of one kind that this processor can run, the plainest first
+// and the one the generator uses last. Tests compare every one with
+// std::mt19937.
+template <class TFunction>
+struct TKernels {
+  struct TKernel {
+    const char* Name = nullptr;
+    TFunction Run = nullptr;
+  };
+  std::array<TKernel, 3> Kernels;
   int Count = 0;
+
+  void Add(const char* name, TFunction run) { Kernels[Count++] = {name, run}; }
+  TFunction Best() const { return Kernels[Count - 1].Run; }
 };
+
+using TTwistKernels = TKernels<TTwist>;
 TTwistKernels TwistKernels();
 
 // Writes the first `words` seeding words of seeds first to first + count - 1
@@ -53,14 +60,7 @@ TTwistKernels TwistKernels();
 using TSeeding = void (*)(std::uint32_t first, int count, int words, std::uint32_t* out);
 
 // The seeding kernels this processor can run, as for the twist.
-struct TSeedingKernel {
-  const char* Name = nullptr;
-  TSeeding Seed = nullptr;
-};
-struct TSeedingKernels {
-  std::array<TSeedingKernel, 3> Kernels;
-  int Count = 0;
-};
+using TSeedingKernels = TKernels<TSeeding>;
 TSeedingKernels SeedingKernels();
 
 }  // namespace detail

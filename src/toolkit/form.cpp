@@ -10,6 +10,17 @@
 
 #include "toolkit/dispatch.h"
 
+namespace {
+
+// Every control and menu item of a window has a name of its own.
+void RefuseTakenName(const TForm& form, std::string_view name) {
+  if (form.FindComponent(name) != nullptr) {
+    throw Exception("В описании окна два элемента с именем «" + std::string(name) + "»");
+  }
+}
+
+}  // namespace
+
 TForm::~TForm() {
   while (!menuItems_.empty()) menuItems_.pop_back();
   while (!controls_.empty()) controls_.pop_back();
@@ -27,9 +38,7 @@ TComponent* TForm::FindComponent(std::string_view name) const {
 
 void TForm::BuildMenu(std::span<const TMenuItemDescription> menu) {
   for (const TMenuItemDescription& entry : menu) {
-    if (FindComponent(entry.Name) != nullptr) {
-      throw Exception("В описании окна два элемента с именем «" + std::string(entry.Name) + "»");
-    }
+    RefuseTakenName(*this, entry.Name);
     TMenuItem* parent = nullptr;
     if (!entry.Parent.empty()) {
       parent = dynamic_cast<TMenuItem*>(FindComponent(entry.Parent));
@@ -78,9 +87,7 @@ void TForm::Build(const TFormDescription& description) {
   }
 
   for (const TControlDescription& entry : description.Controls) {
-    if (FindComponent(entry.Name) != nullptr) {
-      throw Exception("В описании окна два элемента с именем «" + std::string(entry.Name) + "»");
-    }
+    RefuseTakenName(*this, entry.Name);
     TControl* parent = this;
     if (!entry.Parent.empty()) {
       parent = dynamic_cast<TControl*>(FindComponent(entry.Parent));

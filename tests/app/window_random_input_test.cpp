@@ -49,6 +49,16 @@ class TRandomUser {
 
   static QWidget* Window() { return Native(*Form1); }
 
+  // The window's controls of one kind that are shown now.
+  template <class TWidget>
+  static QList<TWidget*> Shown() {
+    QList<TWidget*> shown;
+    for (TWidget* widget : Window()->findChildren<TWidget*>()) {
+      if (widget->isVisible()) shown << widget;
+    }
+    return shown;
+  }
+
   // Where keys go: an open drop-down list first, then the focus.
   static QWidget* KeyTarget() {
     if (QWidget* popup = QApplication::activePopupWidget()) return popup;
@@ -61,11 +71,8 @@ class TRandomUser {
     // Mostly on a control, where clicks do something; sometimes anywhere.
     QPoint point(Below(window->width()), Below(window->height()));
     if (Chance(70)) {
-      const QList<QWidget*> controls = window->findChildren<QWidget*>();
-      QList<QWidget*> shown;
-      for (QWidget* control : controls) {
-        if (control->isVisible() && !control->objectName().isEmpty()) shown << control;
-      }
+      QList<QWidget*> shown = Shown<QWidget>();
+      shown.removeIf([](QWidget* control) { return control->objectName().isEmpty(); });
       if (!shown.isEmpty()) {
         QWidget* control = shown[Below(static_cast<int>(shown.size()))];
         const QPoint inside(Below(std::max(1, control->width())),
@@ -92,10 +99,7 @@ class TRandomUser {
 
   // The buttons are what a user clicks most.
   QString ClickAButton() {
-    QList<QPushButton*> shown;
-    for (QPushButton* button : Window()->findChildren<QPushButton*>()) {
-      if (button->isVisible()) shown << button;
-    }
+    const QList<QPushButton*> shown = Shown<QPushButton>();
     if (shown.isEmpty()) return "no button shown";
     QPushButton* button = shown[Below(static_cast<int>(shown.size()))];
     // «Очистить» less often than the others, so that the teams grow.
@@ -108,10 +112,7 @@ class TRandomUser {
 
   // An item picked from a selector's drop-down list with the keys.
   QString PickAnItem() {
-    QList<QComboBox*> shown;
-    for (QComboBox* box : Window()->findChildren<QComboBox*>()) {
-      if (box->isVisible()) shown << box;
-    }
+    const QList<QComboBox*> shown = Shown<QComboBox>();
     if (shown.isEmpty()) return "no selector shown";
     QComboBox* box = shown[Below(static_cast<int>(shown.size()))];
     box->setFocus(Qt::MouseFocusReason);

@@ -184,7 +184,7 @@ TEST(MersenneTwister, EveryKernelTwistsAsTheOracle) {
         std::mt19937 oracle(seed);
         for (int round = 0; round < 3; ++round) {
           for (std::size_t p = 0; p + 1 < split.size(); ++p) {
-            found.Kernels[k].Twist(state, out, split[p], split[p + 1]);
+            found.Kernels[k].Run(state, out, split[p], split[p + 1]);
           }
           for (int i = 0; i < MtWords; ++i) {
             ASSERT_EQ(out[i], oracle())
@@ -209,7 +209,7 @@ TEST(MersenneTwister, EverySeedingKernelSeedsAsTheRecurrence) {
       for (int count : {0, 1, 3, 4, 7, 8, 9, 17}) {
         for (int words : {1, 2, 429, MtWords}) {
           std::vector<std::uint32_t> out(static_cast<std::size_t>(count * words) + 1, 7u);
-          found.Kernels[k].Seed(first, count, words, out.data());
+          found.Kernels[k].Run(first, count, words, out.data());
           for (int i = 0; i < count; ++i) {
             std::uint32_t word = first + static_cast<std::uint32_t>(i);
             for (int w = 0; w < words; ++w) {
