@@ -56,10 +56,26 @@ TNameProblem CheckName(std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++count) {
     const std::int32_t cp = DecodeOne(name, i);
     if (cp < 0) return TNameProblem::InvalidUtf8;
-    if (cp < 0x20 || cp == 0x7F) control = true;
+    if (IsControlChar(static_cast<std::uint32_t>(cp))) control = true;
   }
   if (count > static_cast<std::size_t>(MaxNameLength)) return TNameProblem::TooLong;
   return control ? TNameProblem::ControlChar : TNameProblem::None;
+}
+
+std::optional<std::uint32_t> FirstControlChar(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::int32_t cp = DecodeOne(text, i);
+    if (cp < 0) return std::nullopt;
+    if (IsControlChar(static_cast<std::uint32_t>(cp))) return static_cast<std::uint32_t>(cp);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> DecodeUtf8(std::string_view text, std::size_t& i) {
+  if (i >= text.size()) return std::nullopt;
+  const std::int32_t cp = DecodeOne(text, i);
+  if (cp < 0) return std::nullopt;
+  return static_cast<std::uint32_t>(cp);
 }
 
 void AppendInt(std::string& out, std::int32_t value) {

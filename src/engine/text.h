@@ -16,17 +16,35 @@ namespace tarvela {
 // values past U+10FFFF).
 std::optional<std::size_t> Utf8Length(std::string_view text);
 
+// The characters a name may not hold, because a terminal or a line
+// splitter reads them as something other than a letter: the C0 controls
+// U+0000 to U+001F, DEL U+007F, the C1 controls U+0080 to U+009F (U+0085
+// is a line break, U+009B a terminal's CSI), and the line and paragraph
+// separators U+2028 and U+2029. Each one would break a battle's
+// one-line-per-event text or let a name steer the terminal.
+constexpr bool IsControlChar(std::uint32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+}
+
 enum class TNameProblem {
   None,
   InvalidUtf8,
   TooLong,       // more than MaxNameLength characters
-  ControlChar,   // U+0000 to U+001F or U+007F
+  ControlChar,   // a character IsControlChar refuses
 };
 
-// What, if anything, keeps a text from being a fighter's name. A TFighter
-// itself refuses only InvalidUtf8 and TooLong; the command line refuses
-// control characters too, which cannot be typed into the window's fields.
+// What, if anything, keeps a text from being a fighter's name: the one
+// name rule of the program, for the command line, the roster files and the
+// window alike. A TFighter itself refuses only InvalidUtf8 and TooLong.
 TNameProblem CheckName(std::string_view name);
+
+// The first character of a valid UTF-8 text that IsControlChar refuses,
+// or nothing; for messages that name it.
+std::optional<std::uint32_t> FirstControlChar(std::string_view text);
+
+// Decodes the well-formed UTF-8 character at text[i] and moves i past it;
+// returns nothing, leaving i as it was, at a malformed sequence.
+std::optional<std::uint32_t> DecodeUtf8(std::string_view text, std::size_t& i);
 
 // The line that lists a fighter in its side's roster box:
 // «Альфа - маг вне категорий», «Бета - боец 3 уровня».

@@ -1,33 +1,24 @@
 #include "input_error.h"
 
+#include <cstdio>
+
 #include "engine/text.h"
 
 namespace tarvela {
 
 namespace {
 
-// The length in bytes of the well-formed UTF-8 character at the start of
-// `text`, or 0 when it does not start with one.
-std::size_t CharLength(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 1;
-  if (lead >= 0xF0) {
-    length = 4;
-  } else if (lead >= 0xE0) {
-    length = 3;
-  } else if (lead >= 0xC0) {
-    length = 2;
-  }
-  if (length > text.size()) return 0;
-  const auto count = Utf8Length(text.substr(0, length));
-  return count == 1u ? length : 0;
-}
-
 void AppendByteEscape(std::string& out, unsigned char byte) {
   static constexpr char Hex[] = "0123456789ABCDEF";
   out += "\\x";
   out += Hex[byte >> 4];
   out += Hex[byte & 0x0F];
+}
+
+void AppendCodePointEscape(std::string& out, std::uint32_t cp) {
+  char text[16];
+  std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(cp));
+  out += text;
 }
 
 }  // namespace
@@ -42,13 +33,22 @@ std::string Quote(std::string_view value, std::size_t maxChars) {
       break;
     }
     const auto byte = static_cast<unsigned char>(value[i]);
-    const std::size_t length = CharLength(value.substr(i));
-    if (length == 0 || byte < 0x20 || byte == 0x7F) {
-      AppendByteEscape(out, byte);
+    std::size_t next = i;
+    const std::optional<std::uint32_t> cp = DecodeUtf8(value, next);
+    if (!cp || *cp < 0x80) {
+      if (!cp || IsControlChar(*cp)) {
+        AppendByteEscape(out, byte);
+      } else {
+        out += value[i];
+      }
       ++i;
+    } else if (IsControlChar(*cp)) {
+      // C1 controls and the line separators, by their code point.
+      AppendCodePointEscape(out, *cp);
+      i = next;
     } else {
-      out += value.substr(i, length);
-      i += length;
+      out += value.substr(i, next - i);
+      i = next;
     }
     ++chars;
   }

@@ -15,8 +15,10 @@ class TInputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A user's value in «» for a message: control characters and bytes that are
-// not UTF-8 are shown as \xNN, so the message stays one readable line, and
+// A user's value in «» for a message: C0 controls, DEL and bytes that are
+// not UTF-8 are shown as \xNN, the other characters IsControlChar refuses
+// (C1 controls, U+2028, U+2029) as \uNNNN, so the message stays one
+// readable line that steers no terminal, and
 // a long value is cut after `maxChars` characters with "…" (file names
 // are quoted whole).
 std::string Quote(std::string_view value, std::size_t maxChars = 60);

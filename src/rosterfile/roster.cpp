@@ -44,16 +44,6 @@ std::string HexCode(std::uint32_t cp) {
   return text;
 }
 
-// The first control character of a valid UTF-8 name; all of them are
-// single bytes.
-unsigned char FirstControl(std::string_view name) {
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return byte;
-  }
-  return 0;
-}
-
 std::string TypeName(const Json& value) {
   switch (value.type()) {
     case Json::value_t::null:
@@ -357,7 +347,7 @@ void CheckFighterName(std::string_view name) {
                         " символов (в нём " + std::to_string(Utf8Length(name).value_or(0)) + ")");
     case TNameProblem::ControlChar:
       throw TInputError("в имени " + Quote(name) + " управляющий символ " +
-                        HexCode(FirstControl(name)) + "; в имени они недопустимы");
+                        HexCode(FirstControlChar(name).value_or(0)) + "; в имени они недопустимы");
   }
 }
 

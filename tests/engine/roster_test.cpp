@@ -124,13 +124,31 @@ TEST(Names, AreCheckedByCharacterNotByte) {
       {"таб\tуляция", TNameProblem::ControlChar},
       {std::string("ноль\0x", 10), TNameProblem::ControlChar},
       {"del\x7F", TNameProblem::ControlChar},
+      // C1 controls and the Unicode line separators break lines as C0 does;
+      // their neighbours are ordinary characters.
+      {"c1\u0080", TNameProblem::ControlChar},
+      {"nel\u0085", TNameProblem::ControlChar},
+      {"csi\u009B2J", TNameProblem::ControlChar},
+      {"\u009F", TNameProblem::ControlChar},
+      {"строка\u2028вторая", TNameProblem::ControlChar},
+      {"абзац\u2029", TNameProblem::ControlChar},
+      {"nbsp\u00A0", TNameProblem::None},
+      {"\u2027\u202A", TNameProblem::None},
+      {"\u007E", TNameProblem::None},
       {"\xD0", TNameProblem::InvalidUtf8},            // truncated
       {"\xC0\xAF", TNameProblem::InvalidUtf8},        // overlong
       {"\xED\xA0\x80", TNameProblem::InvalidUtf8},    // surrogate
       {"\xF4\x90\x80\x80", TNameProblem::InvalidUtf8},  // past U+10FFFF
       {"\x80", TNameProblem::InvalidUtf8},
   };
-  for (const TCase& c : cases) EXPECT_EQ(CheckName(c.Name), c.Problem) << c.Name;
+  for (const TCase& c : cases) {
+    EXPECT_EQ(CheckName(c.Name), c.Problem) << c.Name;
+    // The control a message names is the first one the name holds.
+    EXPECT_EQ(FirstControlChar(c.Name).has_value(), c.Problem == TNameProblem::ControlChar)
+        << c.Name;
+  }
+  EXPECT_EQ(FirstControlChar("а\u2029б\x01"), 0x2029u);
+  EXPECT_EQ(FirstControlChar(std::string("\0", 1)), 0u);
   EXPECT_EQ(Utf8Length("Альфа"), 5u);
   EXPECT_EQ(Utf8Length("\xFF"), std::nullopt);
 }
