@@ -26,19 +26,9 @@ struct TOddsSetting {
 // MaxOddsJobs (platform_*.cpp).
 std::int32_t AvailableCores();
 
-// A word for a POSIX shell: as it is when it holds nothing the shell would
-// read specially, otherwise in single quotes.
-std::string ShellQuote(std::string_view word);
-
 // The command that plays battle `seed` of these options narrated: the
 // program, the roster file, every -a and -d in order, and --seed.
 std::string ReplayCommand(std::string_view program, const TOptions& options, std::uint32_t seed);
-
-// The report: `replay` is printed with the underdog's seed, when there is
-// one. Each ends with a newline.
-std::string FormatOddsText(const TOddsResult& result, const TRosters& rosters,
-                           std::string_view replay);
-std::string FormatOddsJson(const TOddsResult& result, const TRosters& rosters);
 
 // Plays the run and writes its report to `out`; the seed (when chosen by
 // the clock) and the progress bar go to `err`. Returns the exit status.

@@ -4,6 +4,7 @@
 
 #include "engine/battle.h"
 #include "engine/battle_key.h"
+#include "rosterfile/report_text.h"
 
 namespace tarvela::cli {
 
@@ -28,11 +29,7 @@ TBattleRecord PlayBattle(const TRosters& rosters, std::uint32_t seed, std::uint6
 }
 
 std::string FormatText(const TBattleRecord& record) {
-  std::string text;
-  for (const std::string& line : record.Log) text.append(line).append("\n");
-  text += '\n';
-  for (const std::string& line : record.Results) text.append(line).append("\n");
-  return text;
+  return BattleText(record.Log, record.Results);
 }
 
 std::string FormatJson(const TBattleRecord& record) {

@@ -1,0 +1,55 @@
+#include "report_text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/text.h"
+
+namespace tarvela {
+
+std::string BattleText(const std::vector<std::string>& log,
+                       const std::vector<std::string>& results) {
+  std::string text;
+  for (const std::string& line : log) text.append(line).append("\n");
+  text += '\n';
+  for (const std::string& line : results) text.append(line).append("\n");
+  return text;
+}
+
+std::string Decimal(double value, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  std::string result = text;
+  std::replace(result.begin(), result.end(), '.', ',');
+  return result;
+}
+
+std::string Percent(double rate) { return Decimal(rate * 100.0, 2) + " %"; }
+
+std::string ShellQuote(std::string_view word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    // Letters of other scripts are UTF-8 bytes from 0x80 on, which no shell
+    // reads specially.
+    return byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9') ||
+           std::string_view("_-+=/.,:@%").find(c) != std::string_view::npos;
+  });
+  if (plain) return std::string(word);
+  std::string quoted = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string FighterArgument(const TFighter& fighter) {
+  return fighter.Name + ":" + std::string(ClassNames[static_cast<std::size_t>(fighter.ClassIndex)]) +
+         ":" + std::string(LevelNames[static_cast<std::size_t>(fighter.Level)]);
+}
+
+}  // namespace tarvela
