@@ -132,6 +132,7 @@ class TBattleT {
   // their length; the arguments are known to be in range.
   template <class TCursor>
   void Turn(TCursor& draws, std::int32_t side, std::int32_t index);
+  // Leaves the targets' Chosen flags set, for the caller to clear.
   template <class TCursor>
   TAttack Roll(TCursor& draws, std::int32_t side, std::int32_t index);
   template <class TCursor>

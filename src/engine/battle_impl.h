@@ -260,7 +260,12 @@ template <class TSource>
 TAttack TBattleT<TSource>::RollAttack(std::int32_t side, std::int32_t index) {
   CheckFighter(side, index);
   TDrawCursor<TSource> draws(source_);
-  return Roll(draws, side, index);
+  const TAttack attack = Roll(draws, side, index);
+  const std::int32_t opposing = side == SideAttackers ? SideDefenders : SideAttackers;
+  for (std::int32_t i = 0; i < attack.TargetCount; ++i) {
+    blocked_[opposing][attack.Targets[i]] &= ~Chosen;
+  }
+  return attack;
 }
 
 template <class TSource>
@@ -278,6 +283,7 @@ TARVELA_RULES_INLINE void TBattleT<TSource>::Turn(TCursor& draws, std::int32_t s
   if (log_ != nullptr) log_->Append(lineBuffer_);
   const std::int32_t defending = side == SideAttackers ? SideDefenders : SideAttackers;
   for (std::int32_t i = 0; i < attack.TargetCount; ++i) {
+    blocked_[defending][attack.Targets[i]] &= ~Chosen;
     Hit(draws, defending, attack.Targets[i], attack);
     if (log_ != nullptr) log_->Append(lineBuffer_);
   }
@@ -331,9 +337,6 @@ TARVELA_RULES_INLINE TAttack TBattleT<TSource>::Roll(TCursor& draws, std::int32_
     attack.Targets[attack.TargetCount - toChoose] = static_cast<std::int32_t>(k);
     --toChoose;
     --candidates;
-  }
-  for (std::int32_t i = 0; i < attack.TargetCount; ++i) {
-    blocked[attack.Targets[i]] &= ~Chosen;
   }
 
   attack.Strength = static_cast<std::int32_t>(draws.Next() % 3);
