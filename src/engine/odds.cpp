@@ -17,10 +17,25 @@ namespace tarvela {
 
 namespace {
 
-// Battles a worker claims at a time: large enough that claiming costs
-// nothing next to the battles, small enough that the workers finish close
-// together.
-constexpr std::uint64_t ChunkSize = 256;
+using TClock = std::chrono::steady_clock;
+
+// A worker claims its battles a run of consecutive ones at a time, sized
+// by the work in them: it times each run it plays and makes the next one
+// last about ChunkTarget, so that claiming costs nothing next to the
+// battles however long one of them takes. Near the end of a run the runs
+// shrink, at most a share of what is left split between the workers, so
+// that all of them stay busy to the last battles and finish close
+// together. The first claim is a single battle, which also times it.
+constexpr std::chrono::microseconds ChunkTarget{2000};
+constexpr std::uint64_t MaxChunk = 4096;
+// A worker's claim is at most what is left divided by this many times the
+// workers.
+constexpr std::uint64_t TailShare = 4;
+
+// Seedings made at a time, across vector lanes, for the battles that
+// follow one another in a claimed run: as many as the widest seeding
+// kernel makes at once, 40 KB of words that stay in cache until used.
+constexpr int SeedBatch = 16;
 
 constexpr std::uint64_t NoBattle = std::numeric_limits<std::uint64_t>::max();
 
@@ -40,7 +55,8 @@ struct TShared {
   std::uint32_t Seed = 0;
   std::uint64_t Battles = 0;
   const std::atomic<bool>* Cancel = nullptr;
-  std::atomic<std::uint64_t> NextChunk{0};
+  std::int32_t Workers = 1;
+  std::atomic<std::uint64_t> NextBattle{0};
   std::atomic<bool> Failed{false};  // a worker threw: the others stop too
 
   std::mutex Mutex;
@@ -53,6 +69,24 @@ bool ShouldStop(const TShared& shared) {
          shared.Failed.load(std::memory_order_relaxed);
 }
 
+// How many battles to claim next, given how long the worker's last run
+// took for how many battles (none before its first).
+std::uint64_t NextChunk(const TShared& shared, std::uint64_t lastBattles,
+                        TClock::duration lastTime) {
+  std::uint64_t size = 1;
+  if (lastBattles > 0) {
+    const double perBattle =
+        std::chrono::duration<double>(lastTime).count() / static_cast<double>(lastBattles);
+    const double fit = std::chrono::duration<double>(ChunkTarget).count() / perBattle;
+    size = !(fit < static_cast<double>(MaxChunk)) ? MaxChunk
+                                                  : static_cast<std::uint64_t>(fit);
+  }
+  const std::uint64_t claimed = shared.NextBattle.load(std::memory_order_relaxed);
+  const std::uint64_t left = claimed < shared.Battles ? shared.Battles - claimed : 0;
+  const std::uint64_t share = left / (TailShare * static_cast<std::uint64_t>(shared.Workers));
+  return std::max<std::uint64_t>(1, std::min(size, share));
+}
+
 void Play(TShared& shared, TTally& tally) {
   TOddsCounts& counts = tally.Counts;
   TBattle battle;
@@ -63,19 +97,34 @@ void Play(TShared& shared, TTally& tally) {
   counts.TurnsHistogram.assign(256, 0);
   const std::span<const TFighter> fighters[2] = {battle.Fighters(SideAttackers),
                                                  battle.Fighters(SideDefenders)};
+  std::vector<std::uint32_t> seedings(static_cast<std::size_t>(SeedBatch) * detail::MtWords);
+  TMersenneTwister& engine = battle.Source().Engine();
 
   std::uint64_t done = 0;
+  std::uint64_t lastBattles = 0;
+  TClock::duration lastTime{};
   for (;;) {
-    const std::uint64_t first = shared.NextChunk.fetch_add(1) * ChunkSize;
+    const std::uint64_t size = NextChunk(shared, lastBattles, lastTime);
+    const std::uint64_t first = shared.NextBattle.fetch_add(size);
     if (first >= shared.Battles) return;
-    const std::uint64_t last = std::min(first + ChunkSize, shared.Battles);
+    const std::uint64_t last = std::min(first + size, shared.Battles);
+    const TClock::time_point start = TClock::now();
     for (std::uint64_t i = first; i < last; ++i) {
       if (ShouldStop(shared)) return;
-      PlayOddsBattle(battle, OddsSeed(shared.Seed, i));
+      // Battle i's generator is seeded from words made with those of the
+      // battles after it in this run.
+      const auto batchAt = static_cast<int>((i - first) % SeedBatch);
+      if (batchAt == 0) {
+        const auto count = static_cast<int>(std::min<std::uint64_t>(SeedBatch, last - i));
+        SeedingWords(OddsSeed(shared.Seed, i), count, detail::MtWords, seedings);
+      }
+      engine.SeedWords(std::span<const std::uint32_t>(seedings).subspan(
+          static_cast<std::size_t>(batchAt) * detail::MtWords, detail::MtWords));
+      battle.RunBattle();
 
       const std::int32_t winner = battle.DefendersWon() != 0 ? SideDefenders : SideAttackers;
       ++(winner == SideDefenders ? counts.DefendersWon : counts.AttackersWon);
-      // A worker claims its chunks in rising order, so its first win of a
+      // A worker claims its runs in rising order, so its first win of a
       // side is its smallest.
       if (tally.FirstWin[winner] == NoBattle) tally.FirstWin[winner] = i;
 
@@ -96,6 +145,8 @@ void Play(TShared& shared, TTally& tally) {
       }
       tally.Done.store(++done, std::memory_order_relaxed);
     }
+    lastBattles = last - first;
+    lastTime = TClock::now() - start;
   }
 }
 
@@ -183,8 +234,9 @@ TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options) {
   shared.Battles = options.Battles;
   shared.Cancel = options.Cancel;
 
-  const std::uint64_t chunks = (options.Battles + ChunkSize - 1) / ChunkSize;
-  const auto workers = static_cast<std::size_t>(std::min<std::uint64_t>(options.Jobs, chunks));
+  const auto workers =
+      static_cast<std::size_t>(std::min<std::uint64_t>(options.Jobs, options.Battles));
+  shared.Workers = static_cast<std::int32_t>(workers);
   std::vector<TTally> tallies(workers);
   std::vector<std::thread> threads;
   threads.reserve(workers);
