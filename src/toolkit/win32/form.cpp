@@ -1,0 +1,254 @@
+// The window on Windows: a top-level window of our own class around the
+// controls. Its closing asks the form's OnClose; with a fixed inside it
+// keeps its size; it scales itself and every control when it moves to a
+// monitor of other dots per inch; and it moves the keyboard focus along
+// the tab order.
+
+#include "toolkit/form.h"
+
+#include "toolkit/win32/dpi.h"
+#include "toolkit/win32/native.h"
+
+namespace {
+
+// A sizeable frame, as a form has by default, that cannot be maximised: the
+// window takes the size of its content.
+constexpr DWORD FormStyle = (WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX) | WS_CLIPCHILDREN;
+constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
+
+bool TakesFocus(HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); }
+
+class TFormPeer final : public TPeer {
+ public:
+  explicit TFormPeer(TForm& form) : TPeer(form), form_(form) {
+    Create(ContainerClass(), FormStyle, FormExStyle, nullptr, nullptr);
+  }
+
+  void Locate(const TBounds& frame, std::optional<std::pair<int, int>> inside) {
+    frame_ = frame;
+    inside_ = inside;
+    const int dpi = DpiAt({frame.Left, frame.Top});
+    Rescale(dpi);
+  }
+
+  void Rescale(int dpi) override {
+    TPeer::Rescale(dpi);
+    SIZE outer{Scale(frame_.Width, dpi), Scale(frame_.Height, dpi)};
+    if (inside_) {
+      const RECT around = FrameAround({Scale(inside_->first, dpi), Scale(inside_->second, dpi)},
+                                      FormStyle, FormExStyle, dpi);
+      outer = {around.right - around.left, around.bottom - around.top};
+    }
+    // The size that WM_GETMINMAXINFO then holds the window to.
+    outer_ = outer;
+    SetWindowPos(Handle(), nullptr, Scale(frame_.Left, dpi), Scale(frame_.Top, dpi), outer.cx,
+                 outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (inside_) {
+      // The frame as the system draws it, which can differ from what it
+      // says beforehand (as while the dots per inch change).
+      RECT got{};
+      GetClientRect(Handle(), &got);
+      outer.cx += Scale(inside_->first, dpi) - got.right;
+      outer.cy += Scale(inside_->second, dpi) - got.bottom;
+      outer_ = outer;
+      SetWindowPos(Handle(), nullptr, 0, 0, outer.cx, outer.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+    switch (message) {
+      case WM_CLOSE:
+        if (form_.DoClose()) {
+          ShowWindow(Handle(), SW_HIDE);
+          // As the last window of ours goes, so does the program.
+          if (!AnyFormVisible()) PostQuitMessage(0);
+        }
+        return true;
+      case WM_GETMINMAXINFO:
+        if (inside_ && outer_.cx > 0) {
+          auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+          limits->ptMinTrackSize = limits->ptMaxTrackSize = {outer_.cx, outer_.cy};
+          return true;
+        }
+        return false;
+      case WM_DPICHANGED: {
+        const int dpi = HIWORD(wParam);
+        EnumChildWindows(
+            Handle(),
+            [](HWND child, LPARAM newDpi) -> BOOL {
+              if (TPeer* peer = PeerOf(child)) peer->Rescale(static_cast<int>(newDpi));
+              return TRUE;
+            },
+            dpi);
+        // Where Windows suggests, at the size of the content.
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        frame_.Left = MulDiv(suggested->left, USER_DEFAULT_SCREEN_DPI, dpi);
+        frame_.Top = MulDiv(suggested->top, USER_DEFAULT_SCREEN_DPI, dpi);
+        Rescale(dpi);
+        return true;
+      }
+      case WM_ACTIVATE:
+        // The focus leaves with the window and comes back where it was.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+          if (HWND focus = GetFocus(); focus != nullptr && IsChild(Handle(), focus)) focus_ = focus;
+        } else {
+          FocusRemembered();
+        }
+        return true;
+      case WM_SETFOCUS:
+        FocusRemembered();
+        return true;
+      case WM_ERASEBKGND: {
+        RECT inside{};
+        GetClientRect(Handle(), &inside);
+        FillRect(reinterpret_cast<HDC>(wParam), &inside, GetSysColorBrush(color));
+        result = 1;
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  // Tab and Shift+Tab: the next control along the chain that can take the
+  // focus now (on a sheet in front, enabled), round from the end.
+  void MoveFocus(bool forward) {
+    if (chain.empty()) return;
+    const HWND focus = GetFocus();
+    const int count = static_cast<int>(chain.size());
+    int at = -1;
+    for (int i = 0; i < count; ++i) {
+      if (chain[i] == focus || IsChild(chain[i], focus)) at = i;
+    }
+    for (int step = 1; step <= count; ++step) {
+      int next = at < 0 ? (forward ? step - 1 : count - step)
+                        : ((at + (forward ? step : -step)) % count + count) % count;
+      if (TakesFocus(chain[next])) {
+        Focus(chain[next]);
+        return;
+      }
+    }
+  }
+
+  // The first control along the chain that can take the focus.
+  void FocusFirst() {
+    for (HWND control : chain) {
+      if (TakesFocus(control)) {
+        Focus(control);
+        return;
+      }
+    }
+  }
+
+  std::vector<HWND> chain;
+  int color = COLOR_BTNFACE;
+
+ private:
+  static bool AnyFormVisible() {
+    bool visible = false;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+          if (IsWindowVisible(window) && dynamic_cast<TFormPeer*>(PeerOf(window)) != nullptr) {
+            *reinterpret_cast<bool*>(found) = true;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&visible));
+    return visible;
+  }
+
+  void Focus(HWND control) {
+    SetFocus(control);
+    // A single-line field shows all its text selected, so that typing
+    // replaces it, as when Tab brings it the focus in a dialog.
+    const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+    if ((SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0 &&
+        (style & ES_MULTILINE) == 0) {
+      SendMessageW(control, EM_SETSEL, 0, -1);
+    }
+  }
+
+  void FocusRemembered() {
+    if (focus_ != nullptr && IsWindow(focus_) && TakesFocus(focus_)) {
+      SetFocus(focus_);
+    } else {
+      FocusFirst();
+    }
+  }
+
+  TForm& form_;
+  TBounds frame_{};
+  std::optional<std::pair<int, int>> inside_;
+  SIZE outer_{};
+  HWND focus_ = nullptr;
+};
+
+TFormPeer& FormPeerOf(const TForm& form) { return static_cast<TFormPeer&>(form.Peer()); }
+
+}  // namespace
+
+bool HandleNavigation(const MSG& message) {
+  if (message.message != WM_KEYDOWN) return false;
+  auto* form = dynamic_cast<TFormPeer*>(PeerOf(GetAncestor(message.hwnd, GA_ROOT)));
+  if (form == nullptr) return false;
+  const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+  if (message.wParam == VK_TAB && !control && !alt) {
+    form->MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
+    return true;
+  }
+  if (message.wParam == VK_RETURN && !control && !alt &&
+      (SendMessageW(message.hwnd, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) != 0) {
+    SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+    return true;
+  }
+  return false;
+}
+
+TForm::TForm(TComponent* /*Owner*/, const TFormDescription& description)
+    : TControl(std::make_unique<TFormPeer>(*this)) {
+  Build(description);
+}
+
+std::string TForm::Caption() const {
+  const HWND window = Native(*this);
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return Utf8(text);
+}
+
+void TForm::Show() {
+  const HWND window = Native(*this);
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  UpdateWindow(window);
+  FormPeerOf(*this).FocusFirst();
+}
+
+void TForm::Close() { SendMessageW(Native(*this), WM_CLOSE, 0, 0); }
+
+bool TForm::Visible() const { return IsWindowVisible(Native(*this)) != FALSE; }
+
+void TForm::SetCaption(std::string_view caption) {
+  SetWindowTextW(Native(*this), Wide(caption).c_str());
+}
+
+void TForm::SetColor(TColor color) {
+  auto& peer = FormPeerOf(*this);
+  peer.color = COLOR_BTNFACE;
+  if (color == clWindow) peer.color = COLOR_WINDOW;
+  if (color == clWindowText) peer.color = COLOR_WINDOWTEXT;
+  InvalidateRect(Native(*this), nullptr, TRUE);
+}
+
+void TForm::Place(const TBounds& frame, std::optional<std::pair<int, int>> fixedInside) {
+  FormPeerOf(*this).Locate(frame, fixedInside);
+}
+
+void TForm::SetTabOrder(const std::vector<TControl*>& chain) {
+  auto& peer = FormPeerOf(*this);
+  peer.chain.clear();
+  for (TControl* control : chain) peer.chain.push_back(Native(*control));
+}

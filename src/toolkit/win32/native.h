@@ -1,0 +1,102 @@
+#pragma once
+
+// The Win32 backend's peer: the window handle behind each control, and what
+// the backend and its tests share. Only this backend and its tests include
+// this header; the tests reach the real controls through Native, to drive
+// them with the messages a user's keys and clicks send and to read what
+// they show.
+//
+// Text is UTF-8 everywhere else; Wide and Utf8 are the one place where it
+// becomes the UTF-16 of the Win32 functions and back.
+//
+// Every position, size and font height the form gives is in pixels at 96
+// dots per inch; the backend scales them to the dots per inch of the
+// monitor the window is on, and again when the window moves to another.
+
+// The toolkit's headers come before <windows.h>, whose macros would
+// otherwise rename the charsets of TFontCharset.
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+#include <windows.h>
+// After <windows.h>, which it needs.
+#include <commctrl.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+std::wstring Wide(std::string_view text);
+std::string Utf8(std::wstring_view text);
+
+// A value in the form's pixels, at the dots per inch given.
+inline int Scale(int value, int dpi) { return MulDiv(value, dpi, USER_DEFAULT_SCREEN_DPI); }
+
+// The dots per inch a window is drawn at: its monitor's with a system that
+// tells each monitor's, otherwise the system's.
+int DpiOf(HWND window);
+
+class TPeer {
+ public:
+  explicit TPeer(TControl& control) : control_(control) {}
+  // Destroys the window and the font made for it.
+  virtual ~TPeer();
+  TPeer(const TPeer&) = delete;  // one window, one owner
+  TPeer& operator=(const TPeer&) = delete;
+
+  HWND Handle() const { return handle_; }
+  TControl& Control() const { return control_; }
+
+  // Makes the window, a child of `parent` unless it is a form, and gives it
+  // the parent's font until it gets one of its own. The window keeps a
+  // pointer to its peer, which PeerOf reads back.
+  void Create(const wchar_t* windowClass, DWORD style, DWORD exStyle, HWND parent,
+              const TPeer* fontSource);
+
+  // What the form says of the control, kept to scale it again.
+  void Place(const TBounds& bounds);
+  void UseFont(const TFontDescription& font);
+  const std::optional<TFontDescription>& Font() const { return font_; }
+  HFONT FontHandle() const { return fontHandle_; }
+  // Places the window and makes its font at the dots per inch given.
+  virtual void Rescale(int dpi);
+
+  // A notification the control sends its parent (WM_COMMAND, WM_NOTIFY).
+  virtual void Command(int /*code*/) {}
+  virtual void Notify(const NMHDR& /*header*/) {}
+  // A message to a window of ContainerClass (a form or a tab sheet) that
+  // its peer handles itself; false leaves it to the default handling.
+  virtual bool HandleMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/,
+                             LRESULT& /*result*/) {
+    return false;
+  }
+
+ protected:
+  virtual void ApplyBounds(const TBounds& scaled);
+
+ private:
+  TControl& control_;
+  HWND handle_ = nullptr;
+  HFONT fontHandle_ = nullptr;
+  std::optional<TBounds> bounds_;
+  std::optional<TFontDescription> font_;
+  std::string fontName_;  // font_->Name points here
+};
+
+// The window class of forms and tab sheets: it hands its controls'
+// notifications to their peers.
+const wchar_t* ContainerClass();
+
+// The peer of a window made by Create, or null for any other window.
+TPeer* PeerOf(HWND window);
+
+// Keyboard navigation between a form's controls: Tab and Shift+Tab go along
+// the tab order, Enter on a focused button presses it. Returns true when it
+// has handled the message, which then goes no further. The message loop
+// passes every message here first; tests pumping messages do the same.
+bool HandleNavigation(const MSG& message);
+
+inline HWND Native(const TControl& control) { return control.Peer().Handle(); }
+
+// The edit field inside a selector, which takes its typing.
+HWND FieldOf(const TComboBox& box);

@@ -1,0 +1,314 @@
+#include "support.h"
+
+// The image codecs' class and interface identifiers, defined here once.
+#include <initguid.h>
+#include <wincodec.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+std::unique_ptr<TApplication>& TheApplication() {
+  static std::unique_ptr<TApplication> application;
+  return application;
+}
+
+std::vector<TMessageBox>& Boxes() {
+  static std::vector<TMessageBox> boxes;
+  return boxes;
+}
+
+HWND TypingTarget(const TControl* control) {
+  if (const auto* box = dynamic_cast<const TComboBox*>(control)) return FieldOf(*box);
+  return Native(*control);
+}
+
+void SendKey(HWND window, WORD key) {
+  SendMessageW(window, WM_KEYDOWN, key, 1);
+  SendMessageW(window, WM_KEYUP, key, 0xC0000001);
+}
+
+}  // namespace
+
+void StartWindow() {
+  if (TheApplication() != nullptr) return;
+  SetMessageBoxSeam([](const TMessageBox& box) { Boxes().push_back(box); });
+  TheApplication() = std::make_unique<TApplication>();
+  Application->Initialize();
+  Application->CreateForm(&Form1);
+  Form1->Show();
+  Pump();
+}
+
+void ResetWindow() {
+  StartWindow();
+  ShowSheet(Form1->TabSheet1);
+  Click(Form1->Button3);
+  Click(Form1->Button4);
+  for (TEdit* edit : {Form1->Edit1, Form1->Edit2}) edit->SetText("");
+  for (TComboBox* box : {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
+    box->SetItemIndex(0);
+  }
+  for (TMemo* memo : {Form1->Memo3, Form1->Memo4}) SetWindowTextW(Native(*memo), L"");
+  Pump();
+  Boxes().clear();
+}
+
+std::vector<TMessageBox> TakeBoxes() { return std::exchange(Boxes(), {}); }
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) continue;
+    if (HandleNavigation(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void TypeText(const TControl* control, std::string_view text) {
+  const HWND target = TypingTarget(control);
+  SetFocus(target);
+  for (wchar_t c : Wide(text)) {
+    if (c == L'\n') {
+      SendMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
+      SendMessageW(target, WM_CHAR, L'\r', 1);
+      SendMessageW(target, WM_KEYUP, VK_RETURN, 0xC0000001);
+    } else {
+      SendMessageW(target, WM_CHAR, c, 1);
+    }
+  }
+  Pump();
+}
+
+void EraseField(const TControl* control) {
+  const HWND target = TypingTarget(control);
+  SetFocus(target);
+  SendMessageW(target, EM_SETSEL, 0, -1);
+  SendKey(target, VK_DELETE);
+  Pump();
+}
+
+void PressKey(WORD key, bool shift) {
+  BYTE keys[256]{};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+  const HWND focus = GetFocus();
+  PostMessageW(focus, WM_KEYDOWN, key, 1);
+  PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+  Pump();
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+}
+
+void Click(const TControl* button) {
+  SendMessageW(Native(*button), BM_CLICK, 0, 0);
+  Pump();
+}
+
+void ShowSheet(TTabSheet* sheet) {
+  const HWND tabs = Native(*Form1->PageControl1);
+  int index = -1;
+  for (int i = 0; TTabSheet* each : {Form1->TabSheet1, Form1->TabSheet2, Form1->TabSheet3}) {
+    if (each == sheet) index = i;
+    ++i;
+  }
+  RECT tab{};
+  TabCtrl_GetItemRect(tabs, index, &tab);
+  const LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+  SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(tabs, WM_LBUTTONUP, 0, at);
+  Pump();
+}
+
+namespace {
+
+void Add(TEdit* name, TComboBox* classBox, TComboBox* levelBox, TButton* add,
+         std::string_view fighter, std::string_view className, std::string_view level) {
+  EraseField(name);
+  TypeText(name, fighter);
+  EraseField(classBox);
+  TypeText(classBox, className);
+  EraseField(levelBox);
+  TypeText(levelBox, level);
+  Click(add);
+}
+
+}  // namespace
+
+void AddAttacker(std::string_view name, std::string_view className, std::string_view level) {
+  Add(Form1->Edit1, Form1->ComboBox1, Form1->ComboBox2, Form1->Button1, name, className, level);
+}
+
+void AddDefender(std::string_view name, std::string_view className, std::string_view level) {
+  Add(Form1->Edit2, Form1->ComboBox3, Form1->ComboBox4, Form1->Button5, name, className, level);
+}
+
+std::string TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return Utf8(text);
+}
+
+std::vector<std::string> LinesOf(const TMemo* memo) {
+  // Lines end with "\r\n" in a Windows text box; a break at the very end
+  // opens no line of its own.
+  std::string text = TextOf(Native(*memo));
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find("\r\n");
+    lines.push_back(text.substr(0, end));
+    if (end == std::string::npos) break;
+    text.erase(0, end + 2);
+  }
+  return lines;
+}
+
+std::string FocusedName() {
+  const HWND focus = GetFocus();
+  std::string name;
+  for (const TControlDescription& entry : Form1Description.Controls) {
+    const auto* control = dynamic_cast<TControl*>(Form1->FindComponent(entry.Name));
+    const HWND window = Native(*control);
+    // The deepest control that holds the focus: a selector for its field.
+    if (window == focus || IsChild(window, focus)) {
+      if (entry.Kind != TControlKind::TabSheet) name = entry.Name;
+    }
+  }
+  return name;
+}
+
+RECT PlaceOf(HWND window) {
+  RECT place{};
+  GetWindowRect(window, &place);
+  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+std::wstring WindowsPath(std::string_view path) {
+  std::wstring wide = Wide(path);
+  if (!wide.starts_with(L"/")) return wide;
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  return L"Z:" + wide;
+}
+
+TRun RunProgram(std::string_view program, const std::vector<std::string>& arguments) {
+  std::wstring commandLine = L"\"" + WindowsPath(program) + L"\"";
+  for (const std::string& argument : arguments) {
+    // The test's arguments hold no quotes or backslashes to escape.
+    if (argument.find_first_of("\"\\") != std::string::npos) {
+      throw std::invalid_argument("argument needs escaping: " + argument);
+    }
+    commandLine += L" \"" + Wide(argument) + L"\"";
+  }
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw std::runtime_error("CreatePipe");
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    CloseHandle(readEnd);
+    CloseHandle(writeEnd);
+    throw std::runtime_error("CreateProcess failed: " + std::to_string(GetLastError()));
+  }
+  CloseHandle(writeEnd);
+  TRun run;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    run.Output.append(buffer, got);
+  }
+  CloseHandle(readEnd);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  GetExitCodeProcess(process.hProcess, &run.ExitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return run;
+}
+
+namespace {
+
+void Check(HRESULT result, const char* what) {
+  if (FAILED(result)) {
+    throw std::runtime_error(std::string(what) + " failed: " + std::to_string(result));
+  }
+}
+
+template <class T>
+struct TReleased {
+  T* Object = nullptr;
+  ~TReleased() {
+    if (Object != nullptr) Object->Release();
+  }
+  T** operator&() { return &Object; }
+  T* operator->() const { return Object; }
+};
+
+}  // namespace
+
+void SavePicture(HWND window, const std::wstring& file) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  RECT inside{};
+  GetClientRect(window, &inside);
+  const int width = inside.right;
+  const int height = inside.bottom;
+
+  // The window as the screen shows it, copied into a bitmap of our own.
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = width;
+  format.bmiHeader.biHeight = -height;  // top row first
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  const HDC screen = GetDC(window);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateDIBSection(screen, &format, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  const HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  ReleaseDC(window, screen);
+
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  TReleased<IWICImagingFactory> factory;
+  Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                         IID_IWICImagingFactory, reinterpret_cast<void**>(&factory)),
+        "WIC");
+  TReleased<IWICBitmap> source;
+  Check(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha, &source),
+        "CreateBitmapFromHBITMAP");
+  DeleteObject(bitmap);
+  TReleased<IWICStream> stream;
+  Check(factory->CreateStream(&stream), "CreateStream");
+  Check(stream->InitializeFromFilename(file.c_str(), GENERIC_WRITE), "opening the picture file");
+  TReleased<IWICBitmapEncoder> encoder;
+  Check(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder), "CreateEncoder");
+  Check(encoder->Initialize(stream.Object, WICBitmapEncoderNoCache), "encoder");
+  TReleased<IWICBitmapFrameEncode> frame;
+  Check(encoder->CreateNewFrame(&frame, nullptr), "CreateNewFrame");
+  Check(frame->Initialize(nullptr), "frame");
+  Check(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)), "SetSize");
+  WICPixelFormatGUID pixelFormat = GUID_WICPixelFormat24bppBGR;
+  Check(frame->SetPixelFormat(&pixelFormat), "SetPixelFormat");
+  Check(frame->WriteSource(source.Object, nullptr), "WriteSource");
+  Check(frame->Commit(), "frame Commit");
+  Check(encoder->Commit(), "encoder Commit");
+}

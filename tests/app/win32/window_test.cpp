@@ -1,0 +1,497 @@
+// The window on Windows' own controls, driven as a user drives it: its
+// layout and fonts as described, the tab order and the keys, typing into
+// the fields and selectors with their completion, the text boxes, the
+// roster buttons and their refusals, a whole battle equal to the command
+// line's, the dispatch that shows an escaping exception and goes on, the
+// program's own start and close, its icon, its scaling for other dots per
+// inch, and a picture of each tab sheet.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/fighter.h"
+#include "support.h"
+
+using tarvela::SideAttackers;
+using tarvela::SideDefenders;
+
+namespace {
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override { ResetWindow(); }
+  void TearDown() override { EXPECT_TRUE(TakeBoxes().empty()); }
+};
+
+HWND ByName(std::string_view name) {
+  return Native(*dynamic_cast<TControl*>(Form1->FindComponent(name)));
+}
+
+TFontDescription WindowFont() { return Form1Description.Font; }
+
+LOGFONTW FontOf(HWND window) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font;
+}
+
+// --- The window as described ------------------------------------------------
+
+TEST_F(WindowTest, OpensAsDescribed) {
+  ASSERT_EQ(DpiOf(Native(*Form1)), 96) << "the layout is checked at 96 dots per inch";
+  const HWND window = Native(*Form1);
+  EXPECT_EQ(Form1->Caption(), "Генератор Битв Тарвелы.");
+  EXPECT_EQ(TextOf(window), "Генератор Битв Тарвелы.");
+
+  // The inside fits the page control; the frame is what the system adds.
+  RECT inside{};
+  GetClientRect(window, &inside);
+  EXPECT_EQ(inside.right, 815);
+  EXPECT_EQ(inside.bottom, 525);
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  RECT expected{0, 0, 815, 525};
+  AdjustWindowRectEx(&expected, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+  EXPECT_EQ(outer.right - outer.left, expected.right - expected.left);
+  EXPECT_EQ(outer.bottom - outer.top, expected.bottom - expected.top);
+  EXPECT_EQ(outer.left, 171);
+  EXPECT_EQ(outer.top, 134);
+
+  // Every control where the description puts it, in the font it gives.
+  for (const TControlDescription& entry : Form1Description.Controls) {
+    SCOPED_TRACE(std::string(entry.Name));
+    const HWND control = ByName(entry.Name);
+    if (entry.Kind != TControlKind::TabSheet) {
+      const RECT place = PlaceOf(control);
+      EXPECT_EQ(place.left, entry.Bounds.Left);
+      EXPECT_EQ(place.top, entry.Bounds.Top);
+      EXPECT_EQ(place.right - place.left, entry.Bounds.Width);
+      EXPECT_EQ(place.bottom - place.top, entry.Bounds.Height);
+    }
+    const TFontDescription described = entry.Font.value_or(WindowFont());
+    const LOGFONTW font = FontOf(control);
+    EXPECT_EQ(Utf8(font.lfFaceName), described.Name);
+    EXPECT_EQ(font.lfHeight, described.Height);
+    EXPECT_EQ(font.lfWeight, described.Bold ? FW_BOLD : FW_NORMAL);
+    if (!entry.Caption.empty() && entry.Kind != TControlKind::TabSheet) {
+      EXPECT_EQ(TextOf(control), entry.Caption);
+    }
+  }
+
+  // The tabs, the sheet in front, the selectors' items and first texts.
+  const HWND tabs = Native(*Form1->PageControl1);
+  ASSERT_EQ(TabCtrl_GetItemCount(tabs), 3);
+  for (int i = 0; const char* caption : {"Состав", "Битва", "Результаты"}) {
+    wchar_t text[64]{};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    TabCtrl_GetItem(tabs, i++, &item);
+    EXPECT_EQ(Utf8(text), caption);
+  }
+  EXPECT_EQ(Form1->PageControl1->ActivePage(), Form1->TabSheet1);
+  EXPECT_TRUE(IsWindowVisible(Native(*Form1->TabSheet1)));
+  EXPECT_FALSE(IsWindowVisible(Native(*Form1->TabSheet2)));
+  for (TComboBox* box : {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
+    EXPECT_EQ(box->ItemIndex(), 0);
+    EXPECT_EQ(SendMessageW(Native(*box), CB_GETCOUNT, 0, 0), box->Items->Count());
+  }
+  EXPECT_EQ(TextOf(FieldOf(*Form1->ComboBox1)), "маг");
+  EXPECT_EQ(TextOf(FieldOf(*Form1->ComboBox4)), "ВК");
+  EXPECT_EQ(TextOf(Native(*Form1->Edit1)), "");
+
+  // Drop-down selectors that take typed text; text boxes that wrap under a
+  // vertical scroll bar.
+  for (TComboBox* box : {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
+    EXPECT_EQ(GetWindowLongPtrW(Native(*box), GWL_STYLE) & CBS_DROPDOWNLIST, CBS_DROPDOWN);
+  }
+  for (TMemo* memo : {Form1->Memo1, Form1->Memo2, Form1->Memo3, Form1->Memo4}) {
+    const LONG_PTR style = GetWindowLongPtrW(Native(*memo), GWL_STYLE);
+    EXPECT_TRUE(style & WS_VSCROLL);
+    EXPECT_FALSE(style & (WS_HSCROLL | ES_AUTOHSCROLL | ES_READONLY));
+  }
+}
+
+TEST_F(WindowTest, ProgramIconIsTheResource) {
+  const HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+  ASSERT_NE(icon, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAP picture{};
+  GetObjectW(info.hbmColor, sizeof picture, &picture);
+  EXPECT_EQ(picture.bmWidth, 32);
+  EXPECT_EQ(picture.bmHeight, 32);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  EXPECT_NE(GetClassLongPtrW(Native(*Form1), GCLP_HICON), 0);
+}
+
+// --- Keys -------------------------------------------------------------------
+
+TEST_F(WindowTest, TabGoesAlongTheTabOrderOfTheSheetInFront) {
+  SetFocus(Native(*Form1->PageControl1));
+  const std::vector<std::string> composition = {
+      "Edit1", "ComboBox1", "ComboBox2", "ComboBox4", "ComboBox3", "Edit2", "Memo1",
+      "Memo2", "Button1",   "Button3",   "Button4",   "Button5",   "PageControl1"};
+  for (const std::string& next : composition) {
+    PressKey(VK_TAB);
+    EXPECT_EQ(FocusedName(), next);
+  }
+  PressKey(VK_TAB, /*shift=*/true);
+  EXPECT_EQ(FocusedName(), "Button5");
+
+  // A field that Tab reaches shows its text selected, so typing replaces it.
+  TypeText(Form1->Edit2, "Бета");
+  SetFocus(Native(*Form1->ComboBox3));
+  PressKey(VK_TAB);
+  ASSERT_EQ(FocusedName(), "Edit2");
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(Native(*Form1->Edit2), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 4u);
+
+  ShowSheet(Form1->TabSheet2);
+  SetFocus(Native(*Form1->PageControl1));
+  for (const char* next : {"Memo3", "Button6", "PageControl1"}) {
+    PressKey(VK_TAB);
+    EXPECT_EQ(FocusedName(), next);
+  }
+}
+
+TEST_F(WindowTest, EnterAndSpacePressTheFocusedButton) {
+  TypeText(Form1->Edit1, "Альфа");
+  SetFocus(Native(*Form1->Button1));
+  PressKey(VK_RETURN);
+  SetFocus(Native(*Form1->Button1));
+  PressKey(VK_SPACE);
+  EXPECT_EQ(LinesOf(Form1->Memo1),
+            (std::vector<std::string>{"Альфа - маг вне категорий", "Альфа - маг вне категорий"}));
+  // Enter in a text box is a line break, not a click.
+  TypeText(Form1->Memo2, "план\nдва");
+  EXPECT_EQ(LinesOf(Form1->Memo2), (std::vector<std::string>{"план", "два"}));
+  EXPECT_EQ(Form1->Battle().FighterCount(SideDefenders), 0);
+}
+
+// --- Typing -----------------------------------------------------------------
+
+TEST_F(WindowTest, SelectorsCompleteTypedText) {
+  struct TCase {
+    TComboBox* Box;
+    const char* Typed;
+    const char* Shown;
+    int ItemIndex;
+    int SelectedFrom;  // the completed part is selected from here to the end
+  };
+  const TCase cases[] = {
+      {Form1->ComboBox2, "3", "3", 3, 1},
+      {Form1->ComboBox2, "9", "9", -1, 1},
+      {Form1->ComboBox4, "вк", "ВК", 0, 2},
+      {Form1->ComboBox1, "в", "вампир", 2, 1},
+      {Form1->ComboBox3, "Бо", "боец", 1, 2},
+      {Form1->ComboBox1, "маги", "маги", -1, 4},
+      {Form1->ComboBox3, "воин", "воин", -1, 4},
+  };
+  for (const TCase& each : cases) {
+    SCOPED_TRACE(each.Typed);
+    EraseField(each.Box);
+    EXPECT_EQ(each.Box->ItemIndex(), -1);
+    TypeText(each.Box, each.Typed);
+    EXPECT_EQ(each.Box->Text(), each.Shown);
+    EXPECT_EQ(TextOf(FieldOf(*each.Box)), each.Shown);
+    EXPECT_EQ(each.Box->ItemIndex(), each.ItemIndex);
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(FieldOf(*each.Box), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, static_cast<DWORD>(each.SelectedFrom));
+    EXPECT_EQ(end, Wide(each.Shown).size());
+  }
+
+  // Deleting the completed part leaves what was typed: no completion again.
+  EraseField(Form1->ComboBox1);
+  TypeText(Form1->ComboBox1, "б");
+  ASSERT_EQ(Form1->ComboBox1->Text(), "боец");
+  SendMessageW(FieldOf(*Form1->ComboBox1), WM_CHAR, VK_BACK, 1);
+  EXPECT_EQ(Form1->ComboBox1->Text(), "б");
+  EXPECT_EQ(Form1->ComboBox1->ItemIndex(), -1);
+  // Picking from the list as a click does.
+  SendMessageW(Native(*Form1->ComboBox1), CB_SETCURSEL, 2, 0);
+  EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);
+}
+
+TEST_F(WindowTest, TextBoxesTakeTypingAndWrap) {
+  // Appended lines go after what the user typed, on a line of their own.
+  TypeText(Form1->Memo1, "заметка");
+  AddAttacker("Альфа", "маг", "ВК");
+  EXPECT_EQ(LinesOf(Form1->Memo1),
+            (std::vector<std::string>{"заметка", "Альфа - маг вне категорий"}));
+  EXPECT_EQ(Form1->Memo1->Text(), "заметка\nАльфа - маг вне категорий\n");
+
+  // A long line is one line of the text, shown on several.
+  const std::string longLine(300, 'w');
+  Form1->Memo3->Lines->Add(longLine);
+  Pump();  // lines appended outside a handler reach the box when the loop runs
+  EXPECT_EQ(LinesOf(Form1->Memo3), std::vector<std::string>{longLine});
+  EXPECT_GT(SendMessageW(Native(*Form1->Memo3), EM_GETLINECOUNT, 0, 0), 1);
+}
+
+// --- The rosters --------------------------------------------------------------
+
+TEST_F(WindowTest, AddingAndClearingTheTeams) {
+  AddAttacker("Альфа", "маг", "ВК");
+  AddDefender("Бета", "боец", "3");
+  AddDefender("", "вампир", "7");
+  EXPECT_EQ(LinesOf(Form1->Memo1), std::vector<std::string>{"Альфа - маг вне категорий"});
+  EXPECT_EQ(LinesOf(Form1->Memo2),
+            (std::vector<std::string>{"Бета - боец 3 уровня", " - вампир 7 уровня"}));
+  EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 1);
+  EXPECT_EQ(Form1->Battle().Fighters(SideDefenders)[1], tarvela::TFighter("", 2, 7));
+  // Adding leaves the fields as they are.
+  EXPECT_EQ(TextOf(FieldOf(*Form1->ComboBox3)), "вампир");
+
+  Click(Form1->Button4);
+  EXPECT_EQ(Form1->Battle().FighterCount(SideDefenders), 0);
+  EXPECT_EQ(TextOf(Native(*Form1->Memo2)), "");
+  EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 1);
+}
+
+TEST_F(WindowTest, RefusesWhatCannotBeAdded) {
+  struct TCase {
+    int Side;
+    const char* Name;
+    const char* ClassName;
+    const char* Level;
+    std::vector<std::string> Said;
+  };
+  std::string longName;
+  for (int i = 0; i <= tarvela::MaxNameLength; ++i) longName += "Щ";
+  const TCase cases[] = {
+      {SideAttackers, "Альфа", "воин", "1", {"«КЛАСС»", "«АТАКУЮЩИЕ»", "«воин»"}},
+      {SideDefenders, "Бета", "", "1", {"Не выбран класс", "«ЗАЩИЩАЮЩИЕСЯ»"}},
+      {SideDefenders, "Бета", "боец", "9", {"«УРОВЕНЬ»", "«9»", "ВК или число от 1 до 7"}},
+      {SideAttackers, "Альфа", "маг", "", {"Не выбран уровень", "«АТАКУЮЩИЕ»"}},
+      {SideAttackers, longName.c_str(), "маг", "ВК", {"«ИМЯ»", "200 знаков", "не больше 199"}},
+  };
+  AddDefender("Полк", "маг", "7");
+  for (const TCase& each : cases) {
+    SCOPED_TRACE(each.Said.front());
+    const bool attacker = each.Side == SideAttackers;
+    TEdit* name = attacker ? Form1->Edit1 : Form1->Edit2;
+    name->SetText(each.Name);  // pasted: a long name is not typed key by key
+    TComboBox* classBox = attacker ? Form1->ComboBox1 : Form1->ComboBox3;
+    TComboBox* levelBox = attacker ? Form1->ComboBox2 : Form1->ComboBox4;
+    EraseField(classBox);
+    TypeText(classBox, each.ClassName);
+    EraseField(levelBox);
+    TypeText(levelBox, each.Level);
+    const auto lines1 = LinesOf(Form1->Memo1);
+    const auto lines2 = LinesOf(Form1->Memo2);
+
+    Click(attacker ? Form1->Button1 : Form1->Button5);
+
+    const std::vector<TMessageBox> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(boxes[0].Caption, "Генератор Битв Тарвелы.");
+    for (const std::string& part : each.Said) {
+      EXPECT_NE(boxes[0].Text.find(part), std::string::npos) << boxes[0].Text;
+    }
+    EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 0);
+    EXPECT_EQ(Form1->Battle().FighterCount(SideDefenders), 1);
+    EXPECT_EQ(LinesOf(Form1->Memo1), lines1);
+    EXPECT_EQ(LinesOf(Form1->Memo2), lines2);
+    EXPECT_EQ(TextOf(Native(*name)), each.Name);
+  }
+
+  // A lone surrogate typed into a name is no character: refused, not
+  // taken changed.
+  EraseField(Form1->Edit1);
+  for (wchar_t unit : {L'A', wchar_t{0xD800}, L'B'}) {
+    SendMessageW(Native(*Form1->Edit1), WM_CHAR, unit, 1);
+  }
+  EraseField(Form1->ComboBox1);
+  TypeText(Form1->ComboBox1, "маг");
+  Click(Form1->Button1);
+  const std::vector<TMessageBox> boxes = TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].Text.find("нельзя сохранить"), std::string::npos) << boxes[0].Text;
+  EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 0);
+}
+
+// --- A battle -----------------------------------------------------------------
+
+struct TBattleCase {
+  std::uint32_t Seed;
+  std::vector<std::string> Attackers, Defenders;
+};
+
+void Enter(const std::string& fighter, bool attacker) {
+  // "Name:class:level", split at the last two colons as the command line does.
+  const std::size_t levelColon = fighter.rfind(':');
+  const std::size_t classColon = fighter.rfind(':', levelColon - 1);
+  const std::string name = fighter.substr(0, classColon);
+  const std::string className = fighter.substr(classColon + 1, levelColon - classColon - 1);
+  const std::string level = fighter.substr(levelColon + 1);
+  (attacker ? AddAttacker : AddDefender)(name, className, level);
+}
+
+void PlayInWindow(const TBattleCase& battle) {
+  for (const std::string& fighter : battle.Attackers) Enter(fighter, true);
+  for (const std::string& fighter : battle.Defenders) Enter(fighter, false);
+  Form1->Battle().Source().Seed(battle.Seed);
+  ShowSheet(Form1->TabSheet2);
+  Click(Form1->Button6);
+}
+
+TEST_F(WindowTest, BattleMatchesTheCommandLine) {
+  const TBattleCase cases[] = {
+      {20240601, {"Альфа:маг:ВК", "Бета:боец:3", "Гамма:вампир:7"},
+       {"Дельта:вампир:1", "Эпсилон:маг:5", "Зета:боец:2"}},
+      {7, {}, {"Дельта:маг:4"}},
+      {0, {":вампир:ВК", "Сэр: Ланс:боец:1"}, {"Ива:маг:2", "Ясень:маг:2"}},
+  };
+  for (const TBattleCase& battle : cases) {
+    SCOPED_TRACE(battle.Seed);
+    ResetWindow();
+    PlayInWindow(battle);
+
+    std::vector<std::string> arguments{"--json", "-s", std::to_string(battle.Seed)};
+    for (const std::string& fighter : battle.Attackers) arguments.insert(arguments.end(), {"-a", fighter});
+    for (const std::string& fighter : battle.Defenders) arguments.insert(arguments.end(), {"-d", fighter});
+    const TRun cli = RunProgram(TARVELA_CLI, arguments);
+    ASSERT_EQ(cli.ExitCode, 0u) << cli.Output;
+    const auto json = nlohmann::json::parse(cli.Output);
+
+    EXPECT_EQ(LinesOf(Form1->Memo3), json["log"].get<std::vector<std::string>>());
+    const auto results = LinesOf(Form1->Memo4);
+    EXPECT_EQ(results, json["results"].get<std::vector<std::string>>());
+    EXPECT_EQ(results.size(), 5 + battle.Attackers.size() + battle.Defenders.size());
+    // The battle leaves the rosters' lists alone and "Битва" in front.
+    EXPECT_EQ(LinesOf(Form1->Memo1).size(), battle.Attackers.size());
+    EXPECT_EQ(Form1->PageControl1->ActivePage(), Form1->TabSheet2);
+    EXPECT_TRUE(IsWindowVisible(Native(*Form1->TabSheet2)));
+    EXPECT_FALSE(IsWindowVisible(Native(*Form1->TabSheet3)));
+  }
+}
+
+TEST_F(WindowTest, PicturesOfTheTabSheets) {
+  PlayInWindow({20240601,
+                {"Альфа:маг:ВК", "Бета:боец:3", "Гамма:вампир:7"},
+                {"Дельта:вампир:1", "Эпсилон:маг:5", "Зета:боец:2"}});
+  for (TTabSheet* sheet : {Form1->TabSheet1, Form1->TabSheet2, Form1->TabSheet3}) {
+    ShowSheet(sheet);
+    const std::wstring file =
+        WindowsPath(std::string(TARVELA_PICTURE_DIR) + "/window-" + sheet->Name() + ".png");
+    EXPECT_NO_THROW(SavePicture(Native(*Form1), file));
+    EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
+  ShowSheet(Form1->TabSheet1);
+}
+
+// --- Scaling ------------------------------------------------------------------
+
+TEST_F(WindowTest, ScalesToTheDotsPerInchOfItsMonitor) {
+  const HWND window = Native(*Form1);
+  // As Windows tells a window moved to a monitor of twice the dots per inch.
+  const auto change = [&](int dpi) {
+    RECT suggested{Scale(171, dpi), Scale(134, dpi), 0, 0};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  };
+  change(192);
+  RECT inside{};
+  GetClientRect(window, &inside);
+  EXPECT_EQ(inside.right, 2 * 815);
+  EXPECT_EQ(inside.bottom, 2 * 525);
+  for (const char* name : {"Edit1", "Memo2", "Button5", "Label8"}) {
+    SCOPED_TRACE(name);
+    const TControlDescription* entry = nullptr;
+    for (const TControlDescription& each : Form1Description.Controls) {
+      if (each.Name == name) entry = &each;
+    }
+    const RECT place = PlaceOf(ByName(name));
+    EXPECT_EQ(place.left, 2 * entry->Bounds.Left);
+    EXPECT_EQ(place.right - place.left, 2 * entry->Bounds.Width);
+    EXPECT_EQ(FontOf(ByName(name)).lfHeight, 2 * entry->Font->Height);
+  }
+  change(96);
+  GetClientRect(window, &inside);
+  EXPECT_EQ(inside.right, 815);
+  EXPECT_EQ(PlaceOf(ByName("Button5")).left, 416);
+  EXPECT_EQ(FontOf(ByName("Button5")).lfHeight, -16);
+}
+
+// --- The toolkit's events -------------------------------------------------------
+
+TEST_F(WindowTest, AnEscapingExceptionIsShownAndTheWindowGoesOn) {
+  struct TCase {
+    std::function<void()> Throw;
+    std::string Shown;
+  };
+  const TCase cases[] = {
+      {[] { throw Exception("Нет памяти"); }, "Нет памяти"},
+      {[] { throw std::runtime_error("сбой"); }, "сбой"},
+      {[] { throw 42; }, ""},
+  };
+  const TNotifyEvent original = Form1->Button3->OnClick;
+  for (const TCase& each : cases) {
+    SCOPED_TRACE(each.Shown);
+    Form1->Button3->OnClick = [&](TObject*) { each.Throw(); };
+    Click(Form1->Button3);
+    const std::vector<TMessageBox> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(boxes[0].Caption, Application->Title());
+    EXPECT_EQ(boxes[0].Text, each.Shown);
+  }
+  Form1->Button3->OnClick = original;
+  // The window still works.
+  AddAttacker("Альфа", "маг", "ВК");
+  EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 1);
+  Click(Form1->Button3);
+  EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 0);
+}
+
+// The real program: started as a user starts it, its window closed as the
+// user closes it, it ends with status 0.
+TEST(Program, StartsAndEndsWithStatusZeroWhenClosed) {
+  const std::wstring program = WindowsPath(TARVELA_WINDOW_EXE);
+  std::wstring commandLine = L"\"" + program + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             nullptr, &startup, &process));
+  // Its window, once it is up.
+  struct TSearch {
+    DWORD Process;
+    HWND Found;
+  } search{process.dwProcessId, nullptr};
+  for (int tries = 0; tries < 300 && search.Found == nullptr; ++tries) {
+    Sleep(50);
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto* wanted = reinterpret_cast<TSearch*>(data);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          if (owner == wanted->Process && IsWindowVisible(window)) wanted->Found = window;
+          return wanted->Found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+  }
+  ASSERT_NE(search.Found, nullptr);
+  EXPECT_EQ(TextOf(search.Found), "Генератор Битв Тарвелы.");
+  PostMessageW(search.Found, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+  DWORD status = 1;
+  GetExitCodeProcess(process.hProcess, &status);
+  EXPECT_EQ(status, 0u);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+}  // namespace
