@@ -3,7 +3,6 @@
 
 #include "toolkit/application.h"
 
-
 #include "toolkit/win32/dpi.h"
 #include "toolkit/win32/native.h"
 
@@ -24,9 +23,10 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   if (system_ != nullptr) return;
   DeclareDpiAwareness();
-  // The classes of the tab control and the standard controls, in the
-  // themed look that the program's manifest asks for.
-  INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+  // The classes of the tab control, the progress bar and the standard
+  // controls, in the themed look that the program's manifest asks for.
+  INITCOMMONCONTROLSEX classes{sizeof classes,
+                               ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
   // The icon resource MAINICON, when the program has one, is every
   // window's through the class of our windows.

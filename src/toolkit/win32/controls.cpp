@@ -24,34 +24,6 @@ TPeerClass& PeerOf(const TControl& control) {
 
 HWND ParentHandle(const TControl& parent) { return Native(parent); }
 
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-// Windows' text boxes break lines with "\r\n"; the toolkit with '\n'.
-std::wstring WithCrLf(std::string_view text) {
-  std::wstring wide = Wide(text);
-  std::wstring result;
-  result.reserve(wide.size() + wide.size() / 16);
-  for (wchar_t c : wide) {
-    if (c == L'\n') result.push_back(L'\r');
-    result.push_back(c);
-  }
-  return result;
-}
-
-std::string WithoutCr(const std::wstring& text) {
-  std::wstring result;
-  result.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
-    result.push_back(text[i]);
-  }
-  return Utf8(result);
-}
-
 HFONT MakeFont(const TFontDescription& described, int dpi) {
   LOGFONTW font{};
   font.lfHeight = Scale(described.Height, dpi);
@@ -73,7 +45,12 @@ LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     bool handled = false;
     switch (message) {
       case WM_COMMAND:
-        // A control's notification; menus and accelerators send none here.
+        // A menu item chosen, from its menu or by its shortcut.
+        if (lParam == 0) {
+          if (ChooseMenuItem(LOWORD(wParam))) return 0;
+          break;
+        }
+        // A control's notification.
         if (TPeer* sender = PeerOf(reinterpret_cast<HWND>(lParam))) {
           Dispatch([&] { sender->Command(HIWORD(wParam)); });
           return 0;
@@ -131,7 +108,8 @@ TPeer* PeerOf(HWND window) {
 }
 
 TPeer::~TPeer() {
-  if (handle_ != nullptr) {
+  // A secondary window's windows are gone already when its owner went first.
+  if (handle_ != nullptr && PeerOf(handle_) == this) {
     RemovePropW(handle_, PeerProperty);
     DestroyWindow(handle_);
   }
@@ -245,6 +223,10 @@ TEdit::TEdit(TControl& parent)
 }
 
 std::string TEdit::Text() const { return Utf8(WindowText(Native(*this))); }
+
+void TEdit::SetReadOnly(bool readOnly) {
+  SendMessageW(Native(*this), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+}
 
 void TEdit::SetText(std::string_view text) { SetWindowTextW(Native(*this), Wide(text).c_str()); }
 
@@ -392,6 +374,7 @@ class TMemoPeer final : public TPeer {
                   ES_AUTOVSCROLL | ES_WANTRETURN;
     if (scrollBars == TMemo::ssVertical || scrollBars == TMemo::ssBoth) style |= WS_VSCROLL;
     if (scrollBars == TMemo::ssHorizontal || scrollBars == TMemo::ssBoth) style |= WS_HSCROLL;
+    if (readOnly) style |= ES_READONLY;
     Create(WC_EDITW, style, WS_EX_CLIENTEDGE, ParentHandle(parent_), &parent_.Peer());
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
     SetWindowSubclass(Handle(), MemoProc, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -400,6 +383,9 @@ class TMemoPeer final : public TPeer {
   }
 
   void PostFlush() const { PostMessageW(Handle(), FlushMessage, 0, 0); }
+
+  // Kept for the window made again.
+  bool readOnly = false;
 
  private:
   void Detach() {
@@ -428,6 +414,11 @@ TMemo::TMemo(TControl& parent) : TControl(std::make_unique<TMemoPeer>(*this, par
 
 void TMemo::SetScrollBars(TScrollStyle scrollBars) { PeerOf<TMemoPeer>(*this).Make(scrollBars); }
 
+void TMemo::SetReadOnly(bool readOnly) {
+  PeerOf<TMemoPeer>(*this).readOnly = readOnly;
+  SendMessageW(Native(*this), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
+}
+
 namespace {
 
 // The lines a text: between line breaks, a break at the very end opening
@@ -452,7 +443,7 @@ std::string TMemo::ShownLine(int index) const {
   return std::string(SplitLines(text)[static_cast<std::size_t>(index)]);
 }
 
-std::string TMemo::ShownText() const { return WithoutCr(WindowText(Native(*this))); }
+std::string TMemo::ShownText() const { return Utf8WithoutCr(WindowText(Native(*this))); }
 
 namespace {
 
@@ -466,14 +457,14 @@ void CaretToEnd(HWND window) {
 
 void TMemo::ReplaceShown(const std::string& text) {
   const HWND window = Native(*this);
-  SetWindowTextW(window, WithCrLf(text).c_str());
+  SetWindowTextW(window, WideWithCrLf(text).c_str());
   CaretToEnd(window);
 }
 
 void TMemo::AppendShown(const std::string& text) {
   const HWND window = Native(*this);
   const std::wstring shown = WindowText(window);
-  std::wstring added = WithCrLf(text);
+  std::wstring added = WideWithCrLf(text);
   // Text at the end that no line break closes, typed by the user, ends
   // here; the new lines start below it.
   if (!shown.empty() && shown.back() != L'\n') added.insert(0, L"\r\n");

@@ -64,12 +64,12 @@ int DpiAt(POINT point) {
   return SystemDpi();
 }
 
-RECT FrameAround(SIZE inside, DWORD style, DWORD exStyle, int dpi) {
+RECT FrameAround(SIZE inside, DWORD style, DWORD exStyle, bool menu, int dpi) {
   RECT frame{0, 0, inside.cx, inside.cy};
   using TAdjust = BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT);
   static auto* const adjust = User32Function<TAdjust>("AdjustWindowRectExForDpi");
-  if (adjust == nullptr || !adjust(&frame, style, FALSE, exStyle, static_cast<UINT>(dpi))) {
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  if (adjust == nullptr || !adjust(&frame, style, menu, exStyle, static_cast<UINT>(dpi))) {
+    AdjustWindowRectEx(&frame, style, menu, exStyle);
   }
   return frame;
 }

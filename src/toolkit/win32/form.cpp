@@ -1,8 +1,10 @@
 // The window on Windows: a top-level window of our own class around the
-// controls. Its closing asks the form's OnClose; with a fixed inside it
-// keeps its size; it scales itself and every control when it moves to a
-// monitor of other dots per inch; and it moves the keyboard focus along
-// the tab order.
+// controls, with the menu bar, when it has one, above them. Its closing
+// asks the form's OnClose; with a fixed inside it keeps its size; it scales
+// itself and every control when it moves to a monitor of other dots per
+// inch; it moves the keyboard focus along the tab order and turns its menu
+// items' shortcuts into their commands. A secondary window is owned by its
+// owner's: Windows keeps it above that window and destroys it with it.
 
 #include "toolkit/form.h"
 
@@ -20,8 +22,33 @@ bool TakesFocus(HWND window) { return IsWindowVisible(window) && IsWindowEnabled
 
 class TFormPeer final : public TPeer {
  public:
-  explicit TFormPeer(TForm& form) : TPeer(form), form_(form) {
-    Create(ContainerClass(), FormStyle, FormExStyle, nullptr, nullptr);
+  TFormPeer(TForm& form, HWND owner) : TPeer(form), form_(form), owned_(owner != nullptr) {
+    Create(ContainerClass(), FormStyle, FormExStyle, owner, nullptr);
+  }
+  ~TFormPeer() override {
+    if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
+  }
+
+  HMENU MenuBar() {
+    if (GetMenu(Handle()) == nullptr) SetMenu(Handle(), CreateMenu());
+    return GetMenu(Handle());
+  }
+
+  void AddAccelerator(const ACCEL& accelerator) {
+    acceleratorList_.push_back(accelerator);
+    if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
+    accelerators_ = CreateAcceleratorTableW(acceleratorList_.data(),
+                                            static_cast<int>(acceleratorList_.size()));
+  }
+  HACCEL Accelerators() const { return accelerators_; }
+
+  // What the menu bar adds to the frame's height, 0 without one.
+  int MenuHeight(int dpi) const {
+    if (GetMenu(Handle()) == nullptr) return 0;
+    const SIZE any{100, 100};
+    const RECT with = FrameAround(any, FormStyle, FormExStyle, true, dpi);
+    const RECT without = FrameAround(any, FormStyle, FormExStyle, false, dpi);
+    return (with.bottom - with.top) - (without.bottom - without.top);
   }
 
   void Locate(const TBounds& frame, std::optional<std::pair<int, int>> inside) {
@@ -33,10 +60,11 @@ class TFormPeer final : public TPeer {
 
   void Rescale(int dpi) override {
     TPeer::Rescale(dpi);
-    SIZE outer{Scale(frame_.Width, dpi), Scale(frame_.Height, dpi)};
+    // The window grows by its menu bar: the inside keeps its size.
+    SIZE outer{Scale(frame_.Width, dpi), Scale(frame_.Height, dpi) + MenuHeight(dpi)};
     if (inside_) {
       const RECT around = FrameAround({Scale(inside_->first, dpi), Scale(inside_->second, dpi)},
-                                      FormStyle, FormExStyle, dpi);
+                                      FormStyle, FormExStyle, GetMenu(Handle()) != nullptr, dpi);
       outer = {around.right - around.left, around.bottom - around.top};
     }
     // The size that WM_GETMINMAXINFO then holds the window to.
@@ -61,8 +89,9 @@ class TFormPeer final : public TPeer {
       case WM_CLOSE:
         if (form_.DoClose()) {
           ShowWindow(Handle(), SW_HIDE);
-          // As the last window of ours goes, so does the program.
-          if (!AnyFormVisible()) PostQuitMessage(0);
+          // As the last of the program's main windows goes, so does the
+          // program; a secondary window only hides.
+          if (!owned_ && !AnyMainFormVisible()) PostQuitMessage(0);
         }
         return true;
       case WM_GETMINMAXINFO:
@@ -145,12 +174,13 @@ class TFormPeer final : public TPeer {
   int color = COLOR_BTNFACE;
 
  private:
-  static bool AnyFormVisible() {
+  static bool AnyMainFormVisible() {
     bool visible = false;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM found) -> BOOL {
-          if (IsWindowVisible(window) && dynamic_cast<TFormPeer*>(PeerOf(window)) != nullptr) {
+          const auto* form = dynamic_cast<TFormPeer*>(PeerOf(window));
+          if (IsWindowVisible(window) && form != nullptr && !form->owned_) {
             *reinterpret_cast<bool*>(found) = true;
           }
           return TRUE;
@@ -179,6 +209,9 @@ class TFormPeer final : public TPeer {
   }
 
   TForm& form_;
+  bool owned_;
+  std::vector<ACCEL> acceleratorList_;
+  HACCEL accelerators_ = nullptr;
   TBounds frame_{};
   std::optional<std::pair<int, int>> inside_;
   SIZE outer_{};
@@ -189,12 +222,44 @@ TFormPeer& FormPeerOf(const TForm& form) { return static_cast<TFormPeer&>(form.P
 
 }  // namespace
 
+namespace {
+
+bool Pressed(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// Keys that an edit field does something with itself, which no menu's
+// shortcut takes from it: typing and moving, and copying, cutting,
+// pasting, undoing and selecting all.
+bool EditKeepsKey(HWND focus, WPARAM key) {
+  wchar_t className[16]{};
+  GetClassNameW(focus, className, 16);
+  if (lstrcmpiW(className, WC_EDITW) != 0) return false;
+  const bool control = Pressed(VK_CONTROL);
+  if (Pressed(VK_MENU)) return false;
+  if (!control) return key < VK_F1 || key > VK_F24;
+  switch (key) {
+    case 'A': case 'C': case 'V': case 'X': case 'Y': case 'Z':
+    case VK_INSERT: case VK_DELETE: case VK_BACK:
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool HandleNavigation(const MSG& message) {
-  if (message.message != WM_KEYDOWN) return false;
-  auto* form = dynamic_cast<TFormPeer*>(PeerOf(GetAncestor(message.hwnd, GA_ROOT)));
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+  const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+  auto* form = dynamic_cast<TFormPeer*>(PeerOf(root));
   if (form == nullptr) return false;
-  const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-  const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+  if (form->Accelerators() != nullptr && !EditKeepsKey(message.hwnd, message.wParam)) {
+    MSG translated = message;
+    if (TranslateAcceleratorW(root, form->Accelerators(), &translated) != 0) return true;
+  }
+  if (message.message != WM_KEYDOWN) return false;
+  const bool control = Pressed(VK_CONTROL);
+  const bool alt = Pressed(VK_MENU);
   if (message.wParam == VK_TAB && !control && !alt) {
     form->MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
     return true;
@@ -207,17 +272,20 @@ bool HandleNavigation(const MSG& message) {
   return false;
 }
 
-TForm::TForm(TComponent* /*Owner*/, const TFormDescription& description)
-    : TControl(std::make_unique<TFormPeer>(*this)) {
+HMENU MenuBarOf(TForm& form) { return FormPeerOf(form).MenuBar(); }
+
+void AddAccelerator(TForm& form, const ACCEL& accelerator) {
+  FormPeerOf(form).AddAccelerator(accelerator);
+}
+
+TForm::TForm(TComponent* Owner, const TFormDescription& description)
+    : TControl(std::make_unique<TFormPeer>(
+          *this, dynamic_cast<TForm*>(Owner) != nullptr ? Native(*dynamic_cast<TForm*>(Owner))
+                                                         : nullptr)) {
   Build(description);
 }
 
-std::string TForm::Caption() const {
-  const HWND window = Native(*this);
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return Utf8(text);
-}
+std::string TForm::Caption() const { return Utf8(WindowText(Native(*this))); }
 
 void TForm::Show() {
   const HWND window = Native(*this);
@@ -241,6 +309,10 @@ void TForm::SetColor(TColor color) {
   if (color == clWindow) peer.color = COLOR_WINDOW;
   if (color == clWindowText) peer.color = COLOR_WINDOWTEXT;
   InvalidateRect(Native(*this), nullptr, TRUE);
+}
+
+int TForm::MenuHeight() const {
+  return FormPeerOf(*this).MenuHeight(DpiOf(Native(*this)));
 }
 
 void TForm::Place(const TBounds& frame, std::optional<std::pair<int, int>> fixedInside) {

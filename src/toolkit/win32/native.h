@@ -22,12 +22,23 @@
 // After <windows.h>, which it needs.
 #include <commctrl.h>
 
+// <windows.h> would rename TCanvas::TextOut where it is called or
+// overridden; the backend calls TextOutW by its own name.
+#undef TextOut
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 std::wstring Wide(std::string_view text);
 std::string Utf8(std::wstring_view text);
+// The same across a boundary that breaks lines with "\r\n" (text boxes, the
+// clipboard) where the toolkit breaks them with '\n'.
+std::wstring WideWithCrLf(std::string_view text);
+std::string Utf8WithoutCr(std::wstring_view text);
+
+// The text a window shows.
+std::wstring WindowText(HWND window);
 
 // A value in the form's pixels, at the dots per inch given.
 inline int Scale(int value, int dpi) { return MulDiv(value, dpi, USER_DEFAULT_SCREEN_DPI); }
@@ -90,11 +101,23 @@ const wchar_t* ContainerClass();
 // The peer of a window made by Create, or null for any other window.
 TPeer* PeerOf(HWND window);
 
-// Keyboard navigation between a form's controls: Tab and Shift+Tab go along
-// the tab order, Enter on a focused button presses it. Returns true when it
-// has handled the message, which then goes no further. The message loop
-// passes every message here first; tests pumping messages do the same.
+// Keyboard navigation between a form's controls: a menu item's shortcut
+// chooses it, Tab and Shift+Tab go along the tab order, Enter on a focused
+// button presses it. Returns true when it has handled the message, which
+// then goes no further. The message loop passes every message here first;
+// tests pumping messages do the same.
 bool HandleNavigation(const MSG& message);
+
+// A form's menu bar, made and attached to the window on first use.
+HMENU MenuBarOf(TForm& form);
+// A menu item's shortcut, in the form's table of accelerators.
+void AddAccelerator(TForm& form, const ACCEL& accelerator);
+// Runs the menu item of that command, as WM_COMMAND from a menu or an
+// accelerator names it; false when no item has it.
+bool ChooseMenuItem(WORD command);
+
+// Writes a bitmap as a PNG file; false when it cannot be written.
+bool SaveBitmapAsPng(HBITMAP bitmap, const std::wstring& file);
 
 inline HWND Native(const TControl& control) { return control.Peer().Handle(); }
 

@@ -1,6 +1,6 @@
 // The one conversion between the toolkit's UTF-8 and the UTF-16 of the
-// Win32 functions. A stray byte in UTF-8 becomes U+FFFD on its way to a
-// window.
+// Win32 functions, with the line breaks of either side. A stray byte in
+// UTF-8 becomes U+FFFD on its way to a window.
 
 #include <climits>
 
@@ -44,4 +44,32 @@ std::string Utf8(std::wstring_view text) {
     }
   }
   return out;
+}
+
+std::wstring WideWithCrLf(std::string_view text) {
+  const std::wstring wide = Wide(text);
+  std::wstring result;
+  result.reserve(wide.size() + wide.size() / 16);
+  for (wchar_t c : wide) {
+    if (c == L'\n') result.push_back(L'\r');
+    result.push_back(c);
+  }
+  return result;
+}
+
+std::string Utf8WithoutCr(std::wstring_view text) {
+  std::wstring result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
+    result.push_back(text[i]);
+  }
+  return Utf8(result);
+}
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
 }

@@ -1,9 +1,5 @@
 #include "support.h"
 
-// The image codecs' class and interface identifiers, defined here once.
-#include <initguid.h>
-#include <wincodec.h>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -241,26 +237,6 @@ TRun RunProgram(std::string_view program, const std::vector<std::string>& argume
   return run;
 }
 
-namespace {
-
-void Check(HRESULT result, const char* what) {
-  if (FAILED(result)) {
-    throw std::runtime_error(std::string(what) + " failed: " + std::to_string(result));
-  }
-}
-
-template <class T>
-struct TReleased {
-  T* Object = nullptr;
-  ~TReleased() {
-    if (Object != nullptr) Object->Release();
-  }
-  T** operator&() { return &Object; }
-  T* operator->() const { return Object; }
-};
-
-}  // namespace
-
 void SavePicture(HWND window, const std::wstring& file) {
   RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Pump();
@@ -287,28 +263,7 @@ void SavePicture(HWND window, const std::wstring& file) {
   DeleteDC(memory);
   ReleaseDC(window, screen);
 
-  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  TReleased<IWICImagingFactory> factory;
-  Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                         IID_IWICImagingFactory, reinterpret_cast<void**>(&factory)),
-        "WIC");
-  TReleased<IWICBitmap> source;
-  Check(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha, &source),
-        "CreateBitmapFromHBITMAP");
+  const bool saved = SaveBitmapAsPng(bitmap, file);
   DeleteObject(bitmap);
-  TReleased<IWICStream> stream;
-  Check(factory->CreateStream(&stream), "CreateStream");
-  Check(stream->InitializeFromFilename(file.c_str(), GENERIC_WRITE), "opening the picture file");
-  TReleased<IWICBitmapEncoder> encoder;
-  Check(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder), "CreateEncoder");
-  Check(encoder->Initialize(stream.Object, WICBitmapEncoderNoCache), "encoder");
-  TReleased<IWICBitmapFrameEncode> frame;
-  Check(encoder->CreateNewFrame(&frame, nullptr), "CreateNewFrame");
-  Check(frame->Initialize(nullptr), "frame");
-  Check(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height)), "SetSize");
-  WICPixelFormatGUID pixelFormat = GUID_WICPixelFormat24bppBGR;
-  Check(frame->SetPixelFormat(&pixelFormat), "SetPixelFormat");
-  Check(frame->WriteSource(source.Object, nullptr), "WriteSource");
-  Check(frame->Commit(), "frame Commit");
-  Check(encoder->Commit(), "encoder Commit");
+  if (!saved) throw std::runtime_error("the picture could not be written");
 }

@@ -44,7 +44,8 @@ TEST_F(WindowTest, OpensAsDescribed) {
   EXPECT_EQ(Form1->Caption(), "Генератор Битв Тарвелы.");
   EXPECT_EQ(TextOf(window), "Генератор Битв Тарвелы.");
 
-  // The inside fits the page control; the frame is what the system adds.
+  // The inside fits the page control; the frame is what the system adds,
+  // with the menu bar above the inside.
   RECT inside{};
   GetClientRect(window, &inside);
   EXPECT_EQ(inside.right, 815);
@@ -52,7 +53,8 @@ TEST_F(WindowTest, OpensAsDescribed) {
   RECT outer{};
   GetWindowRect(window, &outer);
   RECT expected{0, 0, 815, 525};
-  AdjustWindowRectEx(&expected, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+  AdjustWindowRectEx(&expected, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                     GetMenu(window) != nullptr,
                      static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
   EXPECT_EQ(outer.right - outer.left, expected.right - expected.left);
   EXPECT_EQ(outer.bottom - outer.top, expected.bottom - expected.top);
