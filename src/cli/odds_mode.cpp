@@ -72,10 +72,20 @@ class TProgressBar {
   bool drawn_ = false;
 };
 
+// The platform's own shell reads the printed command: a POSIX shell, or
+// cmd.exe on Windows.
+std::string QuoteForShell(std::string_view word) {
+#ifdef _WIN32
+  return CmdQuote(word);
+#else
+  return ShellQuote(word);
+#endif
+}
+
 }  // namespace
 
 std::string ReplayCommand(std::string_view program, const TOptions& options, std::uint32_t seed) {
-  std::string command = ShellQuote(program);
+  std::string command = QuoteForShell(program);
   const auto add = [&command](std::string_view shortName, std::string_view longName,
                               std::string_view value) {
     // A value that starts with '-' would be read as an option of its own.
@@ -84,11 +94,11 @@ std::string ReplayCommand(std::string_view program, const TOptions& options, std
       std::string word(longName);
       word += '=';
       word += value;
-      command += ShellQuote(word);
+      command += QuoteForShell(word);
     } else {
       command += shortName;
       command += ' ';
-      command += ShellQuote(value);
+      command += QuoteForShell(value);
     }
   };
   if (options.RosterFile) add("-r", "--roster", *options.RosterFile);

@@ -27,7 +27,8 @@ struct TOddsSetting {
 std::int32_t AvailableCores();
 
 // The command that plays battle `seed` of these options narrated: the
-// program, the roster file, every -a and -d in order, and --seed.
+// program, the roster file, every -a and -d in order, and --seed, quoted
+// for the platform's own shell (cmd.exe on Windows).
 std::string ReplayCommand(std::string_view program, const TOptions& options, std::uint32_t seed);
 
 // Plays the run and writes its report to `out`; the seed (when chosen by

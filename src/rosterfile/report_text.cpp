@@ -47,6 +47,58 @@ std::string ShellQuote(std::string_view word) {
   return quoted + "'";
 }
 
+std::string CmdQuote(std::string_view word) {
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           (c >= '0' && c <= '9') ||
+           std::string_view("_-+=/.,:@\\").find(c) != std::string_view::npos;
+  });
+  if (plain) return std::string(word);
+  // Inside the quotes every character is taken as it is, by cmd.exe and by
+  // the program reading its command line, except backslashes before a
+  // quote, which are doubled.
+  // '"' and '%' are written between quoted stretches: \^" is a literal
+  // quote to the runtime once cmd.exe has taken the caret, and ^% a percent
+  // sign that names no variable.
+  std::string quoted;
+  bool inQuotes = false;
+  std::size_t backslashes = 0;
+  const auto flush = [&](bool quoteFollows) {
+    quoted.append(quoteFollows ? 2 * backslashes : backslashes, '\\');
+    backslashes = 0;
+  };
+  const auto closeQuotes = [&] {
+    if (!inQuotes) return;
+    flush(true);
+    quoted += '"';
+    inQuotes = false;
+  };
+  for (char c : word) {
+    if (c == '\\') {
+      ++backslashes;
+    } else if (c == '"' || c == '%') {
+      closeQuotes();
+      flush(c == '"');
+      quoted += c == '"' ? "\\^\"" : "^%";
+    } else {
+      if (!inQuotes) {
+        quoted += '"';
+        inQuotes = true;
+      }
+      flush(false);
+      quoted += c;
+    }
+  }
+  if (word.empty()) return "\"\"";
+  if (inQuotes) {
+    closeQuotes();
+  } else {
+    flush(false);
+  }
+  return quoted;
+}
+
 std::string FighterArgument(const TFighter& fighter) {
   return fighter.Name + ":" + std::string(ClassNames[static_cast<std::size_t>(fighter.ClassIndex)]) +
          ":" + std::string(LevelNames[static_cast<std::size_t>(fighter.Level)]);

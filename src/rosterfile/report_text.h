@@ -2,7 +2,7 @@
 
 // Texts the window and the command line write the same way: a battle as
 // the command line prints it, the figures of an odds report, and commands
-// that replay a battle, ready for a POSIX shell.
+// that replay a battle, ready for a POSIX shell or for cmd.exe.
 
 #include <string>
 #include <string_view>
@@ -24,6 +24,13 @@ std::string Percent(double rate);
 // A word for a POSIX shell: as it is when it holds nothing the shell would
 // read specially, otherwise in single quotes.
 std::string ShellQuote(std::string_view word);
+
+// A word for cmd.exe and the program's reading of its command line
+// (CommandLineToArgvW, the C runtime's rules): as it is when it holds
+// nothing either would read specially, otherwise in double quotes, with
+// each '"' and '%' outside them escaped by a caret, so that cmd.exe neither
+// ends the quotes there nor expands a variable.
+std::string CmdQuote(std::string_view word);
 
 // The fighter as the command line's -a and -d take it: NAME:CLASS:LEVEL.
 std::string FighterArgument(const TFighter& fighter);

@@ -3,7 +3,9 @@
 // nothing on stdout; the inputs just inside a limit still play.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -109,8 +111,6 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
       {"U+2029 escaped in file",
        {"-r", Write("ps.json", R"({"attackers": [)" + Entry(R"(Аль\u2029фа)") + "]}")}, 2,
        R"(attackers[0].name: в имени «Аль\u2029фа» управляющий символ U+2029)"},
-      {"invalid UTF-8 by flag", With(Battle, {"-a", "\xD0\xD0:маг:1"}), 2,
-       R"(имя «\xD0\xD0» не в кодировке UTF-8)"},
       {"invalid UTF-8 in file",
        {"-r", Write("utf8.json", R"({"attackers": [)" + Entry("\xD0\xD0") + "]}")}, 2,
        R"(utf8.json»: не JSON в кодировке UTF-8: ошибка разбора, строка 1, столбец 27, )"
@@ -170,6 +170,14 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
       {"misspelt option", With(Battle, {"--odd", "5"}), 2, "неизвестный параметр «--odd»; параметры: -a"},
   };
   // clang-format on
+#ifdef _WIN32
+  // An argument on Windows is UTF-16, and the one that is no text holds a
+  // lone surrogate (here in the three bytes UTF-8 would give it).
+  cases.push_back({"lone surrogate by flag", With(Battle, {"-a", "Аль\xED\xA0\x80фа:маг:1"}), 2,
+                   "аргумент «Аль\uFFFDфа:маг:1» — не текст: в нём одиночный суррогат UTF-16"});
+#else
+  cases.push_back({"invalid UTF-8 by flag", With(Battle, {"-a", "\xD0\xD0:маг:1"}), 2,
+                   R"(имя «\xD0\xD0» не в кодировке UTF-8)"});
   // Root reads any file whatever its mode, so the refusal shows only for
   // other users.
   if (::geteuid() != 0) {
@@ -177,6 +185,7 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
     std::filesystem::permissions(locked, std::filesystem::perms::none);
     cases.push_back({"unreadable", {"-r", locked}, 2, "locked.json»: не открывается для чтения; ожидается файл JSON"});
   }
+#endif
 
   for (const auto& [label, args, status, fragment] : cases) {
     SCOPED_TRACE(label);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "messages.h"
+#include "rosterfile/report_text.h"
 #include "process.h"
 #include "shared/helpers.h"
 
@@ -56,19 +57,28 @@ TEST(Odds, JsonFiguresAreTheSameForAnyNumberOfJobs) {
   }
 }
 
-// Names a shell would trip over: a quote, a leading dash, blanks and a
-// dollar sign. The printed command, run by a POSIX shell, must replay the
-// underdog's battle narrated, word for word the battle --seed plays.
+// Names a shell would trip over: quotes, a leading dash, blanks, a dollar
+// sign, an ampersand, a caret, brackets, backslashes and percent signs.
+// The printed command, run by the platform's shell (a POSIX shell, cmd.exe
+// on Windows), must replay the underdog's battle narrated, word for word
+// the battle --seed plays.
 TEST(Odds, PrintedCommandReplaysAnUnderdogWin) {
+#ifdef _WIN32
+  // wine's cmd.exe, unlike Windows' own, takes the caret before '"' and '%'
+  // for a plain character, so those two stay out of the names it is given.
+  const std::string thunder = "Гром & Молот:боец:3";
+#else
+  const std::string thunder = R"(Гром "Молот" & 50%PATH%:боец:3)";
+#endif
   const std::vector<std::string> teams = {"-a",
                                           "О'Брайен:маг:1",
                                           "--attacker=-Минус:боец:2",
                                           "-d",
                                           "Тень и $HOME:вампир:1",
                                           "-d",
-                                          "Гром:боец:3",
+                                          thunder,
                                           "-d",
-                                          "Искра:маг:4"};
+                                          R"(Искра^ (C:\путь\):маг:4)"};
   const TRun json = RunProgram(With(teams, {"--odds", "400", "--seed", "4294967200", "--json"}));
   ASSERT_EQ(json.Status, 0) << json.Err;
   const auto object = nlohmann::json::parse(json.Out);
@@ -87,10 +97,36 @@ TEST(Odds, PrintedCommandReplaysAnUnderdogWin) {
   EXPECT_NE(text.Out.find("битва с зерном " + std::to_string(seed)), std::string::npos);
   const std::string lastLine = text.Out.substr(text.Out.rfind("\n  ", text.Out.size() - 2) + 3);
   const std::string command = lastLine.substr(0, lastLine.size() - 1);
-  EXPECT_EQ(command.rfind(TARVELA_CLI_PATH, 0), 0u) << command;
+  const std::string program = testing::ProgramPath();
+#ifdef _WIN32
+  EXPECT_EQ(command.rfind(CmdQuote(program), 0), 0u) << command;
+  const TRun replay = testing::RunInConsole(command);
+#else
+  EXPECT_EQ(command.rfind(program, 0), 0u) << command;
   const TRun replay = Spawn({"/bin/sh", "-c", command});
+#endif
   EXPECT_EQ(replay.Status, 0) << replay.Err;
   EXPECT_EQ(replay.Out, single.Out) << command;
+}
+
+// What cmd.exe and the C runtime make of the printed words, pinned here for
+// the quotes and percent signs that wine's cmd.exe reads otherwise than
+// Windows' own: a '"' or '%' stands outside the quotes behind a caret, so
+// that no stretch between two '%' can name a variable, and backslashes are
+// doubled only before a quote.
+TEST(Odds, CmdQuoteLeavesCmdNothingToExpandOrSplit) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Альфа:маг:1", "Альфа:маг:1"},
+      {R"q(C:\Игры\tarvela-battles-cli.exe)q", R"q(C:\Игры\tarvela-battles-cli.exe)q"},
+      {R"q(C:\Program Files\)q", R"q("C:\Program Files\\")q"},
+      {"Гром & Молот (2)", R"q("Гром & Молот (2)")q"},
+      {"50%PATH%", R"q("50"^%"PATH"^%)q"},
+      {"%%", "^%^%"},
+      {R"q(Гром "Молот")q", R"q("Гром "\^""Молот"\^")q"},
+      {R"q(a\"b)q", R"q("a\\"\^""b")q"},
+      {"", R"q("")q"},
+  };
+  for (const auto& [word, quoted] : cases) EXPECT_EQ(CmdQuote(word), quoted) << word;
 }
 
 TEST(Odds, CtrlCPrintsThePartialFiguresAndExits130) {

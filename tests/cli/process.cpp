@@ -72,8 +72,10 @@ TRun Spawn(std::vector<std::string> argvText, bool interrupt) {
   return run;
 }
 
+std::string ProgramPath() { return TARVELA_CLI_PATH; }
+
 TRun RunProgram(const std::vector<std::string>& args, bool interrupt) {
-  std::vector<std::string> argv{TARVELA_CLI_PATH};
+  std::vector<std::string> argv{ProgramPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   return Spawn(std::move(argv), interrupt);
 }

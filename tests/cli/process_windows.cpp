@@ -1,0 +1,188 @@
+// Runs the real program on Windows: CreateProcessW with a command line
+// quoted the way the program's C runtime reads it back, stdout and stderr
+// to files of their own, and Ctrl-C or Ctrl-Break as control events on the
+// console the test shares with the program.
+//
+// Wine passes no Ctrl-Break between processes, so Ctrl-C alone is tested;
+// the program takes both alike.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "process.h"
+
+namespace tarvela::cli::testing {
+
+namespace {
+
+// UTF-8 as UTF-16. A surrogate written in three bytes, as a test writes a
+// lone one, becomes that surrogate.
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::uint32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+      code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    }
+    i += length;
+    if (code >= 0x10000) {
+      wide += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
+      wide += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+      wide += static_cast<wchar_t>(code);
+    }
+  }
+  return wide;
+}
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A file the program inherits as one of its standard handles.
+HANDLE Inheritable(const std::filesystem::path& path, bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                     write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The test's own answer to the Ctrl-C it sends to the program. A handler
+// rather than the ignore flag, which the program would inherit.
+BOOL WINAPI IgnoreControl(DWORD /*event*/) { return TRUE; }
+
+TRun Start(const std::wstring& commandLine, bool stop) {
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string stem = "tarvela-cli-run-" + std::to_string(GetCurrentProcessId());
+  const auto outPath = dir / (stem + ".out");
+  const auto errPath = dir / (stem + ".err");
+
+  // A console of the test's own for the control events: the program
+  // shares it, so that an event sent to it reaches the program. Its
+  // standard handles are files all the same, as when a user redirects them.
+  if (stop) {
+    FreeConsole();
+    AllocConsole();
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = Inheritable(L"NUL", false);
+  startup.hStdOutput = Inheritable(outPath, true);
+  startup.hStdError = Inheritable(errPath, true);
+  // Ctrl-C goes to every process on the console, this test among them,
+  // which ignores it.
+  if (stop) SetConsoleCtrlHandler(IgnoreControl, TRUE);
+  std::wstring line = commandLine;
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &process);
+  for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+    CloseHandle(handle);
+  }
+  TRun run;
+  if (!started) {
+    ADD_FAILURE() << "cannot start the program, error " << GetLastError();
+    return run;
+  }
+  if (stop) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Slurp(errPath).find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+      ADD_FAILURE() << "cannot send Ctrl-C, error " << GetLastError();
+    }
+  }
+  // A program that missed its Ctrl-C would play on for hours.
+  if (WaitForSingleObject(process.hProcess, stop ? 120'000 : INFINITE) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "the program did not stop";
+    TerminateProcess(process.hProcess, 255);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (stop) SetConsoleCtrlHandler(IgnoreControl, FALSE);
+  run.Status = static_cast<int>(status);
+  run.Out = Slurp(outPath);
+  run.Err = Slurp(errPath);
+  std::filesystem::remove(outPath);
+  std::filesystem::remove(errPath);
+  return run;
+}
+
+}  // namespace
+
+std::string QuoteArgument(const std::string& argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string::npos) {
+    return argument;
+  }
+  // Backslashes are plain unless a quote follows them: those before a
+  // quote, and those before the closing one, are doubled.
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');
+  return quoted + '"';
+}
+
+std::string ProgramPath() {
+  // The build names it as a path of the machine that builds; the full
+  // Windows form is what a user types and what the program is told.
+  const std::wstring path = Wide(TARVELA_CLI_PATH);
+  std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
+  full.resize(GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+  std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(
+                       CP_UTF8, 0, full.data(), static_cast<int>(full.size()), nullptr, 0, nullptr,
+                       nullptr)),
+                   '\0');
+  WideCharToMultiByte(CP_UTF8, 0, full.data(), static_cast<int>(full.size()), utf8.data(),
+                      static_cast<int>(utf8.size()), nullptr, nullptr);
+  return utf8;
+}
+
+TRun Spawn(std::vector<std::string> argv, bool interrupt) {
+  std::string line;
+  for (const std::string& argument : argv) {
+    line += (line.empty() ? "" : " ") + QuoteArgument(argument);
+  }
+  return Start(Wide(line), interrupt);
+}
+
+TRun RunProgram(const std::vector<std::string>& args, bool interrupt) {
+  std::vector<std::string> argv{ProgramPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Spawn(std::move(argv), interrupt);
+}
+
+TRun RunInConsole(const std::string& command) {
+  // /s: cmd.exe takes what lies between the first and the last quote as the
+  // command, exactly as typed.
+  return Start(L"cmd.exe /d /s /c \"" + Wide(command) + L"\"", false);
+}
+
+}  // namespace tarvela::cli::testing
