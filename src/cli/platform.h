@@ -2,11 +2,9 @@
 
 // What the command line does differently on Windows and on POSIX systems,
 // one file per platform (platform_windows.cpp, platform_posix.cpp): how it
-// reads its arguments, how it writes its standard streams, how it names a
-// file. Everything else is the same code on both, and writes the same
-// bytes.
+// reads its arguments and how it writes its standard streams. Everything
+// else is the same code on both, and writes the same bytes.
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,8 +24,5 @@ void PrepareStandardStreams();
 
 // Whether stderr is a terminal or console, where a progress bar is drawn.
 bool StandardErrorIsTerminal();
-
-// The file a UTF-8 path names.
-std::filesystem::path FilePath(const std::string& utf8);
 
 }  // namespace tarvela::cli

@@ -19,8 +19,6 @@ void PrepareStandardStreams() {}
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
-std::filesystem::path FilePath(const std::string& utf8) { return utf8; }
-
 std::int32_t AvailableCores() {
   std::int32_t cores = 0;
   cpu_set_t set;

@@ -143,8 +143,6 @@ void PrepareStandardStreams() {
 
 bool StandardErrorIsTerminal() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)); }
 
-std::filesystem::path FilePath(const std::string& utf8) { return Utf16(utf8); }
-
 std::int32_t AvailableCores() {
   std::int32_t cores = 0;
   DWORD_PTR process = 0;

@@ -50,6 +50,14 @@ std::optional<std::size_t> Utf8Length(std::string_view text) {
   return count;
 }
 
+std::size_t Utf8ValidPrefix(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    if (DecodeOne(text, i) < 0) return start;
+  }
+  return text.size();
+}
+
 TNameProblem CheckName(std::string_view name) {
   std::size_t count = 0;
   bool control = false;

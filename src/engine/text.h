@@ -15,6 +15,9 @@ namespace tarvela {
 // not valid UTF-8 (stray or truncated sequences, overlong forms, surrogates,
 // values past U+10FFFF).
 std::optional<std::size_t> Utf8Length(std::string_view text);
+// The offset of the first byte that starts no valid UTF-8 character, or the
+// text's size when it is all valid.
+std::size_t Utf8ValidPrefix(std::string_view text);
 
 // The characters a name may not hold, because a terminal or a line
 // splitter reads them as something other than a letter: the C0 controls

@@ -142,10 +142,46 @@ class TDuplicateKeyFinder {
   std::vector<TFrame> frames_;
 };
 
+// A roster file is UTF-8. One saved by an older editor on a Russian
+// Windows is in Windows-1251, and Notepad's "Unicode" is UTF-16: the
+// refusal names the first byte that is not UTF-8, what it reads as in
+// Windows-1251 when that is a letter, and how to save the file again.
+// Guessing the encoding instead would read some files wrongly without a
+// word, and the same file would play differently on different machines.
+void CheckUtf8(std::string_view text) {
+  const std::size_t offset = Utf8ValidPrefix(text);
+  if (offset == text.size()) return;
+  const auto byte = static_cast<unsigned char>(text[offset]);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(byte));
+  std::string what = "не в кодировке UTF-8: байт " + std::string(hex) + " на смещении " +
+                     std::to_string(offset) + " (" + Position(text, offset + 1);
+  const bool utf16 = text.size() >= 2 && ((text[0] == '\xFF' && text[1] == '\xFE') ||
+                                          (text[0] == '\xFE' && text[1] == '\xFF'));
+  // Windows-1251's Cyrillic letters: А to я from 0xC0 on, Ё and ё apart.
+  std::uint32_t letter = 0;
+  if (utf16) {
+    what += "; файл начинается меткой UTF-16";
+  } else if (byte >= 0xC0) {
+    letter = 0x410 + (byte - 0xC0);
+  } else if (byte == 0xA8 || byte == 0xB8) {
+    letter = byte == 0xA8 ? 0x401 : 0x451;
+  }
+  if (letter != 0) {
+    const char utf8[] = {static_cast<char>(0xC0 | letter >> 6),
+                         static_cast<char>(0x80 | (letter & 0x3F)), '\0'};
+    what += std::string("; в Windows-1251 это «") + utf8 + "»";
+  }
+  throw TInputError(what +
+                    "); сохраните файл в кодировке UTF-8, например в Блокноте: «Сохранить как», "
+                    "кодировка UTF-8");
+}
+
 Json ParseJson(std::string_view text) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     throw TInputError("файл пуст; ожидается объект JSON со списками attackers и defenders");
   }
+  CheckUtf8(text);
   TDuplicateKeyFinder finder;
   Json document;
   try {
@@ -160,9 +196,7 @@ Json ParseJson(std::string_view text) {
       token = token.substr(0, token.rfind('\''));
       if (!token.empty()) near = ", у " + Quote(token, 30);
     }
-    const bool utf8 = Utf8Length(text).has_value();
-    throw TInputError(std::string(utf8 ? "не JSON" : "не JSON в кодировке UTF-8") +
-                      ": ошибка разбора, " + Position(text, error.byte) + near);
+    throw TInputError("не JSON: ошибка разбора, " + Position(text, error.byte) + near);
   } catch (const Json::out_of_range& error) {
     // A number past what a double holds, such as 1e999; the parser's
     // message ends with the number in quotes.
@@ -274,12 +308,27 @@ std::string Reason(int error) {
                    "; прежнее содержимое файла не изменено");
 }
 
+// The file a UTF-8 path names. Paths are UTF-8 throughout the program; on
+// Windows the file system's names are UTF-16, and a narrow name would be
+// read in the ANSI code page, which has no room for most of Unicode.
+std::filesystem::path FileSystemPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // A name for the new file beside the target, not yet taken when it is
 // opened with O_EXCL.
-std::string TemporaryName(const std::string& path, unsigned attempt) {
+std::filesystem::path TemporaryName(const std::string& path, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
-  return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-         std::to_string(attempt);
+  return FileSystemPath(path + ".tmp-" + std::to_string(::getpid()) + "-" +
+                        std::to_string(counter++) + "-" + std::to_string(attempt));
+}
+
+int OpenNewFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return ::_wopen(path.c_str(), NewFileFlags, _S_IREAD | _S_IWRITE);
+#else
+  return ::open(path.c_str(), NewFileFlags, 0666);
+#endif
 }
 
 bool WriteAll(int fd, std::string_view text) {
@@ -394,18 +443,21 @@ TRosters ParseRosterJson(std::string_view text) {
 TRosters ReadRosterFile(const std::string& path) {
   const std::string where = "файл " + QuoteWhole(path) + ": ";
   const std::string expected = "; ожидается файл JSON с командами";
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    throw TInputError(where + (errno == ENOENT || errno == ENOTDIR ? "не найден" : "недоступен") +
-                      expected);
+  const std::filesystem::path filePath = FileSystemPath(path);
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(filePath, error);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    throw TInputError(where + "не найден" + expected);
   }
-  if (S_ISDIR(info.st_mode)) throw TInputError(where + "это папка" + expected);
+  if (error) throw TInputError(where + "недоступен" + expected);
+  if (std::filesystem::is_directory(status)) throw TInputError(where + "это папка" + expected);
   const std::string tooLarge =
       where + "больше " + std::to_string(MaxRosterFileBytes >> 20) + " МиБ" + expected;
-  if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > MaxRosterFileBytes) {
+  if (std::filesystem::is_regular_file(status) &&
+      std::filesystem::file_size(filePath, error) > MaxRosterFileBytes && !error) {
     throw TInputError(tooLarge);
   }
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(filePath, std::ios::binary);
   if (!file) throw TInputError(where + "не открывается для чтения" + expected);
 
   // Read at most one byte past the limit: enough to know the file is too
@@ -446,11 +498,11 @@ std::string FormatRosterJson(const TRosters& rosters) {
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view text) {
-  std::string temporary;
+  std::filesystem::path temporary;
   int fd = -1;
   for (unsigned attempt = 0; fd < 0; ++attempt) {
     temporary = TemporaryName(path, attempt);
-    fd = ::open(temporary.c_str(), NewFileFlags, 0666);
+    fd = OpenNewFile(temporary);
     if (fd < 0 && (errno != EEXIST || attempt == 100)) RefuseSave(path, errno);
   }
   int error = 0;
@@ -458,14 +510,15 @@ void WriteFileAtomically(const std::string& path, std::string_view text) {
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0) {
     std::error_code renameError;
-    std::filesystem::rename(temporary, path, renameError);
+    std::filesystem::rename(temporary, FileSystemPath(path), renameError);
     if (!renameError) {
       FlushFolder(path);
       return;
     }
     error = renameError.value();
   }
-  ::unlink(temporary.c_str());
+  std::error_code removeError;
+  std::filesystem::remove(temporary, removeError);
   RefuseSave(path, error);
 }
 

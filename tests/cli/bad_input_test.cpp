@@ -113,8 +113,17 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
        R"(attackers[0].name: в имени «Аль\u2029фа» управляющий символ U+2029)"},
       {"invalid UTF-8 in file",
        {"-r", Write("utf8.json", R"({"attackers": [)" + Entry("\xD0\xD0") + "]}")}, 2,
-       R"(utf8.json»: не JSON в кодировке UTF-8: ошибка разбора, строка 1, столбец 27, )"
-       R"(у «"\xD0\xD0»)"},
+       "utf8.json»: не в кодировке UTF-8: байт 0xD0 на смещении 25 (строка 1, столбец 26; в "
+       "Windows-1251 это «Р»); сохраните файл в кодировке UTF-8, например в Блокноте: "
+       "«Сохранить как», кодировка UTF-8"},
+      // A Cyrillic path reaches the file intact, as an argument and in the
+      // refusal.
+      {"Windows-1251 file under a Cyrillic name",
+       {"-r", Write("Отряды/Старый редактор.json", "{\"attackers\": [{\"name\": \"\xC0\xEB\xFC\xF4\xE0\"")},
+       2, "Отряды/Старый редактор.json»: не в кодировке UTF-8: байт 0xC0 на смещении 25"},
+      {"Cyrillic path that plays", {"-r", Write("Отряды/Север.json", Side("attackers", 2)), "-s", "1"}, 0, ""},
+      {"missing Cyrillic path", {"-r", folder_.Text() + "/Отряды/Нет такого.json"}, 2,
+       "Отряды/Нет такого.json»: не найден; ожидается файл JSON с командами"},
       {"missing file", {"-r", "/nonexistent/roster.json", "--json"}, 2,
        "файл «/nonexistent/roster.json»: не найден; ожидается файл JSON с командами"},
       {"directory", With(Battle, {"-r", folder_.Path().string()}), 2,

@@ -118,7 +118,24 @@ TEST(RosterJson, RefusesEveryWrongShapeNamingWhere) {
       {R"({"attackers": [})", {"не JSON", "строка 1, столбец 16"}},
       {"{\n  \"attackers\": [\n    {\"name\": tru}\n  ]\n}", {"не JSON", "строка 3, столбец"}},
       {"{} x", {"не JSON", "строка 1"}},
-      {"{\"attackers\": [{\"name\": \"\xFF\"}]}", {"не JSON в кодировке UTF-8", "\\xFF"}},
+      // Not UTF-8: the first such byte by its offset, its place in
+      // characters, and how to save the file again.
+      {"{\"attackers\": [{\"name\": \"\xFF\"}]}",
+       {"не в кодировке UTF-8: байт 0xFF на смещении 25 (строка 1, столбец 26; в Windows-1251 "
+        "это «я»); сохраните файл в кодировке UTF-8"}},
+      // Windows-1251, as an older editor on a Russian Windows saves it.
+      {"{\"attackers\": [{\"name\": \"\xC0\xEB\xFC\xF4\xE0\", \"class\": \"\xEC\xE0\xE3\", "
+       "\"level\": \"\xC2\xCA\"}]}",
+       {"байт 0xC0 на смещении 25 (строка 1, столбец 26; в Windows-1251 это «А»)"}},
+      {"{\"defenders\": [{\"name\": \"\xA8\xEB\xEA\xE0\"}]}", {"байт 0xA8", "это «Ё»"}},
+      // Notepad's "Unicode".
+      {std::string("\xFF\xFE{\0}\0", 6),
+       {"байт 0xFF на смещении 0 (строка 1, столбец 1; файл начинается меткой UTF-16)"}},
+      // Offsets count bytes, columns characters; a byte that is no letter
+      // in Windows-1251 is not named as one.
+      {"{\n  \"attackers\": [{\"name\": \"Аль\x80фа\"}]\n}",
+       {"байт 0x80 на смещении 34 (строка 2, столбец 30); сохраните"}},
+      {"{\"attackers\": [{\"name\": \"Аль\xD0\"}]}", {"байт 0xD0 на смещении 31 (строка 1"}},
       {"{\"attackers\": [", {"не JSON"}},
       {R"({"attackers": [)" + Entry("Б", "маг", "1e999") + "]}", {"не JSON", "«1e999»"}},
   };
@@ -224,6 +241,24 @@ TRosters EveryKindOfFighter() {
   rosters.Attackers.emplace_back(R"(Кавычка " и \ слэш: {[)", 1, 3);
   rosters.Attackers.emplace_back("Ёж 🦔", 2, 1);
   return rosters;
+}
+
+// Paths are UTF-8 on every platform, whatever the system's code page.
+TEST_F(RosterFile, ReadsAndSavesFilesUnderCyrillicNames) {
+  TOptions options;
+  options.RosterFile = Write("Отряды/Север «Ёлка».json",
+                             R"({"attackers": [)" + Entry("Файловый", "маг", "2") + "]}");
+  EXPECT_EQ(BuildRosters(options).Attackers.at(0).Name, "Файловый");
+
+  const std::string saved = folder_.Text() + "/Отряды/Юг.json";
+  WriteRosterFile(saved, EveryKindOfFighter());
+  EXPECT_EQ(ReadRosterFile(saved), EveryKindOfFighter());
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path() / u8"Отряды" / u8"Юг.json"));
+
+  options.RosterFile = folder_.Text() + "/Отряды/Запад.json";
+  const std::string message = Refusal(options);
+  EXPECT_NE(message.find("файл «" + *options.RosterFile + "»: не найден"), std::string::npos)
+      << message;
 }
 
 TEST(RosterWriter, WhatIsWrittenReadsBackToTheSameTeams) {

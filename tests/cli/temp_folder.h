@@ -24,11 +24,22 @@ class TTempFolder {
 
   const std::filesystem::path& Path() const { return path_; }
 
-  // Writes the bytes to a file of that name in the folder; its path.
+  // The folder's path in UTF-8, as the program takes paths on every
+  // platform.
+  std::string Text() const { return Utf8(path_); }
+
+  // Writes the bytes to a file of that name (UTF-8, perhaps under a
+  // subfolder, made as needed) in the folder; its path in UTF-8.
   std::string Write(const std::string& name, const std::string& bytes) const {
-    const auto path = path_ / name;
+    const auto path = path_ / std::u8string(name.begin(), name.end());
+    std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return Utf8(path);
+  }
+
+  static std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
   }
 
  private:

@@ -151,6 +151,10 @@ TEST(Names, AreCheckedByCharacterNotByte) {
   EXPECT_EQ(FirstControlChar(std::string("\0", 1)), 0u);
   EXPECT_EQ(Utf8Length("Альфа"), 5u);
   EXPECT_EQ(Utf8Length("\xFF"), std::nullopt);
+  // Where the valid text ends: at the lead byte of a character cut short.
+  EXPECT_EQ(Utf8ValidPrefix("Альфа"), 10u);
+  EXPECT_EQ(Utf8ValidPrefix("Аль\xD0"), 6u);
+  EXPECT_EQ(Utf8ValidPrefix("А\xC0\xAFб"), 2u);
 }
 
 TEST(Seed, IsTheTimeOfDayInMilliseconds) {
