@@ -36,8 +36,10 @@ std::string Clock(double seconds) {
   return text;
 }
 
-// The bar on a terminal's stderr: drawn from half a second on, redrawn in
-// place, wiped at the end.
+// The bar on a terminal's or console's stderr: drawn from half a second on,
+// redrawn in place, wiped at the end. Blanks clear what a longer line drew
+// before, rather than an erase escape, which a Windows console shows as
+// text unless it has been told otherwise and knows how.
 class TProgressBar {
  public:
   TProgressBar(std::ostream& err, bool terminal, std::uint64_t battles)
@@ -51,17 +53,18 @@ class TProgressBar {
     const double share = static_cast<double>(done) / static_cast<double>(battles_);
     const int filled = static_cast<int>(share * Width);
     const double rate = static_cast<double>(done) / elapsed;
-    std::string line = "\r[" + std::string(filled, '#') + std::string(Width - filled, '.') + "] " +
+    std::string line = "[" + std::string(filled, '#') + std::string(Width - filled, '.') + "] " +
                        Decimal(share * 100.0, 1) + " %, " +
                        std::to_string(static_cast<std::uint64_t>(rate)) + " битв/с, осталось ";
     line += rate > 0 ? Clock(static_cast<double>(battles_ - done) / rate) : "?";
-    err_ << line << "\x1b[K" << std::flush;
-    drawn_ = true;
+    const std::size_t length = Utf8Length(line).value_or(line.size());
+    err_ << '\r' << line << std::string(shown_ > length ? shown_ - length : 0, ' ') << std::flush;
+    shown_ = length;
   }
 
   void Wipe() {
-    if (drawn_) err_ << "\r\x1b[K" << std::flush;
-    drawn_ = false;
+    if (shown_ > 0) err_ << '\r' << std::string(shown_, ' ') << '\r' << std::flush;
+    shown_ = 0;
   }
 
  private:
@@ -69,7 +72,7 @@ class TProgressBar {
   bool terminal_;
   std::uint64_t battles_;
   TClock::time_point start_;
-  bool drawn_ = false;
+  std::size_t shown_ = 0;  // the characters of the line on screen, none once wiped
 };
 
 // The platform's own shell reads the printed command: a POSIX shell, or

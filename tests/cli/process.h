@@ -30,6 +30,11 @@ std::string ProgramPath();
 // Runs a command line as cmd.exe reads it when it is typed into a console.
 TRun RunInConsole(const std::string& command);
 
+// Runs the command-line program with stderr on a console of the test's
+// own, and stops it with Ctrl-C once `shown` is on that console; Err holds
+// what the console shows at the end.
+TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown);
+
 // One argument on a command line, quoted as the C runtime reads it back.
 std::string QuoteArgument(const std::string& argument);
 #endif

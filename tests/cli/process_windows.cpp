@@ -1,7 +1,8 @@
 // Runs the real program on Windows: CreateProcessW with a command line
 // quoted the way the program's C runtime reads it back, stdout and stderr
-// to files of their own, and Ctrl-C or Ctrl-Break as control events on the
-// console the test shares with the program.
+// to files of their own (or stderr on the console), and Ctrl-C or
+// Ctrl-Break as control events on the console the test shares with the
+// program.
 //
 // Wine passes no Ctrl-Break between processes, so Ctrl-C alone is tested;
 // the program takes both alike.
@@ -59,11 +60,51 @@ HANDLE Inheritable(const std::filesystem::path& path, bool write) {
                      write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// The screen of the test's console, for the program to write to or the
+// test to read.
+HANDLE ConsoleOutput(bool inheritable) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, inheritable};
+  return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     &inherit, OPEN_EXISTING, 0, nullptr);
+}
+
 // The test's own answer to the Ctrl-C it sends to the program. A handler
 // rather than the ignore flag, which the program would inherit.
 BOOL WINAPI IgnoreControl(DWORD /*event*/) { return TRUE; }
 
-TRun Start(const std::wstring& commandLine, bool stop) {
+std::string Utf8(std::wstring_view wide) {
+  std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(
+                       CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                       nullptr, nullptr)),
+                   '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                      static_cast<int>(utf8.size()), nullptr, nullptr);
+  return utf8;
+}
+
+// What the console shows, row after row, each as wide as the console.
+std::string ConsoleText(HANDLE console) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(console, &info)) return {};
+  std::wstring text(static_cast<std::size_t>(info.dwSize.X) * (info.dwCursorPosition.Y + 1), L' ');
+  DWORD read = 0;
+  ReadConsoleOutputCharacterW(console, text.data(), static_cast<DWORD>(text.size()), COORD{0, 0},
+                              &read);
+  text.resize(read);
+  return Utf8(text);
+}
+
+// When a run is stopped with Ctrl-C: once stderr holds a whole line (the
+// run has announced its seed and is playing), or once `Shown` is on the
+// console that stderr writes to.
+struct TStop {
+  bool Stop = false;
+  bool ErrOnConsole = false;
+  std::string Shown;
+};
+
+TRun Start(const std::wstring& commandLine, const TStop& when) {
+  const bool stop = when.Stop;
   const auto dir = std::filesystem::temp_directory_path();
   const std::string stem = "tarvela-cli-run-" + std::to_string(GetCurrentProcessId());
   const auto outPath = dir / (stem + ".out");
@@ -71,7 +112,8 @@ TRun Start(const std::wstring& commandLine, bool stop) {
 
   // A console of the test's own for the control events: the program
   // shares it, so that an event sent to it reaches the program. Its
-  // standard handles are files all the same, as when a user redirects them.
+  // standard handles are files all the same, as when a user redirects them,
+  // but for stderr when the test is to read it off the console.
   if (stop) {
     FreeConsole();
     AllocConsole();
@@ -81,7 +123,10 @@ TRun Start(const std::wstring& commandLine, bool stop) {
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = Inheritable(L"NUL", false);
   startup.hStdOutput = Inheritable(outPath, true);
-  startup.hStdError = Inheritable(errPath, true);
+  startup.hStdError = when.ErrOnConsole ? ConsoleOutput(true) : Inheritable(errPath, true);
+  if (startup.hStdError == INVALID_HANDLE_VALUE) {
+    ADD_FAILURE() << "no console for stderr, error " << GetLastError();
+  }
   // Ctrl-C goes to every process on the console, this test among them,
   // which ignores it.
   if (stop) SetConsoleCtrlHandler(IgnoreControl, TRUE);
@@ -97,12 +142,18 @@ TRun Start(const std::wstring& commandLine, bool stop) {
     ADD_FAILURE() << "cannot start the program, error " << GetLastError();
     return run;
   }
+  // The console's screen, read while the program writes to it.
+  const HANDLE screen = when.ErrOnConsole ? ConsoleOutput(false) : INVALID_HANDLE_VALUE;
+  const auto shown = [&] {
+    return when.ErrOnConsole ? ConsoleText(screen).find(when.Shown) != std::string::npos
+                             : Slurp(errPath).find('\n') != std::string::npos;
+  };
   if (stop) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Slurp(errPath).find('\n') == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!shown() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    if (!shown()) ADD_FAILURE() << "not shown in 30 s: " << when.Shown;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
       ADD_FAILURE() << "cannot send Ctrl-C, error " << GetLastError();
@@ -121,10 +172,19 @@ TRun Start(const std::wstring& commandLine, bool stop) {
   if (stop) SetConsoleCtrlHandler(IgnoreControl, FALSE);
   run.Status = static_cast<int>(status);
   run.Out = Slurp(outPath);
-  run.Err = Slurp(errPath);
+  run.Err = when.ErrOnConsole ? ConsoleText(screen) : Slurp(errPath);
+  if (screen != INVALID_HANDLE_VALUE) CloseHandle(screen);
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return run;
+}
+
+std::wstring CommandLine(const std::vector<std::string>& argv) {
+  std::string line;
+  for (const std::string& argument : argv) {
+    line += (line.empty() ? "" : " ") + QuoteArgument(argument);
+  }
+  return Wide(line);
 }
 
 }  // namespace
@@ -156,21 +216,11 @@ std::string ProgramPath() {
   const std::wstring path = Wide(TARVELA_CLI_PATH);
   std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
   full.resize(GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
-  std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(
-                       CP_UTF8, 0, full.data(), static_cast<int>(full.size()), nullptr, 0, nullptr,
-                       nullptr)),
-                   '\0');
-  WideCharToMultiByte(CP_UTF8, 0, full.data(), static_cast<int>(full.size()), utf8.data(),
-                      static_cast<int>(utf8.size()), nullptr, nullptr);
-  return utf8;
+  return Utf8(full);
 }
 
 TRun Spawn(std::vector<std::string> argv, bool interrupt) {
-  std::string line;
-  for (const std::string& argument : argv) {
-    line += (line.empty() ? "" : " ") + QuoteArgument(argument);
-  }
-  return Start(Wide(line), interrupt);
+  return Start(CommandLine(argv), {interrupt, false, {}});
 }
 
 TRun RunProgram(const std::vector<std::string>& args, bool interrupt) {
@@ -182,7 +232,13 @@ TRun RunProgram(const std::vector<std::string>& args, bool interrupt) {
 TRun RunInConsole(const std::string& command) {
   // /s: cmd.exe takes what lies between the first and the last quote as the
   // command, exactly as typed.
-  return Start(L"cmd.exe /d /s /c \"" + Wide(command) + L"\"", false);
+  return Start(L"cmd.exe /d /s /c \"" + Wide(command) + L"\"", {});
+}
+
+TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown) {
+  std::vector<std::string> argv{ProgramPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Start(CommandLine(argv), {true, true, shown});
 }
 
 }  // namespace tarvela::cli::testing
