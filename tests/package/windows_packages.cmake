@@ -1,0 +1,86 @@
+# cmake -DBUILD=FOLDER -DVERSION=X.Y.Z -DWINDOW=ON|OFF -DOUT=FOLDER -P windows_packages.cmake
+#
+# Builds the zip and the NSIS installer of the Windows build folder BUILD
+# into OUT and looks inside both: each holds the programs (the window when
+# WINDOW), the README, the licence and the sample roster, and nothing else
+# but, in the installer, its uninstaller and NSIS's own plugins. The script
+# the installer was made from must create the Start menu entries and the
+# uninstaller, and give the installer the program's icon. The installer
+# itself is a 32-bit program, which the 64-bit wine here does not run.
+find_program(UNZIP unzip)
+find_program(SEVEN_ZIP 7z)
+find_program(MAKENSIS makensis)
+if(NOT UNZIP OR NOT SEVEN_ZIP OR NOT MAKENSIS)
+  message("SKIPPED: the Windows packages are not checked: unzip, 7z or makensis is missing "
+          "(Debian packages unzip, p7zip-full and nsis; scripts/install-deps installs them)")
+  return()
+endif()
+
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${CMAKE_CPACK_COMMAND} --config ${BUILD}/CPackConfig.cmake -B ${OUT}
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cpack failed (${status}):\n${output}")
+endif()
+
+set(stem tarvela-battles-${VERSION}-win64)
+set(expected LICENSE.txt README.txt roster.json tarvela-battles-cli.exe)
+if(WINDOW)
+  list(APPEND expected tarvela-battles.exe)
+endif()
+list(SORT expected)
+set(failures "")
+
+# The names a listing holds, one a line, sorted.
+function(check what listing prefix wanted)
+  string(REPLACE "\n" ";" names "${listing}")
+  set(found)
+  foreach(name IN LISTS names)
+    if(name MATCHES "^${prefix}(.+[^/])$")
+      list(APPEND found ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(SORT found)
+  if(NOT found STREQUAL wanted)
+    set(failures "${failures}\n  ${what} holds ${found}, expected ${wanted}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+execute_process(COMMAND ${UNZIP} -Z1 ${OUT}/${stem}.zip
+                RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE listing)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "no zip ${OUT}/${stem}.zip:\n${listing}\n${output}")
+endif()
+check(${stem}.zip "${listing}" "${stem}/" "${expected}")
+
+execute_process(COMMAND ${SEVEN_ZIP} l -ba -slt ${OUT}/${stem}.exe
+                RESULT_VARIABLE status OUTPUT_VARIABLE listing ERROR_VARIABLE listing)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "no installer ${OUT}/${stem}.exe:\n${listing}\n${output}")
+endif()
+string(REGEX REPLACE "(^|\n)Path = \\$PLUGINSDIR/[^\n]*" "" listing "${listing}")
+set(installed ${expected} Uninstall.exe)
+list(SORT installed)
+check(${stem}.exe "${listing}" "Path = " "${installed}")
+
+file(READ ${OUT}/_CPack_Packages/win64/NSIS/project.nsi script)
+set(lines
+  [[WriteUninstaller "$INSTDIR\Uninstall.exe"]]
+  [[CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Uninstall.lnk" "$INSTDIR\Uninstall.exe"]]
+  [[CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Tarvela Battles CLI.lnk" "$SYSDIR\cmd.exe" '/k ""$INSTDIR\tarvela-battles-cli.exe" --help"']]
+  [[Delete "$SMPROGRAMS\$MUI_TEMP\Tarvela Battles CLI.lnk"]])
+if(WINDOW)
+  list(APPEND lines
+    [[CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Tarvela Battles.lnk" "$INSTDIR\.\tarvela-battles.exe"]]
+    [[!define MUI_ICON]])
+endif()
+foreach(line IN LISTS lines)
+  string(FIND "${script}" "${line}" at)
+  if(at EQUAL -1)
+    string(APPEND failures "\n  the installer's script lacks: ${line}")
+  endif()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "the Windows packages in ${OUT}:${failures}")
+endif()
