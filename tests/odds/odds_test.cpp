@@ -110,7 +110,17 @@ TOddsResult CountSingly(const TRosters& r, std::uint32_t start, std::uint64_t ba
 
 TEST(OddsRun, CountsTheSingleBattlesOfItsSeeds) {
   const TRosters r = Mixed();
-  ExpectSameFigures(PlayOdds(r, 20240601, 700, 3), CountSingly(r, 20240601, 700));
+  // Long runs, and runs with fewer battles than jobs, which the workers
+  // claim one by one.
+  struct TCase {
+    std::uint64_t Battles;
+    std::int32_t Jobs;
+  };
+  for (const TCase c : {TCase{700, 3}, TCase{3, 7}, TCase{1, 4}, TCase{17, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.Battles << " battles, " << c.Jobs << " jobs");
+    ExpectSameFigures(PlayOdds(r, 20240601, c.Battles, c.Jobs),
+                      CountSingly(r, 20240601, c.Battles));
+  }
 }
 
 // Seeds run on past 4294967295 from 0: battle 5 of a run from 4294967291
