@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <boost/random/mersenne_twister.hpp>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -338,16 +339,26 @@ void OddsAgainstFloor(benchmark::State& state, TRosters (*make)(), std::uint32_t
   state.counters["single_seeding_ratio"] = odds / single;
 }
 
+// The processor time of the whole process, all its threads, so far.
+double ProcessSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
 // The same odds run on 1, 2 and 8 threads; the speed-ups are to 1 thread.
 // They can only be as good as the cores left free by the rest of the
-// machine.
+// machine: j2_cores and j8_cores are the cores' worth of processor time
+// the runs got (their processor time over their wall-clock time), so that
+// a speed-up short of the jobs shows whether the runner or a busy machine
+// held it back.
 void OddsScaling(benchmark::State& state, TRosters (*make)(), std::uint32_t battles) {
   const TRosters rosters = make();
-  double one = 0.0, two = 0.0, eight = 0.0;
+  double one = 0.0, two = 0.0, eight = 0.0, twoCpu = 0.0, eightCpu = 0.0;
   for (auto _ : state) {
     const double t1 = TimeOdds(rosters, battles, 1);
+    double cpu = ProcessSeconds();
     const double t2 = TimeOdds(rosters, battles, 2);
+    twoCpu += ProcessSeconds() - cpu;
+    cpu = ProcessSeconds();
     const double t8 = TimeOdds(rosters, battles, 8);
+    eightCpu += ProcessSeconds() - cpu;
     one += t1;
     two += t2;
     eight += t8;
@@ -357,6 +368,8 @@ void OddsScaling(benchmark::State& state, TRosters (*make)(), std::uint32_t batt
   state.counters["j1_battles_per_s"] = runs / one;
   state.counters["j2_speedup"] = one / two;
   state.counters["j8_speedup"] = one / eight;
+  state.counters["j2_cores"] = twoCpu / two;
+  state.counters["j8_cores"] = eightCpu / eight;
 }
 
 BENCHMARK_CAPTURE(BattleAgainstFloor, a_1v1, OneOnOne, 4096)->UseManualTime();
