@@ -146,12 +146,11 @@ TEST(Odds, CtrlCPrintsThePartialFiguresAndExits130) {
   EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
 }
 
-#ifdef _WIN32
-// On a console the bar is drawn while the battles are played, and wiped
-// before the figures, which go to stdout as ever: what stays on the console
-// is the seed line. The bar is written in plain characters, since a console
-// may show an escape sequence as text.
-TEST(Odds, ProgressBarIsDrawnOnAConsoleAndWipedAtTheEnd) {
+// On a terminal or console the bar is drawn while the battles are played,
+// and wiped before the figures, which go to stdout as ever: what stays on
+// the screen is the seed line. The bar is written in plain characters,
+// since a Windows console may show an escape sequence as text.
+TEST(Odds, ProgressBarIsDrawnOnATerminalAndWipedAtTheEnd) {
   const TRun run = testing::RunOnConsole(
       With(Sample, {"--odds", "1000000000", "--jobs", "2", "--json"}), " битв/с, осталось ");
   EXPECT_EQ(run.Status, 130);
@@ -160,7 +159,6 @@ TEST(Odds, ProgressBarIsDrawnOnAConsoleAndWipedAtTheEnd) {
   EXPECT_EQ(run.Err.find("битв/с"), std::string::npos) << run.Err;
   EXPECT_EQ(run.Err.find('\x1b'), std::string::npos) << run.Err;
 }
-#endif
 
 TEST(Odds, BadCountsAreRefusedWithStatusTwoAndNothingOnStdout) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {

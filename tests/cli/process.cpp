@@ -2,16 +2,19 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -24,6 +27,34 @@ std::string Slurp(const std::filesystem::path& path) {
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// What a terminal shows of `bytes`: "\r" goes back to the start of the
+// line, where later characters overwrite earlier ones, and "\n" starts a
+// new line.
+std::string Screen(const std::string& bytes) {
+  std::vector<std::vector<std::string>> lines(1);
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead == '\n' || lead == '\r') {
+      if (lead == '\n') lines.emplace_back();
+      column = 0;
+      ++i;
+      continue;
+    }
+    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    std::vector<std::string>& line = lines.back();
+    if (column >= line.size()) line.resize(column + 1);
+    line[column++] = bytes.substr(i, length);
+    i += length;
+  }
+  std::string text;
+  for (const auto& line : lines) {
+    for (const auto& character : line) text += character;
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace
@@ -78,6 +109,76 @@ TRun RunProgram(const std::vector<std::string>& args, bool interrupt) {
   std::vector<std::string> argv{ProgramPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   return Spawn(std::move(argv), interrupt);
+}
+
+TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown) {
+  TRun run;
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return run;
+  }
+  const std::string outPath =
+      (std::filesystem::temp_directory_path() / ("tarvela-cli-tty-" + std::to_string(::getpid())))
+          .string();
+  std::vector<std::string> argvText{ProgramPath()};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& arg : argvText) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, ::ptsname(terminal), O_WRONLY | O_NOCTTY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ::close(terminal);
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return run;
+  }
+
+  // The terminal is read all the while, so that the program never waits
+  // for room to write; once `shown` is on it, Ctrl-C.
+  std::string bytes;
+  const auto start = std::chrono::steady_clock::now();
+  bool seen = false;
+  bool interrupted = false;
+  int status = 0;
+  for (bool exited = false; !exited;) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 10) > 0 && (ready.revents & POLLIN) != 0) {
+      char chunk[4096];
+      const auto got = ::read(terminal, chunk, sizeof chunk);
+      if (got > 0) bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    seen = seen || Screen(bytes).find(shown) != std::string::npos;
+    if (!interrupted && (seen || elapsed > std::chrono::seconds(30))) {
+      ::kill(pid, SIGINT);
+      interrupted = true;
+    }
+    // A program that missed its Ctrl-C would play on for hours.
+    if (elapsed > std::chrono::seconds(120)) ::kill(pid, SIGKILL);
+    exited = ::waitpid(pid, &status, WNOHANG) == pid;
+  }
+  // What the program wrote last, still on its way through the terminal.
+  for (pollfd ready{terminal, POLLIN, 0}; ::poll(&ready, 1, 100) > 0;) {
+    char chunk[4096];
+    const auto got = ::read(terminal, chunk, sizeof chunk);
+    if (got <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(terminal);
+  if (!seen) ADD_FAILURE() << "not shown in 30 s: " << shown;
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Out = Slurp(outPath);
+  run.Err = Screen(bytes);
+  std::filesystem::remove(outPath);
+  return run;
 }
 
 }  // namespace tarvela::cli::testing

@@ -26,14 +26,14 @@ TRun RunProgram(const std::vector<std::string>& args, bool interrupt = false);
 // The program's path, as the tests start it.
 std::string ProgramPath();
 
+// Runs the command-line program with stderr on a terminal (a console on
+// Windows) of the test's own, and stops it with Ctrl-C once `shown` is on
+// it; Err holds what the terminal shows at the end.
+TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown);
+
 #ifdef _WIN32
 // Runs a command line as cmd.exe reads it when it is typed into a console.
 TRun RunInConsole(const std::string& command);
-
-// Runs the command-line program with stderr on a console of the test's
-// own, and stops it with Ctrl-C once `shown` is on that console; Err holds
-// what the console shows at the end.
-TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown);
 
 // One argument on a command line, quoted as the C runtime reads it back.
 std::string QuoteArgument(const std::string& argument);
