@@ -285,6 +285,9 @@ class TComboPeer final : public TPeer {
     const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
     const bool typed = message == WM_CHAR && wParam >= L' ' && wParam != 0x7f;
     if (typed || message == WM_PASTE) reinterpret_cast<TComboPeer*>(data)->Complete();
+    // A text wider than the field, scrolled to its end while typing, shows
+    // its start again once the focus has gone.
+    if (message == WM_KILLFOCUS) SendMessageW(window, EM_SETSEL, 0, 0);
     return result;
   }
 
