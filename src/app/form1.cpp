@@ -44,8 +44,11 @@ std::string SelectorProblem(std::string_view what, std::string_view field, std::
   if (shown.empty()) {
     text = "Не выбран " + std::string(what) + " бойца команды " + TeamName(side) + ".";
   } else {
+    // Latin letters among Cyrillic ones can look the same and still not be
+    // the text asked for; the box says so, since the eye cannot tell.
+    const std::string latin = tarvela::HasLatinLetter(shown) ? " (в нём есть латинские буквы)" : "";
     text = "В поле «" + std::string(field) + "» команды " + TeamName(side) + " набрано «" + shown +
-           "», такого варианта нет.";
+           "»" + latin + ", такого варианта нет.";
   }
   return text + " Выберите в поле «" + std::string(field) + "» " + choices + ".";
 }
@@ -82,8 +85,15 @@ void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
 
 void TForm1::AddFighter(std::int32_t side, TEdit* name, TComboBox* classBox, TComboBox* levelBox,
                         TMemo* roster) {
-  const int level = levelBox->ItemIndex();
-  const int classIndex = classBox->ItemIndex();
+  // A selector whose field shows no item's text may still show what means
+  // one: the English class names, «vk», or an item typed with Latin
+  // letters that look like its Cyrillic ones («BK»).
+  const auto chosen = [](TComboBox* box, auto read) {
+    const int index = box->ItemIndex();
+    return index >= 0 ? index : read(box->Text()).value_or(-1);
+  };
+  const int level = chosen(levelBox, tarvela::ReadLevelText);
+  const int classIndex = chosen(classBox, tarvela::ReadClassText);
   const std::string fighterName = name->Text();
 
   // Every reason not to add, in one box; nothing is added and every field

@@ -27,6 +27,11 @@ inline constexpr std::int32_t LevelCount = 8;
 // fills its class selectors from it and every battle text reads it.
 inline constexpr std::array<std::string_view, ClassCount> ClassNames{"маг", "боец", "вампир"};
 
+// The class names in English, which the command line and the window also
+// take, by ClassIndex.
+inline constexpr std::array<std::string_view, ClassCount> EnglishClassNames{"mage", "fighter",
+                                                                            "vampire"};
+
 // The level texts by Level, as the level selectors show them.
 inline constexpr std::array<std::string_view, LevelCount> LevelNames{"ВК", "1", "2", "3",
                                                                      "4",  "5", "6", "7"};

@@ -49,6 +49,17 @@ std::optional<std::uint32_t> FirstControlChar(std::string_view text);
 // returns nothing, leaving i as it was, at a malformed sequence.
 std::optional<std::uint32_t> DecodeUtf8(std::string_view text, std::size_t& i);
 
+// A class or a level as a person types it: its own text in either case
+// («МАГ», «вк»), the English class names mage, fighter and vampire and the
+// level vk in either case, or the Russian text with Latin letters that look
+// the same standing in for Cyrillic ones («BK», «BAMПИP», «бoeц»); blanks
+// around it do not count. The class index or the level, or nothing.
+std::optional<std::int32_t> ReadClassText(std::string_view text);
+std::optional<std::int32_t> ReadLevelText(std::string_view text);
+
+// Whether the text holds a letter of the Latin alphabet.
+bool HasLatinLetter(std::string_view text);
+
 // The line that lists a fighter in its side's roster box:
 // «Альфа - маг вне категорий», «Бета - боец 3 уровня».
 std::string RosterLine(std::string_view name, std::int32_t classIndex, std::int32_t level);

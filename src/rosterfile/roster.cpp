@@ -36,8 +36,6 @@ constexpr std::string_view ClassExpected =
     "ожидается маг, боец или вампир (или mage, fighter, vampire)";
 constexpr std::string_view LevelExpected = "ожидается ВК (или вк, vk) или число от 1 до 7";
 
-constexpr std::array<std::string_view, ClassCount> EnglishClassNames{"mage", "fighter", "vampire"};
-
 std::string HexCode(std::uint32_t cp) {
   char text[8];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(cp));

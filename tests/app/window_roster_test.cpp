@@ -1,6 +1,7 @@
 // Building the two teams on "Состав" by hand: typing into the fields and
 // selectors, clicking "Добавить" and "Очистить", reading the roster lists.
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include "engine/fighter.h"
@@ -160,6 +161,15 @@ class WindowRosterTest : public QObject {
         << "маг" << "ВК" << 0 << QStringList{"«ИМЯ»", "«АТАКУЮЩИЕ»", "нельзя сохранить"};
     QTest::newRow("lone low surrogate at the end") << SideDefenders << QString("Бета") + QChar(0xDC09)
         << "маг" << "ВК" << 0 << QStringList{"«ИМЯ»", "«ЗАЩИЩАЮЩИЕСЯ»", "нельзя сохранить"};
+    // Latin letters that no spelling takes: the box says they are there,
+    // since they can look like the Cyrillic ones.
+    const QString latin = "в нём есть латинские буквы";
+    QTest::newRow("class half Latin") << SideDefenders << "Бета" << "Boец" << "1" << 0
+        << QStringList{"«КЛАСС»", "«Boец»", latin, "маг, боец или вампир"};
+    QTest::newRow("class in Latin letters") << SideAttackers << "Альфа" << "mag" << "1" << 0
+        << QStringList{"«КЛАСС»", "«mag»", latin};
+    QTest::newRow("level in Latin letters") << SideAttackers << "Альфа" << "маг" << "bk" << 0
+        << QStringList{"«УРОВЕНЬ»", "«bk»", latin, "ВК или число от 1 до 7"};
     // clang-format on
   }
 
@@ -197,7 +207,63 @@ class WindowRosterTest : public QObject {
     QCOMPARE(boxes[0].Caption, std::string("Генератор Битв Тарвелы."));
     const QString text = QString::fromStdString(boxes[0].Text);
     for (const QString& part : said) QVERIFY2(text.contains(part), qPrintable(text));
+    if (!QString(className + level).contains(QRegularExpression("[A-Za-z]"))) {
+      QVERIFY2(!text.contains("латинские"), qPrintable(text));
+    }
     QVERIFY(TEntryState::Now() == before);
+  }
+
+  // What the command line takes for a class or a level the window takes
+  // too, and a Russian text typed with Latin letters that look the same:
+  // the fighter gets the item's class and level, its line the item's text,
+  // and the selector keeps what was typed.
+  void takesTheSpellingsOfTheCommandLineAndLatinLookAlikes_data() {
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<int>("classIndex");
+    QTest::addColumn<int>("levelIndex");
+    QTest::addColumn<QString>("line");
+    // clang-format off
+    QTest::newRow("BK in Latin letters") << SideAttackers << "маг"     << "BK" << 0 << 0
+                                         << "Альфа - маг вне категорий";
+    QTest::newRow("vk")                  << SideDefenders << "боец"    << "vk" << 1 << 0
+                                         << "Альфа - боец вне категорий";
+    QTest::newRow("VK")                  << SideAttackers << "вампир"  << "VK" << 2 << 0
+                                         << "Альфа - вампир вне категорий";
+    QTest::newRow("mage")                << SideDefenders << "mage"    << "3"  << 0 << 3
+                                         << "Альфа - маг 3 уровня";
+    QTest::newRow("Fighter")             << SideAttackers << "Fighter" << "7"  << 1 << 7
+                                         << "Альфа - боец 7 уровня";
+    QTest::newRow("vampire")             << SideDefenders << "vampire" << "BK" << 2 << 0
+                                         << "Альфа - вампир вне категорий";
+    QTest::newRow("BAMПИP, half Latin")  << SideAttackers << "BAMПИP"  << "2"  << 2 << 2
+                                         << "Альфа - вампир 2 уровня";
+    QTest::newRow("бoeц, half Latin")    << SideDefenders << "бoeц"    << "5"  << 1 << 5
+                                         << "Альфа - боец 5 уровня";
+    QTest::newRow("blanks around")       << SideAttackers << " маг "   << " 4 " << 0 << 4
+                                         << "Альфа - маг 4 уровня";
+    // clang-format on
+  }
+
+  void takesTheSpellingsOfTheCommandLineAndLatinLookAlikes() {
+    QFETCH(int, side);
+    QFETCH(QString, className);
+    QFETCH(QString, level);
+    QFETCH(int, classIndex);
+    QFETCH(int, levelIndex);
+    QFETCH(QString, line);
+    const bool attackers = side == SideAttackers;
+    (attackers ? AddAttacker : AddDefender)("Альфа", className, level);
+
+    QCOMPARE(LinesOf(attackers ? Form1->Memo1 : Form1->Memo2), QStringList{line});
+    const auto fighters = Form1->Battle().Fighters(side);
+    QCOMPARE(fighters.size(), std::size_t{1});
+    QCOMPARE(fighters[0], tarvela::TFighter("Альфа", classIndex, levelIndex));
+    TComboBox* classBox = attackers ? Form1->ComboBox1 : Form1->ComboBox3;
+    TComboBox* levelBox = attackers ? Form1->ComboBox2 : Form1->ComboBox4;
+    QCOMPARE(QString::fromStdString(levelBox->Text()), level);
+    QCOMPARE(QString::fromStdString(classBox->Text()), className);
   }
 
   // Every refusal, one after another, on teams that already hold fighters
