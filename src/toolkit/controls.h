@@ -75,6 +75,10 @@ class TControl : public TComponent {
   // A disabled control is shown greyed and takes no input.
   void SetEnabled(bool enabled);
   bool Enabled() const;
+  // The name a screen reader says for the control: what a person would
+  // call it, the team and the field («Имя атакующего»), where its caption or
+  // its label alone does not tell it from another.
+  void SetAccessibleName(std::string_view name);
 
   // For the backend and its tests.
   TPeer& Peer() const { return *peer_; }
@@ -107,6 +111,9 @@ class TLabel : public TControl {
 
   void SetCaption(std::string_view caption);
   void SetAlignment(TAlignment alignment);
+  // The field the label stands for: the platform ties the two, so that a
+  // screen reader reads the label with the field.
+  void SetFocusControl(TControl& control);
 };
 
 // A single-line edit field.
@@ -228,6 +235,8 @@ class TMemo : public TControl {
   TStrings* const Lines = &lines_;
 };
 
+// A push button. Space, Enter and the keypad's Enter click it when it has
+// the focus.
 class TButton : public TControl {
  public:
   explicit TButton(TControl& parent);

@@ -109,6 +109,20 @@ void TForm::Build(const TFormDescription& description) {
     }
     pages->SetActivePage(sheet);
   }
+  // A label names a control anywhere in the description, before or after it.
+  for (const TControlDescription& entry : description.Controls) {
+    if (entry.FocusControl.empty()) continue;
+    auto* label = dynamic_cast<TLabel*>(FindComponent(entry.Name));
+    if (label == nullptr) {
+      throw Exception("«" + std::string(entry.Name) + "» называет поле, но сам не надпись");
+    }
+    auto* named = dynamic_cast<TControl*>(FindComponent(entry.FocusControl));
+    if (named == nullptr) {
+      throw Exception("Надпись «" + std::string(entry.Name) + "» называет «" +
+                      std::string(entry.FocusControl) + "», которого в описании нет");
+    }
+    label->SetFocusControl(*named);
+  }
   SetTabOrder(TabChain(description));
   BuildMenu(description.Menu);
 
@@ -192,6 +206,7 @@ std::unique_ptr<TControl> TForm::Create(const TControlDescription& entry, TContr
   if (entry.Kind != TControlKind::TabSheet) control->SetBounds(entry.Bounds);
   if (entry.Font) control->SetFont(*entry.Font);
   control->SetTabStop(entry.TabOrder >= 0);
+  if (!entry.AccessibleName.empty()) control->SetAccessibleName(entry.AccessibleName);
   return control;
 }
 

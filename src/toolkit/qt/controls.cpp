@@ -1,9 +1,14 @@
 // The controls on Qt 6 Widgets: each peer is the widget that draws the
 // control.
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyleOptionTab>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -59,6 +64,17 @@ void TControl::SetTabStop(bool tabStop) {
   if (!tabStop && widget->focusPolicy() != Qt::NoFocus) widget->setFocusPolicy(Qt::ClickFocus);
 }
 
+void TControl::SetAccessibleName(std::string_view name) {
+  QWidget* widget = Native(*this);
+  widget->setAccessibleName(ToQString(name));
+  // A selector's edit field and its drop-down list are controls of their
+  // own to a screen reader.
+  if (auto* box = qobject_cast<QComboBox*>(widget)) {
+    if (box->lineEdit() != nullptr) box->lineEdit()->setAccessibleName(ToQString(name));
+    box->view()->setAccessibleName(ToQString(name));
+  }
+}
+
 // --- TLabel ---------------------------------------------------------------
 
 TLabel::TLabel(TControl& parent) : TControl(std::make_unique<TPeer>(new QLabel(Native(parent)))) {
@@ -66,6 +82,8 @@ TLabel::TLabel(TControl& parent) : TControl(std::make_unique<TPeer>(new QLabel(N
 }
 
 void TLabel::SetCaption(std::string_view caption) { Native(*this)->setText(ToQString(caption)); }
+
+void TLabel::SetFocusControl(TControl& control) { Native(*this)->setBuddy(Native(control)); }
 
 void TLabel::SetAlignment(TAlignment alignment) {
   Qt::Alignment horizontal = Qt::AlignLeft;
@@ -106,9 +124,48 @@ class TComboField final : public QLineEdit {
   bool deleting_ = false;
 };
 
+// The selector's widget, a class of its own for the screen reader's sake.
+class TComboWidget final : public QComboBox {
+ public:
+  explicit TComboWidget(QWidget* parent) : QComboBox(parent) {}
+};
+
+// What a screen reader learns of a selector. On Linux, Qt gives the text
+// of the field as a selector's name and leaves the naming to the label
+// tied to it, which says «КЛАСС» over both teams' selectors; here the name
+// is the one the selector was given, and the field's text its value.
+class TComboAccessible final : public QAccessibleWidget {
+ public:
+  explicit TComboAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return Box()->currentText();
+    return QAccessibleWidget::text(kind);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;
+    state.expandable = true;
+    state.expanded = Box()->view()->isVisible();
+    return state;
+  }
+
+ private:
+  QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+QAccessibleInterface* MakeSelectorAccessible(const QString& /*className*/, QObject* object) {
+  if (auto* box = dynamic_cast<TComboWidget*>(object)) return new TComboAccessible(box);
+  return nullptr;
+}
+
 class TComboPeer final : public TPeer {
  public:
-  explicit TComboPeer(QWidget* parent) : TPeer(new QComboBox(parent)) {
+  explicit TComboPeer(QWidget* parent) : TPeer(new TComboWidget(parent)) {
+    // Asked before Qt's own, which the application installed earlier.
+    static const bool installed = (QAccessible::installFactory(MakeSelectorAccessible), true);
+    (void)installed;
     QComboBox* box = Box();
     field_ = new TComboField(box);
     box->setEditable(true);
@@ -272,8 +329,32 @@ void TMemo::FlushLater() {
 
 // --- TButton --------------------------------------------------------------
 
+namespace {
+
+// The button's widget. Qt presses a focused button with Enter only inside
+// a dialog box; here Enter and the keypad's Enter click it wherever it
+// stands, as Space does. Each press clicks, a held key clicking again with
+// the key's repeat.
+class TButtonWidget final : public QPushButton {
+ public:
+  explicit TButtonWidget(QWidget* parent) : QPushButton(parent) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      event->accept();
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
+}  // namespace
+
 TButton::TButton(TControl& parent)
-    : TControl(std::make_unique<TPeer>(new QPushButton(Native(parent)))) {
+    : TControl(std::make_unique<TPeer>(new TButtonWidget(Native(parent)))) {
   QObject::connect(Native(*this), &QPushButton::clicked, Native(*this), [this] { Click(); });
 }
 
@@ -287,8 +368,51 @@ TTabSheet::TTabSheet(TPageControl& pages, std::string_view caption)
   pages.sheets_.push_back(this);
 }
 
+namespace {
+
+// The tabs of a page control. While they have the focus, the active tab
+// shows it with a dotted frame inside its edges, drawn here whatever the
+// style would do: a style may draw no focus frame until a key has moved
+// the focus, and the tabs have it from the start.
+class TTabBar final : public QTabBar {
+ public:
+  explicit TTabBar(QWidget* parent) : QTabBar(parent) {}
+
+ protected:
+  void initStyleOption(QStyleOptionTab* option, int tabIndex) const override {
+    QTabBar::initStyleOption(option, tabIndex);
+    option->state &= ~QStyle::State_HasFocus;  // the frame is drawn below, once
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    QTabBar::paintEvent(event);
+    if (!hasFocus() || currentIndex() < 0) return;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::WindowText), 1);
+    pen.setDashPattern({1, 1});
+    painter.setPen(pen);
+    painter.drawRect(tabRect(currentIndex()).adjusted(3, 3, -4, -3));
+  }
+
+  void focusInEvent(QFocusEvent* event) override {
+    QTabBar::focusInEvent(event);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QTabBar::focusOutEvent(event);
+    update();
+  }
+};
+
+class TPagesWidget final : public QTabWidget {
+ public:
+  explicit TPagesWidget(QWidget* parent) : QTabWidget(parent) { setTabBar(new TTabBar(this)); }
+};
+
+}  // namespace
+
 TPageControl::TPageControl(TControl& parent)
-    : TControl(std::make_unique<TPeer>(new QTabWidget(Native(parent)))) {}
+    : TControl(std::make_unique<TPeer>(new TPagesWidget(Native(parent)))) {}
 
 TTabSheet* TPageControl::ActivePage() const {
   const int index = Native(*this)->currentIndex();

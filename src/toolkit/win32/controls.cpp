@@ -5,6 +5,8 @@
 
 #include "toolkit/win32/native.h"
 
+// After <windows.h>, which it needs.
+#include <oleacc.h>
 
 #include <algorithm>
 #include <vector>
@@ -177,6 +179,38 @@ void TControl::SetTabStop(bool tabStop) {
   SetWindowLongPtrW(window, GWL_STYLE, style);
 }
 
+namespace {
+
+// Gives a window the name that the system's accessibility reports for it,
+// in place of the one it works out from the window's text (a button's
+// caption) or from the label before it (a field's). The name is kept with
+// the window by the accessibility runtime's annotation; COM is started for
+// the call where the thread has not started it. False where the system
+// keeps no such names.
+bool AnnotateName(HWND window, const std::wstring& name) {
+  const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  bool annotated = false;
+  IAccPropServices* services = nullptr;
+  if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
+    annotated = SUCCEEDED(services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT),
+                                                   CHILDID_SELF, PROPID_ACC_NAME,
+                                                   const_cast<LPWSTR>(name.c_str())));
+    services->Release();
+  }
+  if (SUCCEEDED(started)) CoUninitialize();
+  return annotated;
+}
+
+}  // namespace
+
+void TControl::SetAccessibleName(std::string_view name) {
+  const std::wstring wide = Wide(name);
+  AnnotateName(Native(*this), wide);
+  // A selector's edit field, which takes the focus, is named as it is.
+  if (auto* box = dynamic_cast<TComboBox*>(this)) AnnotateName(FieldOf(*box), wide);
+}
+
 // --- TLabel ---------------------------------------------------------------
 
 namespace {
@@ -202,6 +236,13 @@ TLabel::TLabel(TControl& parent) : TControl(MakePeer(*this, parent, WC_STATICW, 
 
 void TLabel::SetCaption(std::string_view caption) {
   SetWindowTextW(Native(*this), Wide(caption).c_str());
+}
+
+void TLabel::SetFocusControl(TControl& /*control*/) {
+  // Windows ties a label to a field only by their order: a field with no
+  // name of its own is named by the label just before it among its
+  // siblings. A label here stays below the controls that overlap it, and
+  // every field the description labels has its own name (SetAccessibleName).
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {

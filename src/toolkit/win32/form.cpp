@@ -291,6 +291,9 @@ void TForm::Show() {
   const HWND window = Native(*this);
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
+  // The focus shows from the start, a frame on the control that has it,
+  // instead of only once a key has been pressed.
+  SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   UpdateWindow(window);
   FormPeerOf(*this).FocusFirst();
 }

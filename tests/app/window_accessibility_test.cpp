@@ -1,0 +1,145 @@
+// The window as a screen reader meets it, through Qt's accessibility
+// interface (what the AT-SPI bridge hands to a reader such as Orca): every
+// control a user can reach has the name a person would give it, no two
+// alike, and each label is tied to the field it stands over.
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QTabBar>
+#include <QTest>
+
+#include "support.h"
+
+namespace {
+
+QAccessibleInterface* Accessible(QWidget* widget) {
+  return QAccessible::queryAccessibleInterface(widget);
+}
+
+QAccessibleInterface* Accessible(const TControl* control) { return Accessible(Native(*control)); }
+
+QString Name(QAccessibleInterface* control) { return control->text(QAccessible::Name); }
+
+// A selector's edit field or drop-down list.
+bool PartOfASelector(const QWidget* widget) {
+  for (const QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
+    if (qobject_cast<const QComboBox*>(up) != nullptr) return true;
+  }
+  return false;
+}
+
+bool Related(QAccessibleInterface* from, QAccessibleInterface* to, QAccessible::Relation how) {
+  for (const auto& [other, relation] : from->relations(how)) {
+    if (other == to && (relation & how)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+class WindowAccessibilityTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { window_.Start(); }
+
+  void everyControlHasTheNameAPersonWouldSay_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+    using enum QAccessible::Role;
+    // clang-format off
+    QTest::newRow("Edit1")     << "Edit1"     << "Имя атакующего"         << EditableText;
+    QTest::newRow("ComboBox1") << "ComboBox1" << "Класс атакующего"       << ComboBox;
+    QTest::newRow("ComboBox2") << "ComboBox2" << "Уровень атакующего"     << ComboBox;
+    QTest::newRow("ComboBox4") << "ComboBox4" << "Уровень защищающегося"  << ComboBox;
+    QTest::newRow("ComboBox3") << "ComboBox3" << "Класс защищающегося"    << ComboBox;
+    QTest::newRow("Edit2")     << "Edit2"     << "Имя защищающегося"      << EditableText;
+    QTest::newRow("Memo1")     << "Memo1"     << "Состав атакующих"       << EditableText;
+    QTest::newRow("Memo2")     << "Memo2"     << "Состав защищающихся"    << EditableText;
+    QTest::newRow("Button1")   << "Button1"   << "Добавить атакующего"    << Button;
+    QTest::newRow("Button3")   << "Button3"   << "Очистить атакующих"     << Button;
+    QTest::newRow("Button4")   << "Button4"   << "Очистить защищающихся"  << Button;
+    QTest::newRow("Button5")   << "Button5"   << "Добавить защищающегося" << Button;
+    QTest::newRow("Memo3")     << "Memo3"     << "Журнал битвы"           << EditableText;
+    QTest::newRow("Button6")   << "Button6"   << "Начать битву"           << Button;
+    QTest::newRow("Memo4")     << "Memo4"     << "Результаты битвы"       << EditableText;
+    QTest::newRow("Label8")    << "Label8"    << "ЗАЩИЩАЮЩИЕСЯ"           << StaticText;
+    // clang-format on
+  }
+
+  void everyControlHasTheNameAPersonWouldSay() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    auto* found = dynamic_cast<TControl*>(Form1->FindComponent(control.toStdString()));
+    QVERIFY(found != nullptr);
+    QAccessibleInterface* accessible = Accessible(found);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->role(), role);
+    QCOMPARE(Name(accessible), name);
+    // The field's text is the selector's value; its edit field and its
+    // drop-down list are named as it is.
+    if (auto* box = qobject_cast<QComboBox*>(Native(*found))) {
+      QVERIFY(!box->currentText().isEmpty());
+      QCOMPARE(accessible->text(QAccessible::Value), box->currentText());
+      QCOMPARE(Name(Accessible(box->lineEdit())), name);
+      QCOMPARE(Name(Accessible(box->view())), name);
+    }
+  }
+
+  // Whatever Tab reaches, on every sheet, and the tabs themselves: named,
+  // and no two named alike.
+  void noTwoControlsAreNamedAlike() {
+    QMap<QString, QString> seen;  // name -> the control that has it
+    for (QWidget* widget : NativeWindow(*Form1)->findChildren<QWidget*>()) {
+      if (!(widget->focusPolicy() & Qt::TabFocus)) continue;
+      if (PartOfASelector(widget)) continue;  // named with it, above
+      // The page control gives the focus to its tabs, each named by its
+      // caption, below.
+      if (widget->focusProxy() != nullptr || qobject_cast<QTabBar*>(widget) != nullptr) continue;
+      const QString name = Name(Accessible(widget));
+      QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName() + " has no name"));
+      QVERIFY2(!seen.contains(name),
+               qPrintable(widget->objectName() + " and " + seen.value(name) + ": " + name));
+      seen.insert(name, widget->objectName());
+    }
+    QVERIFY(seen.size() >= 15);
+    QAccessibleInterface* tabs = Accessible(Native(*Form1->PageControl1)->tabBar());
+    QStringList captions;
+    for (int i = 0; i < tabs->childCount(); ++i) captions << Name(tabs->child(i));
+    QVERIFY2(captions.contains("Состав") && captions.contains("Битва") &&
+                 captions.contains("Результаты"),
+             qPrintable(captions.join(", ")));
+  }
+
+  void eachLabelIsTiedToItsField_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("field");
+    // clang-format off
+    QTest::newRow("ИМЯ, attackers")     << "Label1" << "Edit1";
+    QTest::newRow("КЛАСС, attackers")   << "Label2" << "ComboBox1";
+    QTest::newRow("УРОВЕНЬ, attackers") << "Label3" << "ComboBox2";
+    QTest::newRow("КЛАСС, defenders")   << "Label4" << "ComboBox3";
+    QTest::newRow("ИМЯ, defenders")     << "Label5" << "Edit2";
+    QTest::newRow("УРОВЕНЬ, defenders") << "Label6" << "ComboBox4";
+    // clang-format on
+  }
+
+  void eachLabelIsTiedToItsField() {
+    QFETCH(QString, label);
+    QFETCH(QString, field);
+    auto* caption = dynamic_cast<TLabel*>(Form1->FindComponent(label.toStdString()));
+    auto* control = dynamic_cast<TControl*>(Form1->FindComponent(field.toStdString()));
+    QVERIFY(caption != nullptr && control != nullptr);
+    QCOMPARE(Native(*caption)->buddy(), Native(*control));
+    QVERIFY(Related(Accessible(caption), Accessible(control), QAccessible::Labelled));
+    QVERIFY(Related(Accessible(control), Accessible(caption), QAccessible::Label));
+  }
+
+ private:
+  TWindowFixture window_;
+};
+
+QTEST_MAIN(WindowAccessibilityTest)
+#include "window_accessibility_test.moc"
