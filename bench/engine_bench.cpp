@@ -377,14 +377,21 @@ BENCHMARK_CAPTURE(BattleAgainstFloor, b_mixed_10v10, MixedTen, 1024)->UseManualT
 BENCHMARK_CAPTURE(BattleAgainstFloor, c_vampires_200v200, Vampires, 16)->UseManualTime();
 BENCHMARK_CAPTURE(BattleAgainstFloor, d_sample_roster, SampleRoster, 2048)->UseManualTime();
 BENCHMARK(NarratedAgainstTextFree)->UseManualTime();
+// A run of the odds mode takes a good part of a second: several of them,
+// not the one or two the default time allows, so that a moment of other
+// work on the machine does not make the figures.
+constexpr double OddsMinSeconds = 3.0;
 BENCHMARK_CAPTURE(OddsAgainstFloor, mixed_10v10, MixedTen, 100'000)
     ->UseManualTime()
+    ->MinTime(OddsMinSeconds)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OddsScaling, mixed_10v10, MixedTen, 100'000)
     ->UseManualTime()
+    ->MinTime(OddsMinSeconds)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OddsScaling, vampires_200v200, Vampires, 2048)
     ->UseManualTime()
+    ->MinTime(OddsMinSeconds)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
