@@ -57,6 +57,74 @@ TEST(Odds, JsonFiguresAreTheSameForAnyNumberOfJobs) {
   }
 }
 
+// The figures of a seed, to the byte, in text and JSON: the same on every
+// platform (the doubles' last digits included) and in every version.
+TEST(Odds, ReportOfASeedIsPinnedToTheByte) {
+  const std::vector<std::string> small = {"-a", "Альфа:маг:3",    "-d", "Бета:боец:4",
+                                          "-d", "Гамма:вампир:6", "--odds", "500", "--seed", "5"};
+  const TRun json = RunProgram(With(small, {"--json"}));
+  EXPECT_EQ(json.Status, 0);
+  EXPECT_EQ(json.Out, R"({
+  "battles": 500,
+  "seed": 5,
+  "attackers_won": 484,
+  "defenders_won": 16,
+  "attackers_rate": 0.968,
+  "attackers_ci95": [
+    0.9486551309545582,
+    0.9802084863734289
+  ],
+  "defenders_rate": 0.032,
+  "defenders_ci95": [
+    0.019791513626571118,
+    0.051344869045441784
+  ],
+  "turns": {
+    "mean": 5.258,
+    "median": 4,
+    "max": 23
+  },
+  "fighters": [
+    {
+      "side": "attackers",
+      "name": "Альфа",
+      "in_fight_rate": 0.968
+    },
+    {
+      "side": "defenders",
+      "name": "Бета",
+      "in_fight_rate": 0.032
+    },
+    {
+      "side": "defenders",
+      "name": "Гамма",
+      "in_fight_rate": 0.002
+    }
+  ],
+  "underdog_seed": 62
+}
+)");
+  const TRun text = RunProgram(small);
+  EXPECT_EQ(text.Status, 0);
+  // All but the program's path on the last line.
+  const std::string tail = " -a Альфа:маг:3 -d Бета:боец:4 -d Гамма:вампир:6 --seed 62\n";
+  ASSERT_TRUE(text.Out.ends_with(tail)) << text.Out;
+  EXPECT_EQ(text.Out.substr(0, text.Out.rfind("\n  ") + 1), R"(Битв: 500 (зёрна с 5 по 504)
+Победили Атакующие: 484 (96,80 %; 95 % доверительный интервал: 94,87 … 98,02 %)
+Победили Защищающиеся: 16 (3,20 %; 95 % доверительный интервал: 1,98 … 5,13 %)
+Ходов в битве: в среднем 5,26, медиана 4, наибольшее 23
+
+Доля битв, в конце которых боец ещё в строю:
+Атакующие:
+  Альфа - маг 3 уровня: 96,80 %
+Защищающиеся:
+  Бета - боец 4 уровня: 3,20 %
+  Гамма - вампир 6 уровня: 0,20 %
+
+Реже побеждают Защищающиеся; одна их победа — битва с зерном 62. Сыграть её с ходом боя:
+)");
+}
+
 // Names a shell would trip over: quotes, a leading dash, blanks, a dollar
 // sign, an ampersand, a caret, brackets, backslashes and percent signs.
 // The printed command, run by the platform's shell (a POSIX shell, cmd.exe
