@@ -1,3 +1,7 @@
+// The one way every event handler runs, the same on every platform: what
+// escapes it goes to the standard error box, and the text boxes it wrote
+// to are brought up to date afterwards.
+
 #include "toolkit/dispatch.h"
 
 #include "toolkit/application.h"

@@ -1,3 +1,6 @@
+// Starting Qt: a display that cannot be reached said in one Russian line,
+// Qt's own texts in Russian, and the family that stands in for the form's.
+
 #include "toolkit/qt/start.h"
 
 #include <QLibraryInfo>
