@@ -1,7 +1,7 @@
 // What the toolkit gives a working window on Windows, on a small window of
 // its own beside the program's: the menu bar and its shortcuts, read-only
-// fields, the clipboard, the timer, the progress bar, the paint box and
-// secondary windows.
+// fields, the clipboard, the file dialogs, the timer, the progress bar, the
+// paint box and secondary windows.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,10 @@
 #include <memory>
 
 #include "support.h"
+// After <windows.h>, which they need.
+#include <commdlg.h>
+#include <dlgs.h>
+#include <windowsx.h>
 #include "toolkit/dialogs.h"
 #include "toolkit/timer.h"
 
@@ -353,6 +357,84 @@ TEST_F(ToolkitTest, PaintBoxShowsWhatItsCanvasDraws) {
   EXPECT_EQ(std::string(signature, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_FALSE(box->SaveImage(std::string(TARVELA_PICTURE_DIR) + "/no such folder/x.png"));
   box->OnPaint = nullptr;
+}
+
+// --- The file dialogs -------------------------------------------------------------
+
+// A user at the standard file dialog, answering it from a timer that its own
+// message loop runs: types a name and presses OK, or cancels; and notes the
+// dialog's title and the kinds of file its list offers.
+struct TDialogUser {
+  std::wstring Typed;  // empty: cancel
+  std::string Title;
+  std::vector<std::string> Kinds;
+  bool Answered = false;
+
+  static TDialogUser* Current;
+
+  static void CALLBACK Answer(HWND, UINT, UINT_PTR id, DWORD) {
+    TDialogUser& user = *Current;
+    HWND dialog = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+          wchar_t name[16]{};
+          GetClassNameW(window, name, 16);
+          if (IsWindowVisible(window) && std::wstring(name) == L"#32770") {
+            *reinterpret_cast<HWND*>(found) = window;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&dialog));
+    if (dialog == nullptr || user.Answered) return;
+    user.Answered = true;
+    KillTimer(nullptr, id);
+    user.Title = TextOf(dialog);
+    const HWND kinds = GetDlgItem(dialog, cmb1);
+    for (int i = 0; i < ComboBox_GetCount(kinds); ++i) {
+      wchar_t text[128]{};
+      SendMessageW(kinds, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      user.Kinds.push_back(Utf8(text));
+    }
+    if (user.Typed.empty()) {
+      PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    // The name field: a combo box in some versions of the dialog, an edit in others.
+    for (int field : {cmb13, edt1}) SetDlgItemTextW(dialog, field, user.Typed.c_str());
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  }
+
+  std::optional<std::string> Use(const TForm* owner, const TFileDialog& dialog) {
+    Current = this;
+    SetTimer(nullptr, 0, 50, Answer);
+    return ShowStandardFileDialog(owner, dialog);
+  }
+};
+
+TDialogUser* TDialogUser::Current = nullptr;
+
+TEST_F(ToolkitTest, FileDialogsOfferTheFilterAndAddTheExtension) {
+  const std::string folder = TARVELA_PICTURE_DIR;
+  const TFileDialog save{.Kind = TFileDialogKind::Save,
+                         .Title = "Сохранить состав",
+                         .Filter = "Составы (*.json)|*.json|Все файлы (*)|*",
+                         .DefaultExt = "json",
+                         .FileName = folder + "/старый.json"};
+  TDialogUser typing{.Typed = WindowsPath(folder + "/новый")};
+  const std::optional<std::string> chosen = typing.Use(form_, save);
+  EXPECT_EQ(typing.Title, "Сохранить состав");
+  EXPECT_EQ(typing.Kinds, (std::vector<std::string>{"Составы (*.json)", "Все файлы (*)"}));
+  ASSERT_TRUE(chosen.has_value());
+  wchar_t expected[MAX_PATH]{};
+  GetFullPathNameW(WindowsPath(folder + "/новый.json").c_str(), MAX_PATH, expected, nullptr);
+  EXPECT_EQ(Wide(*chosen), expected);
+
+  TDialogUser cancelling;
+  EXPECT_EQ(cancelling.Use(form_, {.Kind = TFileDialogKind::Open, .Title = "Открыть"}),
+            std::nullopt);
+  EXPECT_TRUE(cancelling.Answered);
+  EXPECT_EQ(cancelling.Title, "Открыть");
 }
 
 // --- Secondary windows ------------------------------------------------------------
