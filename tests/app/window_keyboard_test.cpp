@@ -103,6 +103,7 @@ class WindowKeyboardTest : public QObject {
     QTest::addColumn<int>("modifiers");
     QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
     QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
   }
 
@@ -125,7 +126,7 @@ class WindowKeyboardTest : public QObject {
   }
 
   // Enter is a button's only where the button has the focus: in a field,
-  // a selector or a text box it presses nothing.
+  // a selector, a text box or on the tabs it presses nothing.
   void enterElsewhereClicksNoButton() {
     TClickCounter counter;
     for (TControl* control : std::initializer_list<TControl*>{
@@ -134,9 +135,18 @@ class WindowKeyboardTest : public QObject {
       QWidget* widget = Native(*control);
       ShowSheetOf(widget);
       widget->setFocus(Qt::TabFocusReason);
+      QVERIFY2(widget->hasFocus(), control->Name().c_str());
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
       QVERIFY2(counter.Take().empty(), control->Name().c_str());
+    }
+    // Nor does Ctrl+Enter or Alt+Enter on a button, which shortcuts may take.
+    ShowSheetOf(Native(*Form1->Button1));
+    Native(*Form1->Button1)->setFocus(Qt::TabFocusReason);
+    QVERIFY(Native(*Form1->Button1)->hasFocus());
+    for (const Qt::KeyboardModifier held : {Qt::ControlModifier, Qt::AltModifier}) {
+      QTest::keyClick(Native(*Form1->Button1), Qt::Key_Return, held);
+      QVERIFY(counter.Take().empty());
     }
   }
 

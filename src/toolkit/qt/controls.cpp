@@ -342,7 +342,10 @@ class TButtonWidget final : public QPushButton {
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    // With Shift too, as on Windows; Ctrl+Enter and Alt+Enter are left to
+    // the shortcuts.
+    const auto held = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (enter && held == Qt::NoModifier) {
       event->accept();
       click();
       return;
