@@ -105,7 +105,7 @@ int RunExactMode(const TOptions& options, const TRosters& rosters, std::ostream&
       << std::flush;
   if (!out) {
     err << ProgramName << ": не удалось записать вывод в stdout\n";
-    return ExitOutputFailed;
+    return ExitFailed;
   }
   return ExitOk;
 }

@@ -21,7 +21,7 @@ std::string ExactRefusal(const TExactResult& result, const TRosters& rosters);
 
 // Solves the battle and writes its report to `out`, or the refusal to
 // `err`. Returns the exit status: ExitOk, ExitBadInput when the battle is
-// past the solver's reach, ExitOutputFailed.
+// past the solver's reach, ExitFailed.
 int RunExactMode(const TOptions& options, const TRosters& rosters, std::ostream& out,
                  std::ostream& err);
 

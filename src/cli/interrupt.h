@@ -1,9 +1,13 @@
 #pragma once
 
-// Ctrl-C during an odds run: while a TInterruptGuard lives, SIGINT only
-// raises a flag that the run polls, so it can stop and still print what it
-// has counted. A second Ctrl-C ends the program at once, as usual. On
-// Windows the same holds for Ctrl-C and Ctrl-Break (interrupt_windows.cpp).
+// Stop signals during an odds run. While a TInterruptGuard lives, SIGINT
+// (Ctrl-C), SIGTERM (as `timeout` and `kill` send it) and SIGHUP (a closed
+// terminal) only raise a flag that the run polls, so that it stops and
+// still writes what it has counted; a second signal while it stops changes
+// nothing. A signal the program was started to ignore stays ignored. Once
+// the guard is gone they have their usual effect again, unless one came:
+// then the program is ending, and later ones still change nothing. On Windows Ctrl-C
+// and Ctrl-Break stop the run as SIGINT does (interrupt_windows.cpp).
 
 #include <atomic>
 #include <csignal>
@@ -18,12 +22,14 @@ class TInterruptGuard {
   TInterruptGuard(const TInterruptGuard&) = delete;
   TInterruptGuard& operator=(const TInterruptGuard&) = delete;
 
-  // Set once SIGINT has arrived since the guard was made.
+  // Set once a stop signal has arrived since the guard was made.
   static const std::atomic<bool>& Interrupted();
+  // The number of the first stop signal since the guard was made, or 0.
+  static int Signal();
 
  private:
 #ifndef _WIN32
-  struct sigaction previous_;
+  struct sigaction previous_[3];
 #endif
 };
 

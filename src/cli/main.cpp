@@ -1,4 +1,5 @@
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "platform.h"
 #include "run.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   using namespace tarvela::cli;
   PrepareStandardStreams();
   std::vector<std::string> args;
@@ -22,7 +25,21 @@ int main(int argc, char** argv) {
   if (!args.empty() && !args.front().empty()) setting.Program = args.front();
   if (!args.empty()) args.erase(args.begin());
   setting.ErrIsTerminal = StandardErrorIsTerminal();
+  setting.ErrColumns = StandardErrorColumns;
   setting.CatchInterrupt = true;
   setting.DefaultJobs = AvailableCores();
   return RunCli(args, std::cout, std::cerr, setting);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // RunCli reports running out of memory itself; this catches it while the
+  // arguments are read.
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << tarvela::cli::ProgramName << ": недостаточно памяти\n";
+    return tarvela::cli::ExitFailed;
+  }
 }

@@ -18,13 +18,21 @@ namespace tarvela::cli {
 struct TOddsSetting {
   std::string Program{ProgramName};  // as invoked, for the replay command
   bool ErrIsTerminal = false;        // the progress bar is drawn only there
-  bool CatchInterrupt = false;       // Ctrl-C stops the run (ExitInterrupted)
+  int (*ErrColumns)() = nullptr;     // that terminal's width now, 0 unknown
+  bool CatchInterrupt = false;       // stop signals stop the run (ExitInterrupted)
   std::int32_t DefaultJobs = 1;      // --jobs when not given
 };
 
 // The number of cores this process may run on, at least 1 and at most
 // MaxOddsJobs (platform_*.cpp).
 std::int32_t AvailableCores();
+
+// The progress bar's line for `done` of `battles` after `seconds`, fitted
+// into a terminal `columns` wide (the last column is left free, so that it
+// never wraps): as much of «[####....] 42,5 %, 81234 битв/с, осталось 0:12»
+// as fits, or nothing. Neither the share nor the bar is rounded up: a run
+// not finished never shows 100 %.
+std::string ProgressLine(std::uint64_t done, std::uint64_t battles, double seconds, int columns);
 
 // The command that plays battle `seed` of these options narrated: the
 // program, the roster file, every -a and -d in order, and --seed, quoted

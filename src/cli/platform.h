@@ -24,5 +24,7 @@ void PrepareStandardStreams();
 
 // Whether stderr is a terminal or console, where a progress bar is drawn.
 bool StandardErrorIsTerminal();
+// The width of that terminal in columns, or 0 when it cannot be told.
+int StandardErrorColumns();
 
 }  // namespace tarvela::cli

@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include <new>
 #include <ostream>
 
 #include "engine/seed.h"
@@ -19,7 +20,7 @@ int Write(std::ostream& out, std::ostream& err, const std::string& text) {
   out << text << std::flush;
   if (out) return ExitOk;
   err << ProgramName << ": не удалось записать вывод в stdout\n";
-  return ExitOutputFailed;
+  return ExitFailed;
 }
 
 }  // namespace
@@ -30,8 +31,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   return RunCli(args, out, err, setting);
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const TOddsSetting& setting) {
+namespace {
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const TOddsSetting& setting) {
   TOptions options;
   TRosters rosters;
   try {
@@ -55,6 +58,19 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   // never printed by halves.
   const TBattleRecord record = PlayBattle(rosters, seed, options.SeedDraws);
   return Write(out, err, options.Json ? FormatJson(record) : FormatText(record));
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const TOddsSetting& setting) {
+  try {
+    return Run(args, out, err, setting);
+  } catch (const std::bad_alloc&) {
+    // Whatever was being built is dropped whole: nothing is on stdout yet.
+    err << ProgramName << ": недостаточно памяти\n";
+    return ExitFailed;
+  }
 }
 
 }  // namespace tarvela::cli

@@ -6,10 +6,11 @@
 #include <condition_variable>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "battle.h"
 
@@ -39,115 +40,213 @@ constexpr int SeedBatch = 16;
 
 constexpr std::uint64_t NoBattle = std::numeric_limits<std::uint64_t>::max();
 
-// What one worker has counted. Only its own thread writes it until the
-// worker ends, except `Done`, which the caller reads for progress.
-struct TTally {
+// What one worker has counted, as the caller may take it: the counts of the
+// battles published so far, and the index after the last of them.
+struct TTallyCopy {
   TOddsCounts Counts;
   // Index of the first battle each side won, or NoBattle.
   std::array<std::uint64_t, 2> FirstWin{NoBattle, NoBattle};
-  // On a cache line of its own: the caller polls it while the worker runs.
-  alignas(64) std::atomic<std::uint64_t> Done{0};
-  alignas(64) std::exception_ptr Error;
+  std::uint64_t Played = 0;
 };
 
-struct TShared {
-  const TRosters* Rosters = nullptr;
+// One worker's counts, kept twice. The worker adds each battle to the copy
+// the caller may not take, makes that one the copy to take, and then adds
+// the battle to the other as well; so the caller takes a whole copy at any
+// moment, without a lock and without waiting for a worker the system has
+// not let run for a while, however many there are.
+struct TTally {
+  std::array<TTallyCopy, 2> Copies;
+  // Bit 0: the copy to take. Bit 1: taken; the worker publishes no more.
+  alignas(64) std::atomic<unsigned> State{0};
+
+  // The worker's latest claim, battles ClaimFirst to ClaimEnd - 1: what a
+  // stop leaves unplayed of it shows against the copy taken. A claim and
+  // the closing of the tally exclude one another; a worker holds the lock
+  // only while it claims.
+  std::mutex ClaimMutex;
+  bool Closed = false;
+  std::uint64_t ClaimFirst = 0;
+  std::uint64_t ClaimEnd = 0;
+
+  // The worker's battle and its seedings, made before its thread, so that
+  // running out of memory shows while the workers start, not in a thousand
+  // of them at once, and so that the thread's small stack holds neither.
+  std::unique_ptr<TBattle> Battle;
+  std::vector<std::uint32_t> Seedings;
+
+  // Battles published, read without a lock for progress.
+  alignas(64) std::atomic<std::uint64_t> Done{0};
+  std::exception_ptr Error;  // under TRunState::Mutex
+};
+
+// One run, shared by the caller and the workers. A stopped run returns
+// without waiting for workers the system has not scheduled since; those
+// end at their next battle, and the state lives until the last one has.
+struct TRunState {
+  TRosters Rosters;
   std::uint32_t Seed = 0;
   std::uint64_t Battles = 0;
+  // The caller's cancel flag, which the workers watch too, so that they
+  // stop at once even before the caller has run again.
   const std::atomic<bool>* Cancel = nullptr;
   std::int32_t Workers = 1;
   std::atomic<std::uint64_t> NextBattle{0};
-  std::atomic<bool> Failed{false};  // a worker threw: the others stop too
+  // Set by the caller when the run stops early, and by a worker that fails.
+  std::atomic<bool> Stop{false};
+  std::vector<TTally> Tallies;
 
+  // The workers wait at the gate until the caller has started them all, so
+  // that starting a thousand threads does not compete with the first ones
+  // for the processors.
+  std::atomic<bool> Open{false};
+  // Workers not yet ended. Only the last one to end takes the lock, to wake
+  // the caller: a thousand workers stopping at once do not queue for it.
+  std::atomic<std::int32_t> Running{0};
   std::mutex Mutex;
   std::condition_variable Finished;
-  std::int32_t Running = 0;
 };
 
-bool ShouldStop(const TShared& shared) {
-  return (shared.Cancel != nullptr && shared.Cancel->load(std::memory_order_relaxed)) ||
-         shared.Failed.load(std::memory_order_relaxed);
+bool ShouldStop(const TRunState& run) {
+  return (run.Cancel != nullptr && run.Cancel->load(std::memory_order_relaxed)) ||
+         run.Stop.load(std::memory_order_relaxed);
 }
 
 // How many battles to claim next, given how long the worker's last run
 // took for how many battles (none before its first).
-std::uint64_t NextChunk(const TShared& shared, std::uint64_t lastBattles,
+std::uint64_t NextChunk(const TRunState& run, std::uint64_t lastBattles,
                         TClock::duration lastTime) {
   std::uint64_t size = 1;
   if (lastBattles > 0) {
     const double perBattle =
         std::chrono::duration<double>(lastTime).count() / static_cast<double>(lastBattles);
     const double fit = std::chrono::duration<double>(ChunkTarget).count() / perBattle;
-    size = !(fit < static_cast<double>(MaxChunk)) ? MaxChunk
-                                                  : static_cast<std::uint64_t>(fit);
+    size = !(fit < static_cast<double>(MaxChunk)) ? MaxChunk : static_cast<std::uint64_t>(fit);
   }
-  const std::uint64_t claimed = shared.NextBattle.load(std::memory_order_relaxed);
-  const std::uint64_t left = claimed < shared.Battles ? shared.Battles - claimed : 0;
-  const std::uint64_t share = left / (TailShare * static_cast<std::uint64_t>(shared.Workers));
+  const std::uint64_t claimed = run.NextBattle.load(std::memory_order_relaxed);
+  const std::uint64_t left = claimed < run.Battles ? run.Battles - claimed : 0;
+  const std::uint64_t share = left / (TailShare * static_cast<std::uint64_t>(run.Workers));
   return std::max<std::uint64_t>(1, std::min(size, share));
 }
 
-void Play(TShared& shared, TTally& tally) {
-  TOddsCounts& counts = tally.Counts;
-  TBattle battle;
-  battle.PlaceRosters(*shared.Rosters);
-  for (std::int32_t side : {SideAttackers, SideDefenders}) {
-    counts.InFight[side].assign(shared.Rosters->Side(side).size(), 0);
+// Adds battle i, just played, to one copy of the counts.
+void Count(TTallyCopy& copy, const TBattle& battle, const std::span<const TFighter> (&fighters)[2],
+           std::uint64_t i) {
+  TOddsCounts& counts = copy.Counts;
+  const std::int32_t winner = battle.DefendersWon() != 0 ? SideDefenders : SideAttackers;
+  ++(winner == SideDefenders ? counts.DefendersWon : counts.AttackersWon);
+  // A worker claims its runs in rising order, so its first win of a side
+  // is its smallest.
+  if (copy.FirstWin[winner] == NoBattle) copy.FirstWin[winner] = i;
+
+  const std::int32_t turns = battle.Turns();
+  counts.TurnsTotal += static_cast<std::uint64_t>(turns);
+  counts.TurnsMax = std::max(counts.TurnsMax, turns);
+  const auto t = static_cast<std::size_t>(turns);
+  if (t >= counts.TurnsHistogram.size()) {
+    counts.TurnsHistogram.resize(std::max(t + 1, 2 * counts.TurnsHistogram.size()), 0);
   }
-  counts.TurnsHistogram.assign(256, 0);
+  ++counts.TurnsHistogram[t];
+
+  for (std::int32_t side : {SideAttackers, SideDefenders}) {
+    auto& inFight = counts.InFight[side];
+    for (std::size_t k = 0; k < inFight.size(); ++k) {
+      inFight[k] += static_cast<std::uint64_t>(fighters[side][k].Active);
+    }
+  }
+  copy.Played = i + 1;
+}
+
+void Play(TRunState& run, TTally& tally) {
+  TBattle& battle = *tally.Battle;
   const std::span<const TFighter> fighters[2] = {battle.Fighters(SideAttackers),
                                                  battle.Fighters(SideDefenders)};
-  std::vector<std::uint32_t> seedings(static_cast<std::size_t>(SeedBatch) * detail::MtWords);
+  std::vector<std::uint32_t>& seedings = tally.Seedings;
   TMersenneTwister& engine = battle.Source().Engine();
 
+  unsigned current = 0;  // the copy the caller may take
   std::uint64_t done = 0;
   std::uint64_t lastBattles = 0;
   TClock::duration lastTime{};
   for (;;) {
-    const std::uint64_t size = NextChunk(shared, lastBattles, lastTime);
-    const std::uint64_t first = shared.NextBattle.fetch_add(size);
-    if (first >= shared.Battles) return;
-    const std::uint64_t last = std::min(first + size, shared.Battles);
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    {
+      std::lock_guard lock(tally.ClaimMutex);
+      if (tally.Closed || ShouldStop(run)) return;
+      const std::uint64_t size = NextChunk(run, lastBattles, lastTime);
+      first = run.NextBattle.fetch_add(size);
+      if (first >= run.Battles) return;
+      last = std::min(first + size, run.Battles);
+      tally.ClaimFirst = first;
+      tally.ClaimEnd = last;
+    }
     const TClock::time_point start = TClock::now();
     for (std::uint64_t i = first; i < last; ++i) {
-      if (ShouldStop(shared)) return;
+      if (ShouldStop(run)) return;
       // Battle i's generator is seeded from words made with those of the
       // battles after it in this run.
       const auto batchAt = static_cast<int>((i - first) % SeedBatch);
       if (batchAt == 0) {
         const auto count = static_cast<int>(std::min<std::uint64_t>(SeedBatch, last - i));
-        SeedingWords(OddsSeed(shared.Seed, i), count, detail::MtWords, seedings);
+        SeedingWords(OddsSeed(run.Seed, i), count, detail::MtWords, seedings);
       }
       engine.SeedWords(std::span<const std::uint32_t>(seedings).subspan(
           static_cast<std::size_t>(batchAt) * detail::MtWords, detail::MtWords));
       battle.RunBattle();
 
-      const std::int32_t winner = battle.DefendersWon() != 0 ? SideDefenders : SideAttackers;
-      ++(winner == SideDefenders ? counts.DefendersWon : counts.AttackersWon);
-      // A worker claims its runs in rising order, so its first win of a
-      // side is its smallest.
-      if (tally.FirstWin[winner] == NoBattle) tally.FirstWin[winner] = i;
-
-      const std::int32_t turns = battle.Turns();
-      counts.TurnsTotal += static_cast<std::uint64_t>(turns);
-      counts.TurnsMax = std::max(counts.TurnsMax, turns);
-      const auto t = static_cast<std::size_t>(turns);
-      if (t >= counts.TurnsHistogram.size()) {
-        counts.TurnsHistogram.resize(std::max(t + 1, 2 * counts.TurnsHistogram.size()), 0);
+      Count(tally.Copies[1 - current], battle, fighters, i);
+      unsigned expected = current;
+      if (!tally.State.compare_exchange_strong(expected, 1 - current, std::memory_order_acq_rel)) {
+        return;  // taken: the battle is dropped
       }
-      ++counts.TurnsHistogram[t];
-
-      for (std::int32_t side : {SideAttackers, SideDefenders}) {
-        auto& inFight = counts.InFight[side];
-        for (std::size_t k = 0; k < inFight.size(); ++k) {
-          inFight[k] += static_cast<std::uint64_t>(fighters[side][k].Active);
-        }
-      }
+      current = 1 - current;
+      Count(tally.Copies[1 - current], battle, fighters, i);
       tally.Done.store(++done, std::memory_order_relaxed);
     }
     lastBattles = last - first;
     lastTime = TClock::now() - start;
   }
+}
+
+void Work(TRunState& run, TTally& tally) {
+  run.Open.wait(false);
+  try {
+    Play(run, tally);
+  } catch (...) {
+    std::lock_guard lock(run.Mutex);
+    tally.Error = std::current_exception();
+    run.Stop.store(true);
+  }
+  if (run.Running.fetch_sub(1) == 1) {
+    std::lock_guard lock(run.Mutex);
+    run.Finished.notify_all();
+  }
+}
+
+// Takes a tally's counts as they stand: its worker claims and publishes no
+// more. Returns the battles of its latest claim left unplayed.
+TBattleRange Close(TTally& tally) {
+  std::lock_guard lock(tally.ClaimMutex);
+  tally.Closed = true;
+  const unsigned state = tally.State.fetch_or(2, std::memory_order_acq_rel);
+  const TTallyCopy& taken = tally.Copies[state & 1];
+  return {std::max(taken.Played, tally.ClaimFirst), tally.ClaimEnd};
+}
+
+// The battles played: every one claimed, from 0 to `claimed`, less what
+// the workers left unplayed of their latest claims.
+std::vector<TBattleRange> PlayedRanges(std::uint64_t claimed, std::vector<TBattleRange> gaps) {
+  std::sort(gaps.begin(), gaps.end(),
+            [](const TBattleRange& a, const TBattleRange& b) { return a.First < b.First; });
+  std::vector<TBattleRange> played;
+  std::uint64_t from = 0;
+  for (const TBattleRange& gap : gaps) {
+    if (gap.First >= gap.End) continue;
+    if (gap.First > from) played.push_back({from, gap.First});
+    from = std::max(from, gap.End);
+  }
+  if (claimed > from) played.push_back({from, claimed});
+  return played;
 }
 
 void Merge(TOddsCounts& result, const TOddsCounts& tally) {
@@ -228,66 +327,114 @@ TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options) {
     throw std::invalid_argument("a side holds at most 200 fighters");
   }
 
-  TShared shared;
-  shared.Rosters = &rosters;
-  shared.Seed = options.Seed;
-  shared.Battles = options.Battles;
-  shared.Cancel = options.Cancel;
-
+  const auto run = std::make_shared<TRunState>();
+  run->Rosters = rosters;
+  run->Seed = options.Seed;
+  run->Battles = options.Battles;
+  run->Cancel = options.Cancel;
+  // A worker's first claim is a single battle: never more workers than
+  // battles.
   const auto workers =
       static_cast<std::size_t>(std::min<std::uint64_t>(options.Jobs, options.Battles));
-  shared.Workers = static_cast<std::int32_t>(workers);
-  std::vector<TTally> tallies(workers);
-  std::vector<std::thread> threads;
-  threads.reserve(workers);
-  {
-    std::lock_guard lock(shared.Mutex);
-    shared.Running = static_cast<std::int32_t>(workers);
-  }
-  auto work = [&shared](TTally& tally) {
-    try {
-      Play(shared, tally);
-    } catch (...) {
-      tally.Error = std::current_exception();
-      shared.Failed.store(true);
+  run->Workers = static_cast<std::int32_t>(workers);
+  run->Tallies = std::vector<TTally>(workers);
+  for (TTally& tally : run->Tallies) {
+    for (TTallyCopy& copy : tally.Copies) {
+      for (std::int32_t side : {SideAttackers, SideDefenders}) {
+        copy.Counts.InFight[side].assign(rosters.Side(side).size(), 0);
+      }
+      copy.Counts.TurnsHistogram.assign(256, 0);
     }
-    std::lock_guard lock(shared.Mutex);
-    --shared.Running;
-    shared.Finished.notify_all();
-  };
-  try {
-    for (TTally& tally : tallies) threads.emplace_back(work, std::ref(tally));
-  } catch (...) {
-    // A thread could not be started: stop the ones that were, then fail.
-    shared.Failed.store(true);
-    for (std::thread& thread : threads) thread.join();
-    throw;
   }
-
-  auto finished = [&tallies] {
-    std::uint64_t done = 0;
-    for (const TTally& tally : tallies) done += tally.Done.load(std::memory_order_relaxed);
-    return done;
+  const auto cancelled = [&options] {
+    return options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed);
   };
-  try {
-    std::unique_lock lock(shared.Mutex);
-    while (shared.Running > 0) {
-      shared.Finished.wait_for(lock, std::chrono::milliseconds(100));
-      if (shared.Running > 0 && options.Progress) {
+
+  std::vector<TWorkerThread> threads(workers);
+  // However the run ends, the workers are let through the gate; when they
+  // have not all finished they are told to stop, each tally is closed, so
+  // that none changes any more, and they are left to end on their own.
+  bool finished = false;
+  struct TCrew {
+    TRunState& Run;
+    std::vector<TWorkerThread>& Threads;
+    bool& Finished;
+    ~TCrew() {
+      Run.Open.store(true);
+      Run.Open.notify_all();
+      if (Finished) {
+        for (TWorkerThread& thread : Threads) thread.Join();
+        return;
+      }
+      Run.Stop.store(true);
+      for (TTally& tally : Run.Tallies) Close(tally);
+      for (TWorkerThread& thread : Threads) thread.Detach();
+    }
+  } crew{*run, threads, finished};
+
+  const TThreadStarter start = options.StartThread
+                                   ? options.StartThread
+                                   : [](TWorkerThread& thread, std::function<void()> work) {
+                                       return thread.Start(std::move(work));
+                                     };
+  std::size_t started = 0;
+  // A stop while the workers start ends the starting; a thread or the
+  // memory for its battle that the system refuses ends it too, since the
+  // next would fare no better.
+  while (started < workers && !cancelled()) {
+    TTally& tally = run->Tallies[started];
+    try {
+      tally.Battle = std::make_unique<TBattle>();
+      tally.Battle->PlaceRosters(rosters);
+      tally.Seedings.resize(static_cast<std::size_t>(SeedBatch) * detail::MtWords);
+    } catch (const std::bad_alloc&) {
+      if (started == 0) throw;
+      break;
+    }
+    if (!start(threads[started], [run, k = started] { Work(*run, run->Tallies[k]); })) break;
+    ++started;
+  }
+  if (started == 0 && !cancelled()) {
+    throw TNoWorkerThreads("not a single worker thread could be started");
+  }
+  run->Running.store(static_cast<std::int32_t>(started));
+  run->Open.store(true);
+  run->Open.notify_all();
+
+  const auto done = [&run] {
+    std::uint64_t sum = 0;
+    for (const TTally& tally : run->Tallies) sum += tally.Done.load(std::memory_order_relaxed);
+    return sum;
+  };
+  // The cancel flag is looked at every millisecond: on a stop the tallies
+  // are taken as they stand, without waiting for the workers.
+  auto nextProgress = TClock::now() + std::chrono::milliseconds(100);
+  {
+    std::unique_lock lock(run->Mutex);
+    while (run->Running.load() > 0 && !cancelled() && !run->Stop.load()) {
+      run->Finished.wait_for(lock, std::chrono::milliseconds(1));
+      if (options.Progress && TClock::now() >= nextProgress && run->Running.load() > 0) {
         lock.unlock();
-        options.Progress(finished());
+        options.Progress(done());
         lock.lock();
+        nextProgress += std::chrono::milliseconds(100);
       }
     }
-  } catch (...) {
-    // The progress callback failed: stop the workers before passing it on.
-    shared.Failed.store(true);
-    for (std::thread& thread : threads) thread.join();
-    throw;
+    finished = run->Running.load() == 0;
   }
-  for (std::thread& thread : threads) thread.join();
-  for (const TTally& tally : tallies) {
-    if (tally.Error) std::rethrow_exception(tally.Error);
+  if (finished) {
+    for (TWorkerThread& thread : threads) thread.Join();
+  } else {
+    run->Stop.store(true);
+  }
+  std::vector<TBattleRange> gaps;
+  gaps.reserve(workers);
+  for (TTally& tally : run->Tallies) gaps.push_back(Close(tally));
+  {
+    std::lock_guard lock(run->Mutex);
+    for (const TTally& tally : run->Tallies) {
+      if (tally.Error) std::rethrow_exception(tally.Error);
+    }
   }
 
   TOddsResult result;
@@ -296,17 +443,20 @@ TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options) {
   result.InFight[SideAttackers].assign(rosters.Attackers.size(), 0);
   result.InFight[SideDefenders].assign(rosters.Defenders.size(), 0);
   std::array<std::uint64_t, 2> firstWin{NoBattle, NoBattle};
-  for (const TTally& tally : tallies) {
-    Merge(result, tally.Counts);
-    result.Battles += tally.Done.load();
+  for (const TTally& tally : run->Tallies) {
+    const TTallyCopy& taken = tally.Copies[tally.State.load() & 1];
+    Merge(result, taken.Counts);
+    result.Battles += taken.Counts.AttackersWon + taken.Counts.DefendersWon;
     for (std::int32_t side : {SideAttackers, SideDefenders}) {
-      firstWin[side] = std::min(firstWin[side], tally.FirstWin[side]);
+      firstWin[side] = std::min(firstWin[side], taken.FirstWin[side]);
     }
   }
   // Workers grow their histograms in steps; the figures end at the longest
   // battle, whatever the number of jobs.
   result.TurnsHistogram.resize(static_cast<std::size_t>(result.TurnsMax) + 1);
   result.Partial = result.Battles < result.Requested;
+  // Every tally is closed: no battle is claimed any more.
+  result.Played = PlayedRanges(std::min(run->NextBattle.load(), options.Battles), std::move(gaps));
   result.UnderdogSide = result.DefendersWon < result.AttackersWon ? SideDefenders : SideAttackers;
   if (firstWin[result.UnderdogSide] != NoBattle) {
     result.UnderdogSeed = OddsSeed(options.Seed, firstWin[result.UnderdogSide]);

@@ -19,11 +19,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "battle.h"
 #include "fighter.h"
 #include "rosters.h"
+#include "worker_thread.h"
 
 namespace tarvela {
 
@@ -47,9 +49,16 @@ struct TOddsOptions {
   std::uint32_t Seed = 0;     // S: battle i plays the seed (S + i) mod 2^32
   std::uint64_t Battles = 1;  // 1 to MaxOddsBattles
   std::int32_t Jobs = 1;      // worker threads, 1 to MaxOddsJobs
-  // When set and it becomes true, the run stops within a battle per worker
-  // and returns what has finished. Safe to set from a signal handler.
+  // When set and it becomes true, the run stops within a millisecond or so
+  // and returns what has finished; workers in the middle of a battle drop
+  // it and end on their own after RunOdds has returned. Safe to set from a
+  // signal handler. The workers watch it to the end, so it must live as
+  // long as the program (a flag of static storage, as a signal handler's
+  // is).
   const std::atomic<bool>* Cancel = nullptr;
+  // Starts each worker; empty for TWorkerThread::Start. A worker that cannot
+  // be started is done without: the others share its battles.
+  TThreadStarter StartThread;
   // Called on the calling thread about ten times a second with the number
   // of battles finished so far, and once more at the end; never after
   // RunOdds has returned.
@@ -71,6 +80,13 @@ struct TOddsCounts {
   std::array<std::vector<std::uint64_t>, 2> InFight;
 };
 
+// Battles First to End - 1 of a run, by their index from 0.
+struct TBattleRange {
+  std::uint64_t First = 0;
+  std::uint64_t End = 0;
+  friend bool operator==(const TBattleRange&, const TBattleRange&) = default;
+};
+
 // The counts of a whole run; the last entry of TurnsHistogram is that of
 // TurnsMax.
 struct TOddsResult : TOddsCounts {
@@ -78,6 +94,11 @@ struct TOddsResult : TOddsCounts {
   std::uint64_t Requested = 0;  // the battles asked for
   std::uint64_t Battles = 0;    // the battles finished
   bool Partial = false;         // cancelled before all had finished
+  // The battles finished, in rising order, neither empty nor touching one
+  // another: one range 0 to Requested for a whole run, none when nothing
+  // finished, and for a cancelled run the stretch its workers had claimed,
+  // less the ends of the chunks they were playing when it stopped.
+  std::vector<TBattleRange> Played;
 
   // The side that won fewer battles (the attackers when both won as many),
   // and the seed of the first battle of the run that it won, if any.
@@ -101,9 +122,17 @@ constexpr std::uint32_t OddsSeed(std::uint32_t start, std::uint64_t i) {
 // depends only on its rosters and the seed.
 void PlayOddsBattle(TBattle& battle, std::uint32_t seed);
 
-// Plays the battles and counts them. Throws std::invalid_argument, playing
-// nothing, when Battles or Jobs is out of range or a roster holds more than
-// MaxFighters; rethrows whatever a worker thread failed with.
+// Thrown when not a single worker thread could be started.
+class TNoWorkerThreads : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Plays the battles and counts them, over at most Jobs workers and never
+// more than there are battles to share. Throws
+// std::invalid_argument, playing nothing, when Battles or Jobs is out of
+// range or a roster holds more than MaxFighters, and TNoWorkerThreads when
+// no worker could be started; rethrows whatever a worker failed with.
 TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options);
 
 }  // namespace tarvela

@@ -29,6 +29,17 @@ std::string Median(double median) {
                                       : Decimal(median, 1);
 }
 
+// " (зёрна с A по B)" for the seeds the battles were played with, and
+// whether they run without a gap; nothing when none was played.
+std::string PlayedSeeds(const TOddsResult& result) {
+  if (result.Played.empty()) return {};
+  const auto seed = [&result](std::uint64_t i) { return std::to_string(OddsSeed(result.Seed, i)); };
+  std::string text = " (зёрна с " + seed(result.Played.front().First) + " по " +
+                     seed(result.Played.back().End - 1);
+  if (result.Played.size() > 1) text += ", но не подряд: часть зёрен между ними не сыграна";
+  return text + ")";
+}
+
 double InFightRate(const TOddsResult& result, std::int32_t side, std::size_t k) {
   return result.Rate(result.InFight[side][k]);
 }
@@ -42,10 +53,7 @@ std::string FormatOddsText(const TOddsResult& result, const TRosters& rosters,
     text += "Расчёт прерван: сыграно " + std::to_string(result.Battles) + " битв из " +
             std::to_string(result.Requested) + "; цифры ниже — только по сыгранным.\n";
   }
-  text += "Битв: " + std::to_string(result.Battles) + " (зёрна с " + std::to_string(result.Seed) +
-          " по " +
-          std::to_string(OddsSeed(result.Seed, std::max<std::uint64_t>(result.Requested, 1) - 1)) +
-          ")\n";
+  text += "Битв: " + std::to_string(result.Battles) + PlayedSeeds(result) + "\n";
   text += WinsLine(result, SideAttackers) + "\n";
   text += WinsLine(result, SideDefenders) + "\n";
   text += "Ходов в битве: в среднем " + Decimal(result.TurnsMean(), 2) + ", медиана " +
@@ -114,6 +122,13 @@ std::string FormatOddsJson(const TOddsResult& result, const TRosters& rosters) {
   if (result.Partial) {
     object["partial"] = true;
     object["requested"] = result.Requested;
+    // The battles played, as [first, last] pairs of their numbers from 0:
+    // battle i took the seed S + i.
+    nlohmann::ordered_json played = nlohmann::ordered_json::array();
+    for (const TBattleRange& range : result.Played) {
+      played.push_back(nlohmann::ordered_json::array({range.First, range.End - 1}));
+    }
+    object["played"] = played;
   }
   return object.dump(2) + "\n";
 }

@@ -1,9 +1,12 @@
 // Runs of the real program with --odds: the same figures for any number of
 // jobs, an underdog seed whose printed command replays an underdog win,
-// Ctrl-C, and the refusals of bad counts.
+// the stop signals, and the refusals of bad counts.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "rosterfile/report_text.h"
 #include "process.h"
 #include "shared/helpers.h"
+#include "temp_folder.h"
 
 namespace tarvela::cli {
 namespace {
@@ -198,8 +202,10 @@ TEST(Odds, CmdQuoteLeavesCmdNothingToExpandOrSplit) {
 }
 
 TEST(Odds, CtrlCPrintsThePartialFiguresAndExits130) {
-  const TRun run = RunProgram(With(Sample, {"--odds", "1000000000", "--jobs", "2", "--json"}),
-                              /*interrupt=*/true);
+  testing::TSpawn how;
+  how.Signals = {SIGINT};
+  const TRun run =
+      RunProgram(With(Sample, {"--odds", "1000000000", "--jobs", "2", "--json"}), how);
   EXPECT_EQ(run.Status, 130) << run.Err;
   const auto object = nlohmann::json::parse(run.Out);
   EXPECT_EQ(object["partial"], true);
@@ -213,6 +219,130 @@ TEST(Odds, CtrlCPrintsThePartialFiguresAndExits130) {
   EXPECT_EQ(run.Err.find('\r'), std::string::npos);
   EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
 }
+
+#ifndef _WIN32
+// Ctrl-C, `timeout` (SIGTERM) and a closed terminal (SIGHUP) all stop the
+// run at once and leave the figures of what was played; a second signal
+// while it stops, with a thousand workers to stop, changes nothing. The
+// time from the signal to the program's end is reported, not asserted.
+TEST(Odds, StopSignalsWriteThePartialFiguresAndExitWith128AndTheSignal) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> Signals;
+    int GapMs;
+    const char* Jobs;
+  };
+  const TCase cases[] = {
+      {"SIGINT", {SIGINT}, 0, "2"},
+      {"SIGTERM", {SIGTERM}, 0, "3"},
+      {"SIGHUP", {SIGHUP}, 0, "1"},
+      {"two SIGINTs 2 ms apart, 1024 jobs", {SIGINT, SIGINT}, 2, "1024"},
+      {"two SIGINTs 100 ms apart, 1024 jobs", {SIGINT, SIGINT}, 100, "1024"},
+      {"SIGINT then SIGTERM, 64 jobs", {SIGINT, SIGTERM}, 1, "64"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testing::TSpawn how;
+    how.Signals = c.Signals;
+    how.Gap = std::chrono::milliseconds(c.GapMs);
+    const TRun run =
+        RunProgram(With(Sample, {"--odds", "1000000000", "--jobs", c.Jobs, "--json"}), how);
+    std::printf("[ figure ] %s: stopped %.1f ms after the first signal\n", c.Name, run.StopMs);
+    EXPECT_EQ(run.Signal, 0) << "killed by signal " << run.Signal;
+    EXPECT_EQ(run.Status, 128 + c.Signals.front()) << run.Err;
+    const auto object = nlohmann::json::parse(run.Out);
+    EXPECT_EQ(object["partial"], true);
+    EXPECT_EQ(object["requested"], 1000000000);
+    const auto battles = object["battles"].get<std::uint64_t>();
+    EXPECT_LT(battles, 1000000000u);
+    EXPECT_EQ(object["attackers_won"].get<std::uint64_t>() +
+                  object["defenders_won"].get<std::uint64_t>(),
+              battles);
+    // The battles played, by number, add up to the count.
+    std::uint64_t played = 0;
+    std::uint64_t next = 0;
+    for (const auto& range : object["played"]) {
+      const auto first = range[0].get<std::uint64_t>();
+      const auto last = range[1].get<std::uint64_t>();
+      EXPECT_GE(first, next);
+      EXPECT_LE(first, last);
+      played += last - first + 1;
+      next = last + 2;
+    }
+    EXPECT_EQ(played, battles);
+    // Stderr holds the seed line only: not a terminal, so no progress bar.
+    EXPECT_EQ(run.Err.find('\r'), std::string::npos);
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+  }
+}
+
+// The text report names the seeds played, and says when they have gaps.
+TEST(Odds, PartialTextNamesTheSeedsPlayed) {
+  testing::TSpawn how;
+  how.Signals = {SIGINT};
+  const TRun run = RunProgram(With(Sample, {"--odds", "1000000000", "--jobs", "4"}), how);
+  ASSERT_EQ(run.Status, 130) << run.Err;
+  // The seed, chosen by the clock, is on stderr: "...: зерно S; ...".
+  const auto at = run.Err.find("зерно ");
+  ASSERT_NE(at, std::string::npos) << run.Err;
+  const std::string seed = run.Err.substr(at + 11, run.Err.find(';', at) - at - 11);
+  EXPECT_EQ(run.Out.rfind("Расчёт прерван: сыграно ", 0), 0u) << run.Out;
+  EXPECT_NE(run.Out.find("\nБитв: "), std::string::npos);
+  EXPECT_NE(run.Out.find(" (зёрна с " + seed + " по "), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Out.find("1000000000 битв"), std::string::npos) << run.Out;
+}
+
+// Under a limit on its address space the program never aborts: it plays
+// with the threads and memory it gets, and when that is not enough says so
+// in one line and exits with 1. Sanitizers reserve far more address space
+// than any of these limits, so the test needs a plain build.
+TEST(Odds, UnderAnAddressSpaceLimitPlaysOrSaysSoInOneLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitized build needs more address space than the limits";
+#else
+  const testing::TTempFolder folder("address-space");
+  // 200 against 200 with names of 199 letters: a megabyte of battle text,
+  // more than the smallest limit leaves room for.
+  std::string big = R"({"attackers": [)";
+  for (int side = 0; side < 2; ++side) {
+    for (int k = 0; k < 200; ++k) {
+      if (k > 0) big += ", ";
+      big += R"({"name": ")";
+      for (int c = 0; c < 199; ++c) big += "Я";
+      big += side == 0 ? R"(", "class": "маг", "level": 7})" : R"(", "class": "боец", "level": 7})";
+    }
+    big += side == 0 ? R"(], "defenders": [)" : "]}";
+  }
+  const std::string bigFile = folder.Write("big.json", big);
+  const std::vector<std::string> odds =
+      With(Sample, {"--odds", "100000", "--seed", "3", "--jobs", "1024", "--json"});
+  const std::vector<std::string> battle = {"-r", bigFile, "--seed", "3"};
+  const TRun oddsFree = RunProgram(odds);
+  const TRun battleFree = RunProgram(battle);
+  ASSERT_EQ(oddsFree.Status, 0) << oddsFree.Err;
+  ASSERT_EQ(battleFree.Status, 0) << battleFree.Err;
+
+  for (const char* kib : {"9000", "12000", "20000", "40000", "100000", "2000000", "8000000"}) {
+    for (const auto* run : {&odds, &battle}) {
+      SCOPED_TRACE(std::string(kib) + " KiB, " + (run == &odds ? "--odds" : "one battle"));
+      std::vector<std::string> argv = {"/bin/sh", "-c",
+                                       std::string("ulimit -v ") + kib + "; exec \"$0\" \"$@\"",
+                                       TARVELA_CLI_PATH};
+      argv.insert(argv.end(), run->begin(), run->end());
+      const TRun limited = Spawn(argv);
+      EXPECT_EQ(limited.Signal, 0);
+      if (limited.Status == 0) {
+        EXPECT_EQ(limited.Out, (run == &odds ? oddsFree : battleFree).Out);
+      } else {
+        EXPECT_EQ(limited.Status, 1) << limited.Err;
+        EXPECT_EQ(limited.Out, "");
+        EXPECT_EQ(limited.Err, "tarvela-battles-cli: недостаточно памяти\n");
+      }
+    }
+  }
+#endif
+}
+#endif
 
 // On a terminal or console the bar is drawn while the battles are played,
 // and wiped before the figures, which go to stdout as ever: what stays on

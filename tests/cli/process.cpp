@@ -59,7 +59,7 @@ std::string Screen(const std::string& bytes) {
 
 }  // namespace
 
-TRun Spawn(std::vector<std::string> argvText, bool interrupt) {
+TRun Spawn(std::vector<std::string> argvText, const TSpawn& how) {
   const auto dir = std::filesystem::temp_directory_path();
   const std::string stem = "tarvela-cli-run-" + std::to_string(::getpid());
   const auto outPath = dir / (stem + ".out");
@@ -71,7 +71,7 @@ TRun Spawn(std::vector<std::string> argvText, bool interrupt) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, how.Stdin.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -84,18 +84,29 @@ TRun Spawn(std::vector<std::string> argvText, bool interrupt) {
     ADD_FAILURE() << "cannot start " << argv[0];
     return run;
   }
-  if (interrupt) {
+  std::chrono::steady_clock::time_point signalled;
+  if (!how.Signals.empty()) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (Slurp(errPath).find('\n') == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ::kill(pid, SIGINT);
+    signalled = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < how.Signals.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(how.Gap);
+      ::kill(pid, how.Signals[i]);
+    }
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
+  if (!how.Signals.empty()) {
+    run.StopMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled)
+            .count();
+  }
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   run.Out = Slurp(outPath);
   run.Err = Slurp(errPath);
   std::filesystem::remove(outPath);
@@ -105,10 +116,10 @@ TRun Spawn(std::vector<std::string> argvText, bool interrupt) {
 
 std::string ProgramPath() { return TARVELA_CLI_PATH; }
 
-TRun RunProgram(const std::vector<std::string>& args, bool interrupt) {
+TRun RunProgram(const std::vector<std::string>& args, const TSpawn& how) {
   std::vector<std::string> argv{ProgramPath()};
   argv.insert(argv.end(), args.begin(), args.end());
-  return Spawn(std::move(argv), interrupt);
+  return Spawn(std::move(argv), how);
 }
 
 TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown) {

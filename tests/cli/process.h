@@ -2,6 +2,7 @@
 
 // Runs the real command-line program for the end-to-end tests.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -9,19 +10,31 @@ namespace tarvela::cli::testing {
 
 struct TRun {
   int Status = -1;  // the exit status, or -1 when it did not exit normally
+  int Signal = 0;   // the signal that ended it, when one did
   std::string Out;
   std::string Err;
+  // Milliseconds from the first signal sent to the program's end.
+  double StopMs = 0.0;
 };
 
-// Runs `argv` (argv[0] a path) with stdin from /dev/null; stdout and stderr
-// go to files, so neither pipe can fill up and stall it. With `interrupt`,
-// sends SIGINT once stderr holds a whole line (the run has announced its
-// seed and is playing), as Ctrl-C in a terminal would; on Windows, Ctrl-C
-// on a console the test shares with the program.
-TRun Spawn(std::vector<std::string> argv, bool interrupt = false);
+struct TSpawn {
+  // Sent once stderr holds a whole line (the run has announced its seed and
+  // is playing) and a tenth of a second more, `Gap` apart, as Ctrl-C in a
+  // terminal, `timeout` or a closed terminal would.
+  std::vector<int> Signals;
+  std::chrono::milliseconds Gap{0};
+  // The file standard input reads.
+  std::string Stdin = "/dev/null";
+};
+
+// Runs `argv` (argv[0] a path) with stdin from `how.Stdin`; stdout and
+// stderr go to files, so neither pipe can fill up and stall it. On Windows
+// any signal asked for is Ctrl-C, on a console the test shares with the
+// program.
+TRun Spawn(std::vector<std::string> argv, const TSpawn& how = {});
 
 // Runs the command-line program with `args`.
-TRun RunProgram(const std::vector<std::string>& args, bool interrupt = false);
+TRun RunProgram(const std::vector<std::string>& args, const TSpawn& how = {});
 
 // The program's path, as the tests start it.
 std::string ProgramPath();

@@ -219,14 +219,14 @@ std::string ProgramPath() {
   return Utf8(full);
 }
 
-TRun Spawn(std::vector<std::string> argv, bool interrupt) {
-  return Start(CommandLine(argv), {interrupt, false, {}});
+TRun Spawn(std::vector<std::string> argv, const TSpawn& how) {
+  return Start(CommandLine(argv), {!how.Signals.empty(), false, {}});
 }
 
-TRun RunProgram(const std::vector<std::string>& args, bool interrupt) {
+TRun RunProgram(const std::vector<std::string>& args, const TSpawn& how) {
   std::vector<std::string> argv{ProgramPath()};
   argv.insert(argv.end(), args.begin(), args.end());
-  return Spawn(std::move(argv), interrupt);
+  return Spawn(std::move(argv), how);
 }
 
 TRun RunInConsole(const std::string& command) {

@@ -5,10 +5,12 @@
 #include "engine/odds.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -65,6 +67,7 @@ void ExpectSameFigures(const TOddsResult& a, const TOddsResult& b) {
   EXPECT_EQ(a.InFight[1], b.InFight[1]);
   EXPECT_EQ(a.UnderdogSide, b.UnderdogSide);
   EXPECT_EQ(a.UnderdogSeed, b.UnderdogSeed);
+  EXPECT_EQ(a.Played, b.Played);
 }
 
 // --- Each battle of a run is the battle of its seed ------------------
@@ -75,6 +78,7 @@ TOddsResult CountSingly(const TRosters& r, std::uint32_t start, std::uint64_t ba
   TOddsResult expected;
   expected.Seed = start;
   expected.Requested = expected.Battles = battles;
+  expected.Played = {{0, battles}};
   expected.InFight[0].assign(r.Attackers.size(), 0);
   expected.InFight[1].assign(r.Defenders.size(), 0);
   std::vector<std::int32_t> turns;
@@ -229,7 +233,9 @@ TEST(OddsRun, BattlesOverBeforeTheyStart) {
 
 TEST(OddsRun, CancelledRunReportsWhatFinished) {
   const TRosters r = Mixed();
-  std::atomic<bool> cancel{false};
+  // Workers of a stopped run may look at the flag after the run returns.
+  static std::atomic<bool> cancel;
+  cancel = false;
   TOddsOptions options;
   options.Battles = MaxOddsBattles;  // far more than finish before the cancel
   options.Jobs = 3;
@@ -255,11 +261,41 @@ TEST(OddsRun, CancelledRunReportsWhatFinished) {
   for (const auto& side : result.InFight) {
     for (std::uint64_t n : side) EXPECT_LE(n, result.Battles);
   }
+
+  // The battles it names as played are those it counted: played again,
+  // range by range, they add up to the same figures.
+  ASSERT_FALSE(result.Played.empty());
+  EXPECT_EQ(result.Played.front().First, 0u);
+  TOddsResult again;
+  again.InFight[0].assign(r.Attackers.size(), 0);
+  again.InFight[1].assign(r.Defenders.size(), 0);
+  std::uint64_t end = 0;
+  for (const TBattleRange& range : result.Played) {
+    EXPECT_LT(range.First, range.End);
+    if (end > 0) {
+      EXPECT_GT(range.First, end) << "ranges neither touch nor overlap";
+    }
+    end = range.End;
+    const TOddsResult part = PlayOdds(r, OddsSeed(0, range.First), range.End - range.First, 1);
+    again.Battles += part.Battles;
+    again.AttackersWon += part.AttackersWon;
+    again.TurnsTotal += part.TurnsTotal;
+    for (std::int32_t side : {SideAttackers, SideDefenders}) {
+      for (std::size_t k = 0; k < part.InFight[side].size(); ++k) {
+        again.InFight[side][k] += part.InFight[side][k];
+      }
+    }
+  }
+  EXPECT_EQ(again.Battles, result.Battles);
+  EXPECT_EQ(again.AttackersWon, result.AttackersWon);
+  EXPECT_EQ(again.TurnsTotal, result.TurnsTotal);
+  EXPECT_EQ(again.InFight, result.InFight);
 }
 
 TEST(OddsRun, CancelledBeforeTheStartPlaysNothing) {
   const TRosters r = Mixed();
-  std::atomic<bool> cancel{true};
+  static std::atomic<bool> cancel;
+  cancel = true;
   TOddsOptions options;
   options.Battles = 1000;
   options.Jobs = 2;
@@ -269,7 +305,66 @@ TEST(OddsRun, CancelledBeforeTheStartPlaysNothing) {
   EXPECT_EQ(result.Battles, 0u);
   EXPECT_EQ(result.TurnsMean(), 0.0);
   EXPECT_FALSE(result.UnderdogSeed.has_value());
+  EXPECT_TRUE(result.Played.empty());
 }
+
+// --- Worker threads ----------------------------------------------------
+
+// The system may refuse any thread: a run carries on with the workers that
+// started and gives the same figures, and says so when not one started. It
+// never starts more workers than there are battles to share.
+TEST(OddsRun, CarriesOnWithTheWorkersThatStarted) {
+  const TRosters r = Mixed();
+  struct TCase {
+    std::int32_t Jobs;
+    std::uint64_t Battles;
+    std::int32_t Allowed;  // threads the system lets start
+    std::int32_t Asked;    // threads the run should ask for
+  };
+  const TCase cases[] = {
+      {8, 3000, 100, 8},
+      {64, 30, 100, 30},
+      {1024, 1, 2000, 1},
+      {8, 3000, 3, 4},  // the fourth is refused, and none after it is tried
+      {8, 3000, 1, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Jobs << " jobs, " << c.Allowed << " allowed");
+    std::int32_t asked = 0;
+    TOddsOptions options;
+    options.Seed = 9;
+    options.Battles = c.Battles;
+    options.Jobs = c.Jobs;
+    options.StartThread = [&](TWorkerThread& thread, std::function<void()> run) {
+      return ++asked <= c.Allowed && thread.Start(std::move(run));
+    };
+    ExpectSameFigures(RunOdds(r, options), PlayOdds(r, 9, c.Battles, 1));
+    EXPECT_EQ(asked, c.Asked);
+  }
+  TOddsOptions none;
+  none.Jobs = 4;
+  none.Battles = 5000;
+  none.StartThread = [](TWorkerThread&, const std::function<void()>&) { return false; };
+  EXPECT_THROW(RunOdds(r, none), TNoWorkerThreads);
+}
+
+#ifdef __linux__
+// A worker's stack is the small one it asks for, not the system's 8 MiB.
+TEST(WorkerThread, HasASmallStack) {
+  std::size_t stack = 0;
+  TWorkerThread thread;
+  ASSERT_TRUE(thread.Start([&stack] {
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
+    pthread_attr_getstacksize(&attributes, &stack);
+    pthread_attr_destroy(&attributes);
+  }));
+  thread.Join();
+  EXPECT_FALSE(thread.Running());
+  EXPECT_GE(stack, WorkerStackBytes);
+  EXPECT_LT(stack, 2 * WorkerStackBytes);
+}
+#endif
 
 TEST(OddsRun, RefusesCountsOutOfRange) {
   const TRosters r = Mixed();
