@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <set>
+#include <optional>
 #include <system_error>
 
 #include "engine/text.h"
@@ -42,22 +42,27 @@ std::string HexCode(std::uint32_t cp) {
   return text;
 }
 
-std::string TypeName(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null:
+// A value where a fighter's name, class or level goes, kept as the parser
+// gave it until the whole fighter has been read.
+struct TScalar {
+  enum class EKind { Missing, Null, Boolean, String, Number };
+  EKind Kind = EKind::Missing;
+  // The string, or the number as JSON writes it.
+  std::string Text;
+  // Set for a whole number 0 or more.
+  std::optional<std::uint64_t> Unsigned;
+};
+
+std::string TypeName(const TScalar& value) {
+  switch (value.Kind) {
+    case TScalar::EKind::Null:
       return "null";
-    case Json::value_t::boolean:
+    case TScalar::EKind::Boolean:
       return "логическое значение";
-    case Json::value_t::string:
-      return "строка " + Quote(value.get_ref<const std::string&>());
-    case Json::value_t::array:
-      return "массив";
-    case Json::value_t::object:
-      return "объект";
-    case Json::value_t::binary:
-      return "двоичные данные";
+    case TScalar::EKind::String:
+      return "строка " + Quote(value.Text);
     default:
-      return "число " + value.dump();
+      return "число " + value.Text;
   }
 }
 
@@ -78,67 +83,63 @@ std::string Position(std::string_view text, std::size_t byte) {
   return "строка " + std::to_string(line) + ", столбец " + std::to_string(column);
 }
 
-// Keeps the path to the value being parsed, so that a key written twice in
-// one object, which the parser would otherwise settle by keeping the last,
-// can be refused with its place.
-class TDuplicateKeyFinder {
- public:
-  bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-        frames_.push_back({false, 0, {}, {}});
-        break;
-      case Json::parse_event_t::array_start:
-        frames_.push_back({true, 0, {}, {}});
-        break;
-      case Json::parse_event_t::key: {
-        TFrame& frame = frames_.back();
-        frame.Key = parsed.get<std::string>();
-        if (!frame.Keys.insert(frame.Key).second && Duplicate.empty()) Duplicate = Path();
-        break;
-      }
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        frames_.pop_back();
-        ElementDone();
-        break;
-      case Json::parse_event_t::value:
-        ElementDone();
-        break;
+constexpr std::string_view RosterExpected =
+    "ожидается объект JSON со списками attackers и defenders";
+constexpr std::array<std::string_view, 2> SideKeys{"attackers", "defenders"};
+constexpr std::array<std::string_view, 3> FighterKeys{"name", "class", "level"};
+
+template <std::size_t N>
+std::optional<std::size_t> IndexOf(const std::array<std::string_view, N>& keys,
+                                   std::string_view key) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (keys[i] == key) return i;
+  }
+  return std::nullopt;
+}
+
+TFighter MakeFighter(const std::array<TScalar, 3>& fields, const std::string& path) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].Kind == TScalar::EKind::Missing) {
+      throw TInputError(path + ": нет ключа «" + std::string(FighterKeys[i]) + "»");
     }
-    return true;
   }
-
-  // The path of the first key found twice, e.g. "attackers[1].name".
-  std::string Duplicate;
-
- private:
-  struct TFrame {
-    bool Array;
-    std::size_t Index;
-    std::string Key;
-    std::set<std::string> Keys;
-  };
-
-  void ElementDone() {
-    if (!frames_.empty() && frames_.back().Array) ++frames_.back().Index;
-  }
-
-  std::string Path() const {
-    std::string path;
-    for (const TFrame& frame : frames_) {
-      if (frame.Array) {
-        path += "[" + std::to_string(frame.Index) + "]";
-      } else {
-        if (!path.empty()) path += '.';
-        path += frame.Key;
-      }
+  const TScalar& name = fields[0];
+  const TScalar& cls = fields[1];
+  const TScalar& level = fields[2];
+  try {
+    if (name.Kind != TScalar::EKind::String) {
+      throw TInputError("ожидается строка, а дано " + TypeName(name));
     }
-    return path;
+    CheckFighterName(name.Text);
+  } catch (const TInputError& error) {
+    throw TInputError(path + ".name: " + error.what());
   }
-
-  std::vector<TFrame> frames_;
-};
+  std::int32_t classIndex = 0;
+  try {
+    if (cls.Kind != TScalar::EKind::String) {
+      throw TInputError("ожидается строка, а дано " + TypeName(cls) +
+                        "; класс: маг, боец или вампир");
+    }
+    classIndex = ParseClass(cls.Text);
+  } catch (const TInputError& error) {
+    throw TInputError(path + ".class: " + error.what());
+  }
+  std::int32_t levelIndex = 0;
+  try {
+    if (level.Kind == TScalar::EKind::String) {
+      levelIndex = ParseLevel(level.Text);
+    } else if (level.Unsigned && *level.Unsigned >= 1 &&
+               *level.Unsigned < static_cast<std::uint64_t>(LevelCount)) {
+      levelIndex = static_cast<std::int32_t>(*level.Unsigned);
+    } else {
+      throw TInputError("неизвестный уровень: " + TypeName(level) + "; " +
+                        std::string(LevelExpected));
+    }
+  } catch (const TInputError& error) {
+    throw TInputError(path + ".level: " + error.what());
+  }
+  return TFighter(name.Text, classIndex, levelIndex);
+}
 
 // A roster file is UTF-8. One saved by an older editor on a Russian
 // Windows is in Windows-1251, and Notepad's "Unicode" is UTF-16: the
@@ -175,18 +176,123 @@ void CheckUtf8(std::string_view text) {
                     "кодировка UTF-8");
 }
 
-Json ParseJson(std::string_view text) {
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-    throw TInputError("файл пуст; ожидается объект JSON со списками attackers и defenders");
+// Reads a roster file's JSON as the parser goes through it, without
+// building the document: each fighter is made as its object closes, and
+// the first fault ends the reading then and there (a side past MaxFighters,
+// a key not of the format or written twice, a value of the wrong kind), so
+// that no file up to the size limit costs more than one pass over it, and
+// nesting never goes deeper than the format's three levels: the file's
+// object, a side's list, a fighter's object.
+class TRosterReader {
+ public:
+  using TNumberInteger = Json::number_integer_t;
+  using TNumberUnsigned = Json::number_unsigned_t;
+  using TNumberFloat = Json::number_float_t;
+  using TString = Json::string_t;
+  using TBinary = Json::binary_t;
+
+  explicit TRosterReader(std::string_view text) : text_(text) {}
+
+  TRosters Rosters;
+
+  bool null() { return Scalar({TScalar::EKind::Null, {}, {}}); }
+  bool boolean(bool value) {
+    return Scalar({TScalar::EKind::Boolean, value ? "true" : "false", {}});
   }
-  CheckUtf8(text);
-  TDuplicateKeyFinder finder;
-  Json document;
-  try {
-    document = Json::parse(text.begin(), text.end(), std::ref(finder));
-  } catch (const Json::parse_error& error) {
-    // The parser's message ends with the text it stopped at.
+  bool number_integer(TNumberInteger value) {
+    return Scalar({TScalar::EKind::Number, std::to_string(value), {}});
+  }
+  bool number_unsigned(TNumberUnsigned value) {
+    return Scalar({TScalar::EKind::Number, std::to_string(value), value});
+  }
+  bool number_float(TNumberFloat value, const TString& /*text*/) {
+    return Scalar({TScalar::EKind::Number, Json(value).dump(), {}});
+  }
+  bool string(TString& value) { return Scalar({TScalar::EKind::String, std::move(value), {}}); }
+  bool binary(TBinary& /*value*/) { return Scalar({TScalar::EKind::Null, {}, {}}); }
+
+  bool start_object(std::size_t /*elements*/) {
+    switch (depth_) {
+      case 0:
+        break;
+      case 1:
+        Refuse(SideKey() + ": ожидается массив бойцов, а дано объект");
+      case 2:
+        StartFighter();
+        break;
+      default:
+        WrongFieldKind("объект");
+    }
+    ++depth_;
+    return true;
+  }
+
+  bool key(TString& key) {
+    if (depth_ == 1) {
+      const auto side = IndexOf(SideKeys, key);
+      if (!side) {
+        Refuse("неизвестный ключ " + Quote(key) + "; допустимы attackers и defenders");
+      }
+      side_ = *side;
+      if (sideSeen_[side_]) Refuse(SideKey() + ": ключ повторяется; каждый ключ пишется один раз");
+      sideSeen_[side_] = true;
+      return true;
+    }
+    const auto field = IndexOf(FighterKeys, key);
+    if (!field) {
+      Refuse(FighterPath() + ": неизвестный ключ " + Quote(key) + "; допустимы name, class, level");
+    }
+    field_ = *field;
+    if (fields_[field_].Kind != TScalar::EKind::Missing) {
+      Refuse(FighterPath() + "." + key + ": ключ повторяется; каждый ключ пишется один раз");
+    }
+    return true;
+  }
+
+  bool end_object() {
+    --depth_;
+    if (depth_ == 2) {
+      Side().push_back(MakeFighter(fields_, FighterPath()));
+    }
+    return true;
+  }
+
+  bool start_array(std::size_t /*elements*/) {
+    switch (depth_) {
+      case 0:
+        Refuse(std::string(RosterExpected) + ", а дано массив");
+      case 1:
+        break;
+      case 2:
+        StartFighter();
+        Refuse(FighterPath() + ": ожидается объект с ключами name, class, level, а дано массив");
+      default:
+        WrongFieldKind("массив");
+    }
+    ++depth_;
+    return true;
+  }
+
+  bool end_array() {
+    --depth_;
+    return true;
+  }
+
+  bool parse_error(std::size_t byte, const std::string& /*lastToken*/,
+                   const nlohmann::detail::exception& error) {
     const std::string_view what = error.what();
+    if (dynamic_cast<const Json::out_of_range*>(&error) != nullptr) {
+      // A number past what a double holds, such as 1e999; the parser's
+      // message ends with the number in quotes.
+      const auto open = what.find('\'');
+      const auto close = what.rfind('\'');
+      std::string number;
+      if (open != std::string_view::npos && close > open) {
+        number = " " + Quote(what.substr(open + 1, close - open - 1), 30);
+      }
+      Refuse("не JSON: число" + number + " слишком велико; " + std::string(RosterExpected));
+    }
+    // The parser's message ends with the text it stopped at.
     const auto lastRead = what.find("last read: '");
     std::string near;
     if (lastRead != std::string_view::npos) {
@@ -194,91 +300,68 @@ Json ParseJson(std::string_view text) {
       token = token.substr(0, token.rfind('\''));
       if (!token.empty()) near = ", у " + Quote(token, 30);
     }
-    throw TInputError("не JSON: ошибка разбора, " + Position(text, error.byte) + near);
-  } catch (const Json::out_of_range& error) {
-    // A number past what a double holds, such as 1e999; the parser's
-    // message ends with the number in quotes.
-    const std::string_view what = error.what();
-    const auto open = what.find('\'');
-    const auto close = what.rfind('\'');
-    std::string number;
-    if (open != std::string_view::npos && close > open) {
-      number = " " + Quote(what.substr(open + 1, close - open - 1), 30);
-    }
-    throw TInputError("не JSON: число" + number +
-                      " слишком велико; ожидается объект JSON со списками attackers и defenders");
+    Refuse("не JSON: ошибка разбора, " + Position(text_, byte) + near);
   }
-  if (!finder.Duplicate.empty()) {
-    throw TInputError(finder.Duplicate + ": ключ повторяется; каждый ключ пишется один раз");
-  }
-  return document;
-}
 
-TFighter FighterFromJson(const Json& entry, const std::string& path) {
-  if (!entry.is_object()) {
-    throw TInputError(path + ": ожидается объект с ключами name, class, level, а дано " +
-                      TypeName(entry));
-  }
-  for (const auto& [key, value] : entry.items()) {
-    if (key != "name" && key != "class" && key != "level") {
-      throw TInputError(path + ": неизвестный ключ " + Quote(key) +
-                        "; допустимы name, class, level");
-    }
-  }
-  for (const char* key : {"name", "class", "level"}) {
-    if (!entry.contains(key)) throw TInputError(path + ": нет ключа «" + key + "»");
-  }
-  const Json& name = entry["name"];
-  const Json& cls = entry["class"];
-  const Json& level = entry["level"];
-  try {
-    if (!name.is_string()) throw TInputError("ожидается строка, а дано " + TypeName(name));
-    CheckFighterName(name.get_ref<const std::string&>());
-  } catch (const TInputError& error) {
-    throw TInputError(path + ".name: " + error.what());
-  }
-  std::int32_t classIndex = 0;
-  try {
-    if (!cls.is_string()) {
-      throw TInputError("ожидается строка, а дано " + TypeName(cls) +
-                        "; класс: маг, боец или вампир");
-    }
-    classIndex = ParseClass(cls.get_ref<const std::string&>());
-  } catch (const TInputError& error) {
-    throw TInputError(path + ".class: " + error.what());
-  }
-  std::int32_t levelIndex = 0;
-  try {
-    if (level.is_string()) {
-      levelIndex = ParseLevel(level.get_ref<const std::string&>());
-    } else if (level.is_number_unsigned() && level.get<std::uint64_t>() >= 1 &&
-               level.get<std::uint64_t>() <= 7) {
-      levelIndex = static_cast<std::int32_t>(level.get<std::uint64_t>());
-    } else {
-      throw TInputError("неизвестный уровень: " + TypeName(level) + "; " +
-                        std::string(LevelExpected));
-    }
-  } catch (const TInputError& error) {
-    throw TInputError(path + ".level: " + error.what());
-  }
-  return TFighter(name.get<std::string>(), classIndex, levelIndex);
-}
+ private:
+  [[noreturn]] static void Refuse(const std::string& message) { throw TInputError(message); }
 
-std::vector<TFighter> SideFromJson(const Json& list, const std::string& key) {
-  if (!list.is_array()) {
-    throw TInputError(key + ": ожидается массив бойцов, а дано " + TypeName(list));
+  std::string SideKey() const { return std::string(SideKeys[side_]); }
+  std::vector<TFighter>& Side() { return side_ == 0 ? Rosters.Attackers : Rosters.Defenders; }
+  std::string FighterPath() const { return SideKey() + "[" + std::to_string(index_) + "]"; }
+
+  // A new element of a side's list, which should be a fighter's object.
+  void StartFighter() {
+    index_ = Side().size();
+    if (index_ >= static_cast<std::size_t>(MaxFighters)) {
+      // Refused at the first fighter too many, whatever follows it.
+      Refuse(SideKey() + ": слишком много бойцов: " + std::to_string(MaxFighters + 1) +
+             " и более; на стороне не больше " + std::to_string(MaxFighters));
+    }
+    fields_ = {};
   }
-  if (list.size() > static_cast<std::size_t>(MaxFighters)) {
-    throw TInputError(key + ": слишком много бойцов: " + std::to_string(list.size()) +
-                      "; на стороне не больше " + std::to_string(MaxFighters));
+
+  // A list or an object where a fighter's name, class or level goes.
+  [[noreturn]] void WrongFieldKind(const std::string& kind) const {
+    const std::string path = FighterPath() + "." + std::string(FighterKeys[field_]) + ": ";
+    switch (field_) {
+      case 0:
+        Refuse(path + "ожидается строка, а дано " + kind);
+      case 1:
+        Refuse(path + "ожидается строка, а дано " + kind + "; класс: маг, боец или вампир");
+      default:
+        Refuse(path + "неизвестный уровень: " + kind + "; " + std::string(LevelExpected));
+    }
   }
-  std::vector<TFighter> side;
-  side.reserve(list.size());
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    side.push_back(FighterFromJson(list[i], key + "[" + std::to_string(i) + "]"));
+
+  bool Scalar(TScalar value) {
+    switch (depth_) {
+      case 0:
+        Refuse(std::string(RosterExpected) + ", а дано " + TypeName(value));
+      case 1:
+        Refuse(SideKey() + ": ожидается массив бойцов, а дано " + TypeName(value));
+      case 2:
+        StartFighter();
+        Refuse(FighterPath() + ": ожидается объект с ключами name, class, level, а дано " +
+               TypeName(value));
+      default:
+        fields_[field_] = std::move(value);
+        return true;
+    }
   }
-  return side;
-}
+
+  std::string_view text_;
+  // 0 outside the file's object, 1 in it, 2 in a side's list, 3 in a
+  // fighter's object.
+  int depth_ = 0;
+  std::size_t side_ = 0;
+  std::array<bool, 2> sideSeen_{};
+  // The fighter being read: its place in the side and its fields so far.
+  std::size_t index_ = 0;
+  std::size_t field_ = 0;
+  std::array<TScalar, 3> fields_;
+};
+
 // What went wrong with a file, in a few words, from the system's error code.
 std::string Reason(int error) {
   switch (error) {
@@ -420,22 +503,20 @@ TFighter ParseFighterText(std::string_view text) {
 }
 
 TRosters ParseRosterJson(std::string_view text) {
-  const Json document = ParseJson(text);
-  if (!document.is_object()) {
-    throw TInputError("ожидается объект JSON со списками attackers и defenders, а дано " +
-                      TypeName(document));
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    throw TInputError("файл пуст; " + std::string(RosterExpected));
   }
-  for (const auto& [key, value] : document.items()) {
-    if (key != "attackers" && key != "defenders") {
-      throw TInputError("неизвестный ключ " + Quote(key) + "; допустимы attackers и defenders");
-    }
+  CheckUtf8(text);
+  // The parser would take a NUL byte for the end of the text and leave
+  // whatever follows it unread.
+  const auto nul = text.find('\0');
+  if (nul != std::string_view::npos) {
+    throw TInputError("не JSON: нулевой байт, " + Position(text, nul + 1) + "; " +
+                      std::string(RosterExpected));
   }
-  TRosters rosters;
-  if (document.contains("attackers"))
-    rosters.Attackers = SideFromJson(document["attackers"], "attackers");
-  if (document.contains("defenders"))
-    rosters.Defenders = SideFromJson(document["defenders"], "defenders");
-  return rosters;
+  TRosterReader reader(text);
+  Json::sax_parse(text.begin(), text.end(), &reader);
+  return std::move(reader.Rosters);
 }
 
 TRosters ReadRosterFile(const std::string& path) {

@@ -8,12 +8,14 @@
 #endif
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "messages.h"
 #include "process.h"
+#include "rosterfile/roster.h"
 #include "shared/helpers.h"
 #include "temp_folder.h"
 
@@ -83,7 +85,7 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
       {"201 by file and flags", fileAndFlags, 2,
        "слишком много защищающихся: 201 (из файла 150, из -d 51); на стороне не больше 200"},
       {"file of 201", {"-r", Write("a201.json", Side("attackers", 201))}, 2,
-       "a201.json»: attackers: слишком много бойцов: 201; на стороне не больше 200"},
+       "a201.json»: attackers: слишком много бойцов: 201 и более; на стороне не больше 200"},
       {"199 characters by flag", With(Battle, {"-a", name199 + ":маг:1", "-s", "1"}), 0, ""},
       {"200 characters by flag", With(Battle, {"-a", name200 + ":маг:1"}), 2,
        "— имя " + cut + " длиннее 199 символов (в нём 200)"},
@@ -212,6 +214,72 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
     EXPECT_TRUE(testing::IsRussianLine(line));
     EXPECT_EQ(line.rfind("tarvela-battles-cli: ", 0), 0u) << line;
     EXPECT_NE(line.find(fragment), std::string::npos) << line;
+  }
+}
+
+// Files up to the size limit built to cost the reader time or memory: each
+// is accepted or refused, the same as a small file of its kind, in one pass
+// and little memory: the program runs under a limit on its address space
+// of 40 MB, a tenth of what a parse tree of such a file took. The time each
+// took is reported, not asserted.
+TEST_F(BadInput, HostileRosterFilesAreSettledInOnePass) {
+  const std::size_t limit = MaxRosterFileBytes;
+  // Fills `body` with `piece` as often as it fits with `tail` in the limit.
+  const auto fill = [limit](std::string head, const std::string& piece, const std::string& tail) {
+    while (head.size() + piece.size() + tail.size() <= limit) head += piece;
+    return head + tail;
+  };
+  std::string fighters;
+  for (int i = 0; i < 200; ++i) fighters += (i ? ", " : "") + Entry("Б" + std::to_string(i));
+  const std::string valid = R"({"attackers": [)" + fighters + R"(], "defenders": [)" + fighters + "]}";
+  struct THostile {
+    std::string Label;
+    std::string Text;
+    std::string Fragment;  // of the refusal; empty for a file that plays
+  };
+  const THostile files[] = {
+      {"1.4 million empty objects", fill(R"({"attackers": [{})", ", {}", "]}"),
+       "attackers[0]: нет ключа «name»"},
+      {"200 fighters, then a million empty objects",
+       fill(R"({"defenders": [)" + fighters, ", {}", "]}"),
+       "defenders: слишком много бойцов: 201 и более"},
+      {"an object of empty objects", fill("{\"k0\": {}", ", \"k\": {}", "}"),
+       "неизвестный ключ «k0»"},
+      {"a fighter of repeated keys", fill(R"({"attackers": [{"name": "А")", R"(, "name": "А")", "}]}"),
+       "attackers[0].name: ключ повторяется"},
+      {"4 million unclosed brackets", std::string(limit, '['), "ожидается объект JSON"},
+      {"2 million nested lists", std::string(limit / 2, '[') + std::string(limit / 2, ']'),
+       "ожидается объект JSON"},
+      {"nested lists inside a fighter",
+       R"({"attackers": [{"name": )" + std::string(limit / 2 - 30, '['), "attackers[0].name: ожидается строка"},
+      {"a name of 4 MiB", fill(R"({"attackers": [{"name": ")", "Ж", R"(", "class": "маг", "level": 1}]})"),
+       "attackers[0].name: имя"},
+      {"a roster, a NUL and garbage", valid + std::string(1, '\0') + std::string(limit - valid.size() - 1, 'x'),
+       "нулевой байт"},
+      {"a roster of 200 against 200 in blanks", fill(valid, " ", ""), ""},
+  };
+  for (const THostile& file : files) {
+    SCOPED_TRACE(file.Label);
+    ASSERT_LE(file.Text.size(), limit);
+    std::vector<std::string> argv = {testing::ProgramPath(), "-r",
+                                     Write("hostile.json", file.Text), "--seed", "1"};
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(_WIN32)
+    // Room for the file, its 400 fighters and a battle, not for a parse
+    // tree of the file. (Sanitizers reserve far more address space, and
+    // Windows has no such limit to set.)
+    argv.insert(argv.begin(), {"/bin/sh", "-c", "ulimit -v 40000; exec \"$0\" \"$@\""});
+#endif
+    const TRun run = testing::Spawn(argv);
+    std::printf("[ figure ] %s: %.3f s\n", file.Label.c_str(), run.Seconds);
+    if (file.Fragment.empty()) {
+      EXPECT_EQ(run.Status, 0) << run.Err;
+      EXPECT_NE(run.Out, "");
+      continue;
+    }
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(file.Fragment), std::string::npos) << run.Err.substr(0, 300);
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1);
   }
 }
 

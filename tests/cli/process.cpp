@@ -84,6 +84,7 @@ TRun Spawn(std::vector<std::string> argvText, const TSpawn& how) {
     ADD_FAILURE() << "cannot start " << argv[0];
     return run;
   }
+  const auto started = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point signalled;
   if (!how.Signals.empty()) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -100,6 +101,8 @@ TRun Spawn(std::vector<std::string> argvText, const TSpawn& how) {
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
+  run.Seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (!how.Signals.empty()) {
     run.StopMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled)

@@ -15,6 +15,8 @@ struct TRun {
   std::string Err;
   // Milliseconds from the first signal sent to the program's end.
   double StopMs = 0.0;
+  // Seconds from its start to its end.
+  double Seconds = 0.0;
 };
 
 struct TSpawn {

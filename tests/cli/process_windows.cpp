@@ -131,6 +131,7 @@ TRun Start(const std::wstring& commandLine, const TStop& when) {
   // which ignores it.
   if (stop) SetConsoleCtrlHandler(IgnoreControl, TRUE);
   std::wstring line = commandLine;
+  const auto begun = std::chrono::steady_clock::now();
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                       nullptr, &startup, &process);
@@ -165,6 +166,7 @@ TRun Start(const std::wstring& commandLine, const TStop& when) {
     TerminateProcess(process.hProcess, 255);
     WaitForSingleObject(process.hProcess, INFINITE);
   }
+  run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hThread);

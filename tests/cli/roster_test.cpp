@@ -138,6 +138,21 @@ TEST(RosterJson, RefusesEveryWrongShapeNamingWhere) {
       {"{\"attackers\": [{\"name\": \"Аль\xD0\"}]}", {"байт 0xD0 на смещении 31 (строка 1"}},
       {"{\"attackers\": [", {"не JSON"}},
       {R"({"attackers": [)" + Entry("Б", "маг", "1e999") + "]}", {"не JSON", "«1e999»"}},
+      // The parser would end the text at a NUL; the file is refused whole.
+      {std::string("{}\0 x", 5), {"не JSON: нулевой байт, строка 1, столбец 3"}},
+      {std::string("{\"attackers\": [\"\0\"]}", 20), {"нулевой байт, строка 1, столбец 17"}},
+      // Deeper than the format's three levels: refused at the first step
+      // too deep, naming where, however deep it would have gone.
+      {std::string(1000, '['), {"ожидается объект JSON", "а дано массив"}},
+      {R"({"attackers": [[[[]]]]})", {"attackers[0]: ожидается объект", "а дано массив"}},
+      {R"({"attackers": [{"name": [[[]]], "class": "маг", "level": 1}]})",
+       {"attackers[0].name: ожидается строка, а дано массив"}},
+      {R"({"defenders": [)" + good + R"(, {"class": {"a": {}}, "name": "Б", "level": 1}]})",
+       {"defenders[1].class: ожидается строка, а дано объект"}},
+      {R"({"attackers": {"name": {}}})", {"attackers: ожидается массив", "объект"}},
+      // A fault is refused where it is read, before the rest of the file.
+      {R"({"a": {}, )" + std::string(1000, '{'), {"неизвестный ключ «a»"}},
+      {R"({"defenders": [)" + ManyEntries(201) + ", {}, [], x", {"слишком много бойцов: 201 и более"}},
   };
   for (const auto& [text, fragments] : cases) {
     SCOPED_TRACE(text.substr(0, 200));
