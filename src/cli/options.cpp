@@ -121,6 +121,14 @@ std::string Translate(const CLI::ParseError& error, const CLI::App& app,
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     std::vector<std::string> extras = app.remaining();
     std::erase(extras, "--");
+    // "--" ends the options: every word after it is an argument of its own,
+    // even one that starts with '-', and the program takes none.
+    const auto end = std::find(args.begin(), args.end(), "--");
+    if (!extras.empty() && end != args.end() &&
+        std::find(end + 1, args.end(), extras.front()) != args.end()) {
+      return "лишний аргумент " + Quote(extras.front()) +
+             " после «--»: «--» заканчивает параметры, а других аргументов программа не принимает";
+    }
     const auto unknown = std::find_if(extras.begin(), extras.end(), [](const std::string& arg) {
       return arg.size() > 1 && arg[0] == '-';
     });
@@ -178,7 +186,33 @@ std::int32_t ParseJobs(std::string_view text) {
       ParseCount(text, 1, static_cast<std::uint64_t>(MaxOddsJobs), JobsExpected));
 }
 
+// CLI11 reads some forms of an option in more than one way: a flag given
+// a value it happens to hold (--json=true) or an empty one (--json=) is
+// taken, another (--json=false) is refused; an empty value after '='
+// (--seed=) takes the next word for the value. Each is refused here alike,
+// before CLI11 reads the words. What follows "--" is not an option.
+void RefuseUnevenForms(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--") return;
+    const auto equals = arg.find('=');
+    if (!arg.starts_with("--") || equals == std::string::npos) continue;
+    const std::string name = arg.substr(0, equals);
+    if (name == "--json" || name == "--exact") {
+      throw TInputError("параметр " + name + " не принимает значения, а дано " +
+                        Quote(arg.substr(equals + 1)));
+    }
+    const bool known =
+        std::any_of(std::begin(OptionValues), std::end(OptionValues),
+                    [&name](const TOptionValue& entry) { return entry.Name == name; });
+    if (known && equals + 1 == arg.size()) {
+      throw TInputError("у параметра " + name + " нет значения; ожидается " +
+                        std::string(ExpectedValue(name)));
+    }
+  }
+}
+
 TOptions ParseOptions(const std::vector<std::string>& args) {
+  RefuseUnevenForms(args);
   TOptions options;
   std::string rosterFile;
   std::string seedText;
@@ -321,8 +355,13 @@ JSON для --exact (вероятности от 0 до 1): {"draws": "generator
   tarvela-battles-cli -r /usr/share/doc/tarvela-battles/examples/roster.json --odds 100000
   tarvela-battles-cli -a 'Альфа:маг:3' -d 'Бета:боец:4' -d 'Гамма:вампир:5' --exact
 
-Код выхода: 0 — битва сыграна, 2 — ошибка во входных данных, 130 — расчёт
---odds прерван (Ctrl-C), выведены цифры сыгранных битв.
+ФАЙЛ «-» — стандартный ввод. «--» заканчивает параметры; аргументов помимо
+параметров программа не принимает. Без аргументов выводит эту справку.
+
+Код выхода: 0 — битва сыграна, 1 — вывод не записан, не удалось запустить
+поток или не хватило памяти, 2 — ошибка во входных данных, 128 + номер
+сигнала — расчёт --odds прерван сигналом (130 — Ctrl-C, 143 — SIGTERM,
+129 — SIGHUP), выведены цифры сыгранных битв.
 )";
 }
 

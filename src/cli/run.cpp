@@ -38,6 +38,8 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   TOptions options;
   TRosters rosters;
   try {
+    // A battle needs at least one option: with none the user is shown how.
+    if (args.empty()) return Write(out, err, HelpText());
     options = ParseOptions(args);
     if (options.Help) return Write(out, err, HelpText());
     if (options.Version) return Write(out, err, VersionText() + "\n");

@@ -1,5 +1,6 @@
 #include "teams.h"
 
+#include <iostream>
 #include <string>
 
 #include "rosterfile/input_error.h"
@@ -22,7 +23,11 @@ void CheckSideSize(std::string_view sideName, std::size_t fromFile, std::size_t 
 
 TRosters BuildRosters(const TOptions& options) {
   TRosters rosters;
-  if (options.RosterFile) rosters = ReadRosterFile(*options.RosterFile);
+  // "-" is standard input, as usual; a file of that name is ./-.
+  if (options.RosterFile) {
+    rosters = *options.RosterFile == "-" ? ReadRosterStream(std::cin, "стандартный ввод: ")
+                                         : ReadRosterFile(*options.RosterFile);
+  }
   CheckSideSize("атакующих", rosters.Attackers.size(), options.Attackers.size(), "-a");
   CheckSideSize("защищающихся", rosters.Defenders.size(), options.Defenders.size(), "-d");
   for (const std::string& text : options.Attackers)

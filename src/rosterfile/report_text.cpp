@@ -26,7 +26,38 @@ std::string Decimal(double value, int digits) {
 
 std::string Percent(double rate) { return Decimal(rate * 100.0, 2) + " %"; }
 
+namespace {
+
+// $'...' with every byte of a control character, and every byte that is
+// not UTF-8, as \xNN: the printed command then holds none of them raw, to
+// break its line or steer the terminal, and bash, zsh and ksh read the word
+// back as it was.
+std::string DollarQuote(std::string_view word) {
+  std::string quoted = "$'";
+  char hex[8];
+  for (std::size_t i = 0; i < word.size();) {
+    std::size_t next = i;
+    const std::optional<std::uint32_t> cp = DecodeUtf8(word, next);
+    if (!cp) next = i + 1;
+    if (!cp || IsControlChar(*cp)) {
+      for (; i < next; ++i) {
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(word[i]));
+        quoted += hex;
+      }
+      continue;
+    }
+    for (; i < next; ++i) {
+      if (word[i] == '\'' || word[i] == '\\') quoted += '\\';
+      quoted += word[i];
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
 std::string ShellQuote(std::string_view word) {
+  if (Utf8ValidPrefix(word) != word.size() || FirstControlChar(word)) return DollarQuote(word);
   const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     // Letters of other scripts are UTF-8 bytes from 0x80 on, which no shell

@@ -22,7 +22,9 @@ std::string Decimal(double value, int digits);
 std::string Percent(double rate);
 
 // A word for a POSIX shell: as it is when it holds nothing the shell would
-// read specially, otherwise in single quotes.
+// read specially, otherwise in single quotes; one that holds a control
+// character (IsControlChar) or bytes that are not UTF-8 in $'...', with
+// those bytes as \xNN, so that the printed word never holds them raw.
 std::string ShellQuote(std::string_view word);
 
 // A word for cmd.exe and the program's reading of its command line

@@ -538,17 +538,24 @@ TRosters ReadRosterFile(const std::string& path) {
   }
   std::ifstream file(filePath, std::ios::binary);
   if (!file) throw TInputError(where + "не открывается для чтения" + expected);
+  return ReadRosterStream(file, where);
+}
 
+TRosters ReadRosterStream(std::istream& in, const std::string& where) {
+  const std::string expected = "; ожидается файл JSON с командами";
   // Read at most one byte past the limit: enough to know the file is too
   // large, whatever stat said about its size (pipes and devices have none).
   std::string text;
   std::array<char, 65536> chunk;
   while (text.size() <= MaxRosterFileBytes &&
-         file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())).gcount() > 0) {
-    text.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+         in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())).gcount() > 0) {
+    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
   }
-  if (file.bad()) throw TInputError(where + "ошибка чтения" + expected);
-  if (text.size() > MaxRosterFileBytes) throw TInputError(tooLarge);
+  if (in.bad()) throw TInputError(where + "ошибка чтения" + expected);
+  if (text.size() > MaxRosterFileBytes) {
+    throw TInputError(where + "больше " + std::to_string(MaxRosterFileBytes >> 20) + " МиБ" +
+                      expected);
+  }
   try {
     return ParseRosterJson(text);
   } catch (const TInputError& error) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ TFighter ParseFighterText(std::string_view text);
 TRosters ParseRosterJson(std::string_view text);
 // Reads and parses a roster file; its errors start with the file's name.
 TRosters ReadRosterFile(const std::string& path);
+// Reads and parses a roster from a stream, up to MaxRosterFileBytes; its
+// errors start with `where` ("стандартный ввод: ").
+TRosters ReadRosterStream(std::istream& in, const std::string& where);
 
 // A roster file's text: UTF-8 JSON that ParseRosterJson reads back to the
 // same teams, one fighter a line, the names as entered, the level ВК as a

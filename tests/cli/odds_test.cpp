@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "messages.h"
+#include "rosterfile/input_error.h"
 #include "rosterfile/report_text.h"
 #include "process.h"
 #include "shared/helpers.h"
@@ -199,6 +200,32 @@ TEST(Odds, CmdQuoteLeavesCmdNothingToExpandOrSplit) {
       {"", R"q("")q"},
   };
   for (const auto& [word, quoted] : cases) EXPECT_EQ(CmdQuote(word), quoted) << word;
+}
+
+// A word the printed command quotes for a POSIX shell: control characters
+// and bytes that are not UTF-8 never appear raw, and the shell reads every
+// word back as it was.
+TEST(Odds, ShellQuoteKeepsControlCharactersOutOfThePrintedCommand) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Альфа:маг:1", "Альфа:маг:1"},
+      {"Гром и Молот", "'Гром и Молот'"},
+      {"it's", R"q('it'\''s')q"},
+      {"", "''"},
+      {"a\nb", R"q($'a\x0Ab')q"},
+      {"roster\x1b[2J.json", R"q($'roster\x1B[2J.json')q"},
+      {"Аль\u009Bфа", R"q($'Аль\xC2\x9Bфа')q"},
+      {"Аль\u2028фа", R"q($'Аль\xE2\x80\xA8фа')q"},
+      {"\xFF'\\", R"q($'\xFF\'\\')q"},
+  };
+  for (const auto& [word, quoted] : cases) {
+    SCOPED_TRACE(Quote(word));
+    EXPECT_EQ(ShellQuote(word), quoted);
+#ifndef _WIN32
+    // bash reads $'...'; every other form a POSIX shell reads alike.
+    const TRun echo = Spawn({"/bin/bash", "-c", "printf %s " + quoted});
+    EXPECT_EQ(echo.Out, word);
+#endif
+  }
 }
 
 TEST(Odds, CtrlCPrintsThePartialFiguresAndExits130) {

@@ -153,6 +153,18 @@ TEST(Options, RefusalsAreInRussianAndNameTheOptionOrValue) {
       {{"-a", "А:маг:1", "Б:маг:2"}, {"лишний аргумент «Б:маг:2»"}},
       {{"--json=yes"}, {"--json", "не принимает значения", "«yes»"}},
       {{"--json=false"}, {"--json", "не принимает значения", "«false»"}},
+      // Every value given to a flag is refused alike, and so is an empty
+      // value after '=', whatever follows it.
+      {{"--json=true"}, {"--json", "не принимает значения", "«true»"}},
+      {{"--json="}, {"--json", "не принимает значения", "«»"}},
+      {{"--exact=1"}, {"--exact", "не принимает значения", "«1»"}},
+      {{"--seed=", "5"}, {"--seed", "нет значения", "от 0 до 4294967295"}},
+      {{"--odds=", "10"}, {"--odds", "нет значения"}},
+      {{"-a", "А:маг:1", "--roster="}, {"--roster", "нет значения"}},
+      // After "--" nothing is an option, and the program takes no other
+      // argument.
+      {{"--", "-a", "А:маг:1"}, {"лишний аргумент «-a» после «--»"}},
+      {{"-s", "1", "--", "--json=true"}, {"лишний аргумент «--json=true» после «--»"}},
   };
   for (const auto& [args, fragments] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

@@ -11,7 +11,9 @@
 
 #include "engine/battle_key.h"
 #include "process.h"
+#include "rosterfile/roster.h"
 #include "shared/helpers.h"
+#include "temp_folder.h"
 
 namespace tarvela::cli {
 namespace {
@@ -155,6 +157,34 @@ TEST(Program, NoFightersStillGetsTheFullReport) {
   EXPECT_EQ(run.Out, "\nПобедили Защищающиеся \n \n \nАтакующие: \nЗащищающиеся: \n");
 }
 
+#ifndef _WIN32
+// "-r -" reads the roster from standard input, with the file's limits and
+// its refusals, named as standard input.
+TEST(Program, RosterFromStandardInput) {
+  const std::string sample = TARVELA_EXAMPLES_DIR "/roster.json";
+  const TRun fromFile = RunProgram({"-r", sample, "-s", "42"});
+  ASSERT_EQ(fromFile.Status, 0) << fromFile.Err;
+  testing::TSpawn how;
+  how.Stdin = sample;
+  const TRun fromInput = RunProgram({"-r", "-", "-s", "42"}, how);
+  EXPECT_EQ(fromInput.Status, 0) << fromInput.Err;
+  EXPECT_EQ(fromInput.Out, fromFile.Out);
+
+  const testing::TTempFolder folder("stdin");
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"{\"attackers\": [", "tarvela-battles-cli: стандартный ввод: не JSON: ошибка разбора"},
+      {std::string(MaxRosterFileBytes + 1, ' '), "tarvela-battles-cli: стандартный ввод: больше 4 МиБ"},
+  };
+  for (const auto& [text, start] : bad) {
+    how.Stdin = folder.Write("input.json", text);
+    const TRun run = RunProgram({"-r", "-"}, how);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.rfind(start, 0), 0u) << run.Err;
+  }
+}
+#endif
+
 TEST(Program, HelpAndVersionGoToStdout) {
   const TRun help = RunProgram({"--help"});
   EXPECT_EQ(help.Status, 0);
@@ -165,6 +195,14 @@ TEST(Program, HelpAndVersionGoToStdout) {
     EXPECT_NE(help.Out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(RunProgram({"-h"}).Out, help.Out);
+  EXPECT_NE(help.Out.find("1 — вывод не записан"), std::string::npos);
+  // With no arguments at all the help is all there is to show.
+  const TRun bare = RunProgram({});
+  EXPECT_EQ(bare.Status, 0);
+  EXPECT_EQ(bare.Out, help.Out);
+  EXPECT_EQ(bare.Err, "");
+  // "--" at the end changes nothing.
+  EXPECT_EQ(RunProgram({"-s", "0", "--"}).Out, RunProgram({"-s", "0"}).Out);
 
   const TRun version = RunProgram({"--version"});
   EXPECT_EQ(version.Status, 0);
