@@ -249,7 +249,9 @@ class TButton : public TControl {
 };
 
 // A bar that shows how far a piece of work has come: Position from 0 to
-// Max.
+// Max, 0 to 100 at first. A position outside that range leaves the bar as it
+// is; a Max below the position brings the position down to it, and a
+// negative Max is taken as 0.
 class TProgressBar : public TControl {
  public:
   explicit TProgressBar(TControl& parent);

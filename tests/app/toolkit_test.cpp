@@ -166,6 +166,23 @@ class ToolkitTest : public QObject {
     QCOMPARE(Native(*form_->Memo)->toPlainText(), QString("без обработчика\n"));
   }
 
+  void progressBarKeepsItsPositionWithinItsRange() {
+    TProgressBar bar(*form_);
+    QCOMPARE(bar.Max(), 100);
+    QCOMPARE(bar.Position(), 0);
+    bar.SetMax(250);
+    bar.SetPosition(120);
+    for (int outside : {-1, 251}) bar.SetPosition(outside);
+    QCOMPARE(bar.Position(), 120);
+    QCOMPARE(Native(bar)->value(), 120);
+    bar.SetMax(80);
+    QCOMPARE(bar.Max(), 80);
+    QCOMPARE(bar.Position(), 80);
+    bar.SetMax(-5);
+    QCOMPARE(bar.Max(), 0);
+    QCOMPARE(bar.Position(), 0);
+  }
+
   void closingAsksOnClose_data() {
     QTest::addColumn<TOnClose>("onClose");
     QTest::addColumn<bool>("stillShown");

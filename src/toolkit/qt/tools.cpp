@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "toolkit/controls.h"
 #include "toolkit/dispatch.h"
@@ -78,10 +79,18 @@ TProgressBar::TProgressBar(TControl& parent)
   Native(*this)->setValue(0);
 }
 
-void TProgressBar::SetMax(int max) { Native(*this)->setMaximum(max); }
+void TProgressBar::SetMax(int max) {
+  // Qt would empty a bar whose value the new range leaves out, and lower the
+  // minimum below 0 with the maximum.
+  QProgressBar* bar = Native(*this);
+  const int kept = std::min(bar->value(), std::max(0, max));
+  bar->setMaximum(std::max(0, max));
+  bar->setValue(kept);
+}
 
 int TProgressBar::Max() const { return Native(*this)->maximum(); }
 
+// Qt itself leaves a value outside the range alone.
 void TProgressBar::SetPosition(int position) { Native(*this)->setValue(position); }
 
 int TProgressBar::Position() const { return Native(*this)->value(); }

@@ -296,6 +296,13 @@ TEST_F(ToolkitTest, ProgressBarKeepsItsPositionWithinItsRange) {
   }
   bar->SetPosition(250);
   EXPECT_EQ(bar->Position(), 250);
+  bar->SetMax(80);
+  EXPECT_EQ(bar->Max(), 80);
+  EXPECT_EQ(bar->Position(), 80);
+  bar->SetMax(-5);
+  EXPECT_EQ(bar->Max(), 0);
+  EXPECT_EQ(bar->Position(), 0);
+  bar->SetMax(100);
 }
 
 TEST_F(ToolkitTest, PaintBoxShowsWhatItsCanvasDraws) {
