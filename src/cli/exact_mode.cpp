@@ -7,6 +7,7 @@
 
 #include "engine/text.h"
 #include "exit_codes.h"
+#include "output.h"
 
 namespace tarvela::cli {
 
@@ -101,13 +102,8 @@ int RunExactMode(const TOptions& options, const TRosters& rosters, std::ostream&
     err << ProgramName << ": " << ExactRefusal(result, rosters) << '\n';
     return ExitBadInput;
   }
-  out << (options.Json ? FormatExactJson(result, rosters) : FormatExactText(result, rosters))
-      << std::flush;
-  if (!out) {
-    err << ProgramName << ": не удалось записать вывод в stdout\n";
-    return ExitFailed;
-  }
-  return ExitOk;
+  return WriteOutput(
+      out, err, options.Json ? FormatExactJson(result, rosters) : FormatExactText(result, rosters));
 }
 
 }  // namespace tarvela::cli

@@ -21,7 +21,7 @@ int Main(int argc, char** argv) {
     std::cerr << ProgramName << ": " << error.what() << '\n';
     return ExitBadInput;
   }
-  TOddsSetting setting;
+  TInvocation setting;
   if (!args.empty() && !args.front().empty()) setting.Program = args.front();
   if (!args.empty()) args.erase(args.begin());
   setting.ErrIsTerminal = StandardErrorIsTerminal();

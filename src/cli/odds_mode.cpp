@@ -12,6 +12,7 @@
 #include "engine/text.h"
 #include "exit_codes.h"
 #include "interrupt.h"
+#include "output.h"
 #include "rosterfile/input_error.h"
 #include "rosterfile/odds_report.h"
 #include "rosterfile/report_text.h"
@@ -43,7 +44,7 @@ std::string Clock(double seconds) {
 // as text unless it has been told otherwise and knows how.
 class TProgressBar {
  public:
-  TProgressBar(std::ostream& err, const TOddsSetting& setting, std::uint64_t battles)
+  TProgressBar(std::ostream& err, const TInvocation& setting, std::uint64_t battles)
       : err_(err), setting_(setting), battles_(battles), start_(TClock::now()) {}
 
   void Show(std::uint64_t done) {
@@ -69,7 +70,7 @@ class TProgressBar {
   }
 
   std::ostream& err_;
-  const TOddsSetting& setting_;
+  const TInvocation& setting_;
   std::uint64_t battles_;
   TClock::time_point start_;
   std::size_t drawnWidth_ = 0;
@@ -145,7 +146,7 @@ std::string ReplayCommand(std::string_view program, const TOptions& options, std
 }
 
 int RunOddsMode(const TOptions& options, const TRosters& rosters, std::ostream& out,
-                std::ostream& err, const TOddsSetting& setting) {
+                std::ostream& err, const TInvocation& setting) {
   // Ctrl-C is caught before anything is said, so that it never ends the
   // program unreported once the run is announced.
   std::optional<TInterruptGuard> guard;
@@ -153,10 +154,7 @@ int RunOddsMode(const TOptions& options, const TRosters& rosters, std::ostream& 
 
   TOddsOptions odds;
   odds.Seed = options.Seed ? *options.Seed : TimeOfDaySeed();
-  if (!options.Seed) {
-    err << ProgramName << ": зерно " << odds.Seed << "; повторить этот расчёт: --seed " << odds.Seed
-        << std::endl;
-  }
+  if (!options.Seed) AnnounceSeed(err, odds.Seed, "этот расчёт");
   odds.Battles = *options.Odds;
   odds.Jobs = options.Jobs ? *options.Jobs : setting.DefaultJobs;
   if (guard) odds.Cancel = &TInterruptGuard::Interrupted();
@@ -182,11 +180,7 @@ int RunOddsMode(const TOptions& options, const TRosters& rosters, std::ostream& 
                            result.UnderdogSeed
                                ? ReplayCommand(setting.Program, options, *result.UnderdogSeed)
                                : std::string());
-  out << report << std::flush;
-  if (!out) {
-    err << ProgramName << ": не удалось записать вывод в stdout\n";
-    return ExitFailed;
-  }
+  if (const int written = WriteOutput(out, err, report); written != ExitOk) return written;
   const int signal = guard ? TInterruptGuard::Signal() : 0;
   return signal != 0 ? ExitInterrupted(signal) : ExitOk;
 }

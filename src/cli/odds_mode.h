@@ -14,8 +14,9 @@
 
 namespace tarvela::cli {
 
-// How the program was started, as far as an odds run cares.
-struct TOddsSetting {
+// How the program was started: its name as invoked, its stderr, whether it
+// catches the stop signals, the cores it may use.
+struct TInvocation {
   std::string Program{ProgramName};  // as invoked, for the replay command
   bool ErrIsTerminal = false;        // the progress bar is drawn only there
   int (*ErrColumns)() = nullptr;     // that terminal's width now, 0 unknown
@@ -42,6 +43,6 @@ std::string ReplayCommand(std::string_view program, const TOptions& options, std
 // Plays the run and writes its report to `out`; the seed (when chosen by
 // the clock) and the progress bar go to `err`. Returns the exit status.
 int RunOddsMode(const TOptions& options, const TRosters& rosters, std::ostream& out,
-                std::ostream& err, const TOddsSetting& setting);
+                std::ostream& err, const TInvocation& setting);
 
 }  // namespace tarvela::cli

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <functional>
 #include <limits>
+#include <utility>
 
+#include "engine/battle_key.h"
 #include "engine/odds.h"
 #include "rosterfile/input_error.h"
 #include "rosterfile/key_text.h"
@@ -19,9 +21,11 @@ namespace tarvela::cli {
 
 namespace {
 
-constexpr std::string_view SeedExpected = "целое число от 0 до 4294967295";
-constexpr std::string_view OddsExpected = "число битв от 1 до 1000000000";
-constexpr std::string_view JobsExpected = "число потоков от 1 до 1024";
+const std::string MaxSeedText = std::to_string(std::numeric_limits<std::uint32_t>::max());
+const std::string SeedExpected = "целое число от 0 до " + MaxSeedText;
+const std::string OddsExpected = "число битв от 1 до " + std::to_string(MaxOddsBattles);
+const std::string JobsExpected = "число потоков от 1 до " + std::to_string(MaxOddsJobs);
+const std::string SeedOrKeyExpected = SeedExpected + " или ключ битвы ЗЕРНО+ЧИСЛО";
 
 // What each option with a value expects, for the messages about a missing
 // value. Keyed by the long name, as CLI11 names an option in its errors.
@@ -30,11 +34,11 @@ struct TOptionValue {
   std::string_view Expected;
 };
 
-constexpr TOptionValue OptionValues[] = {
+const TOptionValue OptionValues[] = {
     {"--attacker", "ИМЯ:КЛАСС:УРОВЕНЬ, например Альфа:маг:ВК"},
     {"--defender", "ИМЯ:КЛАСС:УРОВЕНЬ, например Бета:боец:3"},
     {"--roster", "путь к файлу JSON с командами"},
-    {"--seed", "целое число от 0 до 4294967295 или ключ битвы ЗЕРНО+ЧИСЛО"},
+    {"--seed", SeedOrKeyExpected},
     {"--odds", OddsExpected},
     {"--jobs", JobsExpected},
 };
@@ -289,7 +293,8 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
 std::string VersionText() { return std::string(ProgramName) + " " + TARVELA_VERSION; }
 
 std::string HelpText() {
-  return R"(Использование: tarvela-battles-cli [параметры]
+  // The limits come from the constants; the layout is for their widths.
+  std::string text = R"(Использование: tarvela-battles-cli [параметры]
 
 Играет одну битву атакующих с защищающимися и выводит её ход, пустую строку
 и итоги, как их показывает окно программы. С --odds N играет N битв и выводит
@@ -301,21 +306,21 @@ std::string HelpText() {
   -d, --defender ИМЯ:КЛАСС:УРОВЕНЬ  добавить защищающегося (можно повторять)
   -r, --roster ФАЙЛ                 взять обе команды из файла JSON; его бойцы
                                     идут раньше бойцов из -a и -d
-  -s, --seed N                      зерно случайных чисел, от 0 до 4294967295;
+  -s, --seed N                      зерно случайных чисел, от 0 до {seed};
                                     без него берётся время суток UTC
                                     в миллисекундах, и зерно пишется в stderr
   -s, --seed ЗЕРНО+ЧИСЛО            ключ битвы из окна программы: зерно и
                                     сколько выборок пропустить перед битвой
-                                    (от 0 до 1000000000); ЗЕРНО+0 — то же,
+                                    (от 0 до {draws}); ЗЕРНО+0 — то же,
                                     что --seed ЗЕРНО
       --json                        вывести один объект JSON вместо текста
-      --odds N                      сыграть N битв (от 1 до 1000000000) без
+      --odds N                      сыграть N битв (от 1 до {battles}) без
                                     хода боя и вывести шансы сторон; битва i
                                     (счёт с нуля) играется с зерном S + i,
                                     где S — зерно --seed, ровно так, как её
                                     сыграл бы --seed с этим зерном
       --jobs J                      сколько потоков занять для --odds (от 1
-                                    до 1024; по умолчанию все доступные ядра);
+                                    до {jobs}; по умолчанию все доступные ядра);
                                     от J цифры не зависят
       --exact                       вычислить по правилам, без розыгрыша,
                                     точные шансы сторон, исход для каждого
@@ -329,8 +334,8 @@ std::string HelpText() {
 ИМЯ может быть пустым и содержать двоеточия: строка делится по двум последним.
 КЛАСС: маг, боец или вампир (или mage, fighter, vampire).
 УРОВЕНЬ: ВК (или вк, vk), вне категорий и сильнейший, либо число от 1 до 7,
-7 — самый слабый. На стороне не больше 200 бойцов, в имени не больше
-199 символов.
+7 — самый слабый. На стороне не больше {fighters} бойцов, в имени не больше
+{name} символов.
 
 Файл команд (списки можно опускать, уровень можно дать и числом):
   {"attackers": [{"name": "Альфа", "class": "маг", "level": "ВК"}],
@@ -363,6 +368,16 @@ JSON для --exact (вероятности от 0 до 1): {"draws": "generator
 сигнала — расчёт --odds прерван сигналом (130 — Ctrl-C, 143 — SIGTERM,
 129 — SIGHUP), выведены цифры сыгранных битв.
 )";
+  const std::pair<std::string_view, std::string> limits[] = {
+      {"{seed}", MaxSeedText},
+      {"{draws}", std::to_string(MaxKeyDraws)},
+      {"{battles}", std::to_string(MaxOddsBattles)},
+      {"{jobs}", std::to_string(MaxOddsJobs)},
+      {"{fighters}", std::to_string(MaxFighters)},
+      {"{name}", std::to_string(MaxNameLength)},
+  };
+  for (const auto& [mark, value] : limits) text.replace(text.find(mark), mark.size(), value);
+  return text;
 }
 
 }  // namespace tarvela::cli

@@ -8,25 +8,15 @@
 #include "exit_codes.h"
 #include "odds_mode.h"
 #include "options.h"
+#include "output.h"
 #include "play.h"
 #include "rosterfile/input_error.h"
 #include "teams.h"
 
 namespace tarvela::cli {
 
-namespace {
-
-int Write(std::ostream& out, std::ostream& err, const std::string& text) {
-  out << text << std::flush;
-  if (out) return ExitOk;
-  err << ProgramName << ": не удалось записать вывод в stdout\n";
-  return ExitFailed;
-}
-
-}  // namespace
-
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  TOddsSetting setting;
+  TInvocation setting;
   setting.DefaultJobs = AvailableCores();
   return RunCli(args, out, err, setting);
 }
@@ -34,15 +24,15 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 namespace {
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        const TOddsSetting& setting) {
+        const TInvocation& setting) {
   TOptions options;
   TRosters rosters;
   try {
     // A battle needs at least one option: with none the user is shown how.
-    if (args.empty()) return Write(out, err, HelpText());
+    if (args.empty()) return WriteOutput(out, err, HelpText());
     options = ParseOptions(args);
-    if (options.Help) return Write(out, err, HelpText());
-    if (options.Version) return Write(out, err, VersionText() + "\n");
+    if (options.Help) return WriteOutput(out, err, HelpText());
+    if (options.Version) return WriteOutput(out, err, VersionText() + "\n");
     rosters = BuildRosters(options);
   } catch (const TInputError& error) {
     err << ProgramName << ": " << error.what() << '\n';
@@ -53,19 +43,17 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (options.Odds) return RunOddsMode(options, rosters, out, err, setting);
 
   const std::uint32_t seed = options.Seed ? *options.Seed : TimeOfDaySeed();
-  if (!options.Seed) {
-    err << ProgramName << ": зерно " << seed << "; повторить эту битву: --seed " << seed << '\n';
-  }
+  if (!options.Seed) AnnounceSeed(err, seed, "эту битву");
   // The whole output is built before any of it is written, so a battle is
   // never printed by halves.
   const TBattleRecord record = PlayBattle(rosters, seed, options.SeedDraws);
-  return Write(out, err, options.Json ? FormatJson(record) : FormatText(record));
+  return WriteOutput(out, err, options.Json ? FormatJson(record) : FormatText(record));
 }
 
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const TOddsSetting& setting) {
+           const TInvocation& setting) {
   try {
     return Run(args, out, err, setting);
   } catch (const std::bad_alloc&) {

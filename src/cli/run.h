@@ -19,7 +19,7 @@ namespace tarvela::cli {
 // `setting` says how the program was started; the short form uses the
 // defaults: no terminal, Ctrl-C not caught, every core for --odds.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           const TOddsSetting& setting);
+           const TInvocation& setting);
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tarvela::cli

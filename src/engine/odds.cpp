@@ -315,16 +315,18 @@ double TOddsResult::Rate(std::uint64_t wins) const {
 
 TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options) {
   if (options.Battles < 1 || options.Battles > MaxOddsBattles) {
-    throw std::invalid_argument("the number of battles must be 1 to 1000000000, not " +
+    throw std::invalid_argument("the number of battles must be 1 to " +
+                                std::to_string(MaxOddsBattles) + ", not " +
                                 std::to_string(options.Battles));
   }
   if (options.Jobs < 1 || options.Jobs > MaxOddsJobs) {
-    throw std::invalid_argument("the number of jobs must be 1 to 1024, not " +
-                                std::to_string(options.Jobs));
+    throw std::invalid_argument("the number of jobs must be 1 to " + std::to_string(MaxOddsJobs) +
+                                ", not " + std::to_string(options.Jobs));
   }
   if (rosters.Attackers.size() > static_cast<std::size_t>(MaxFighters) ||
       rosters.Defenders.size() > static_cast<std::size_t>(MaxFighters)) {
-    throw std::invalid_argument("a side holds at most 200 fighters");
+    throw std::invalid_argument("a side holds at most " + std::to_string(MaxFighters) +
+                                " fighters");
   }
 
   const auto run = std::make_shared<TRunState>();

@@ -11,12 +11,13 @@ namespace tarvela {
 
 namespace {
 
-constexpr std::string_view SeedExpected = "целое число от 0 до 4294967295";
+const std::string MaxSeedText = std::to_string(std::numeric_limits<std::uint32_t>::max());
+const std::string SeedExpected = "целое число от 0 до " + MaxSeedText;
 
 const std::string& KeyExpected() {
-  static const std::string text = "ключ битвы ЗЕРНО+ЧИСЛО: зерно от 0 до 4294967295 и число "
-                                  "выборок от 0 до " +
-                                  std::to_string(MaxKeyDraws) + ", например 19962138+1234";
+  static const std::string text = "ключ битвы ЗЕРНО+ЧИСЛО: зерно от 0 до " + MaxSeedText +
+                                  " и число выборок от 0 до " + std::to_string(MaxKeyDraws) +
+                                  ", например 19962138+1234";
   return text;
 }
 

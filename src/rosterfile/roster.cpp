@@ -32,9 +32,23 @@ constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
 constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 #endif
 
-constexpr std::string_view ClassExpected =
-    "ожидается маг, боец или вампир (или mage, fighter, vampire)";
-constexpr std::string_view LevelExpected = "ожидается ВК (или вк, vk) или число от 1 до 7";
+// The names in order, split by commas and `last` before the last one:
+// "маг, боец или вампир" from the engine's table of classes.
+template <std::size_t N>
+std::string Joined(const std::array<std::string_view, N>& names, std::string_view last) {
+  std::string text;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) text += i + 1 == N ? last : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+const std::string ClassChoices = Joined(ClassNames, " или ");
+const std::string ClassExpected =
+    "ожидается " + ClassChoices + " (или " + Joined(EnglishClassNames, ", ") + ")";
+const std::string LevelExpected =
+    "ожидается ВК (или вк, vk) или число от 1 до " + std::to_string(LevelCount - 1);
 
 std::string HexCode(std::uint32_t cp) {
   char text[8];
@@ -117,8 +131,7 @@ TFighter MakeFighter(const std::array<TScalar, 3>& fields, const std::string& pa
   std::int32_t classIndex = 0;
   try {
     if (cls.Kind != TScalar::EKind::String) {
-      throw TInputError("ожидается строка, а дано " + TypeName(cls) +
-                        "; класс: маг, боец или вампир");
+      throw TInputError("ожидается строка, а дано " + TypeName(cls) + "; класс: " + ClassChoices);
     }
     classIndex = ParseClass(cls.Text);
   } catch (const TInputError& error) {
@@ -328,7 +341,7 @@ class TRosterReader {
       case 0:
         Refuse(path + "ожидается строка, а дано " + kind);
       case 1:
-        Refuse(path + "ожидается строка, а дано " + kind + "; класс: маг, боец или вампир");
+        Refuse(path + "ожидается строка, а дано " + kind + "; класс: " + ClassChoices);
       default:
         Refuse(path + "неизвестный уровень: " + kind + "; " + std::string(LevelExpected));
     }

@@ -1,0 +1,20 @@
+#pragma once
+
+// What every mode writes the same way: its whole output to stdout at once,
+// and the seed the clock chose to stderr.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
+namespace tarvela::cli {
+
+// Writes `text` to `out` and flushes it. Returns ExitOk, or ExitFailed
+// after one line on `err` when it could not be written.
+int WriteOutput(std::ostream& out, std::ostream& err, std::string_view text);
+
+// "tarvela-battles-cli: зерно S; повторить <what>: --seed S", on `err` and
+// flushed, for a seed taken from the clock.
+void AnnounceSeed(std::ostream& err, std::uint32_t seed, std::string_view what);
+
+}  // namespace tarvela::cli
