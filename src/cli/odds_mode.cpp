@@ -140,8 +140,8 @@ std::string ReplayCommand(std::string_view program, const TOptions& options, std
     }
   };
   if (options.RosterFile) add("-r", "--roster", *options.RosterFile);
-  for (const std::string& text : options.Attackers) add("-a", "--attacker", text);
-  for (const std::string& text : options.Defenders) add("-d", "--defender", text);
+  for (const TFighterArg& arg : options.Attackers) add("-a", "--attacker", arg.Text);
+  for (const TFighterArg& arg : options.Defenders) add("-d", "--defender", arg.Text);
   return command + " --seed " + std::to_string(seed);
 }
 

@@ -61,19 +61,18 @@ std::string_view ExpectedValue(std::string_view option) {
   return "значение";
 }
 
-// A CLI11 check from one of our parsers: the parser's TInputError becomes
-// the check's message, so the option's error is already in Russian.
-CLI::Validator Checked(std::function<void(std::string_view)> parse, std::string description) {
-  return CLI::Validator(
-      [parse = std::move(parse)](std::string& value) -> std::string {
-        try {
-          parse(value);
-        } catch (const TInputError& error) {
-          return error.what();
-        }
-        return {};
-      },
-      std::move(description));
+// Runs one of our parsers on an option's value as CLI11 reads it, so that
+// the value is parsed once; the parser's TInputError becomes CLI11's
+// error for the option, already in Russian.
+template <typename TParse>
+auto Parsed(std::string_view option, TParse parse) {
+  return [option, parse](const std::string& value) {
+    try {
+      parse(value);
+    } catch (const TInputError& error) {
+      throw CLI::ValidationError(std::string(option), error.what());
+    }
+  };
 }
 
 // The text between `before` and `after` in CLI11's message, or empty.
@@ -177,8 +176,8 @@ std::uint64_t ParseCount(std::string_view text, std::uint64_t low, std::uint64_t
 }  // namespace
 
 std::uint32_t ParseSeed(std::string_view text) {
-  return static_cast<std::uint32_t>(ParseCount(text, 0, std::numeric_limits<std::uint32_t>::max(),
-                                               SeedExpected));
+  return static_cast<std::uint32_t>(
+      ParseCount(text, 0, std::numeric_limits<std::uint32_t>::max(), SeedExpected));
 }
 
 std::uint64_t ParseOdds(std::string_view text) {
@@ -220,26 +219,35 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
   TOptions options;
   std::string rosterFile;
   std::string seedText;
-  std::string oddsText;
-  std::string jobsText;
+  std::vector<std::string> attackers;
+  std::vector<std::string> defenders;
 
   CLI::App app{std::string(ProgramName)};
   // Each -a or -d takes exactly one value; a second word is an error, not
   // a second fighter.
-  app.add_option("-a,--attacker", options.Attackers)
+  app.add_option("-a,--attacker", attackers)
       ->allow_extra_args(false)
-      ->check(Checked([](std::string_view text) { ParseFighterText(text); }, "ИМЯ:КЛАСС:УРОВЕНЬ"));
-  app.add_option("-d,--defender", options.Defenders)
+      ->each(Parsed("--attacker",
+                    [&options](const std::string& text) { options.Attackers.emplace_back(text); }));
+  app.add_option("-d,--defender", defenders)
       ->allow_extra_args(false)
-      ->check(Checked([](std::string_view text) { ParseFighterText(text); }, "ИМЯ:КЛАСС:УРОВЕНЬ"));
+      ->each(Parsed("--defender",
+                    [&options](const std::string& text) { options.Defenders.emplace_back(text); }));
   app.add_option("-r,--roster", rosterFile);
-  app.add_option("-s,--seed", seedText)
-      ->check(Checked([](std::string_view text) { ParseBattleKey(text); }, "N"));
+  app.add_option_function<std::string>(
+      "-s,--seed", Parsed("--seed", [&options, &seedText](const std::string& text) {
+        const TBattleKey key = ParseBattleKey(text);
+        options.Seed = key.Seed;
+        options.SeedDraws = key.Draws;
+        seedText = text;
+      }));
   app.add_flag("--json", options.Json)->disable_flag_override();
-  app.add_option("--odds", oddsText)
-      ->check(Checked([](std::string_view text) { ParseOdds(text); }, "N"));
-  app.add_option("--jobs", jobsText)
-      ->check(Checked([](std::string_view text) { ParseJobs(text); }, "J"));
+  app.add_option_function<std::string>(
+      "--odds",
+      Parsed("--odds", [&options](const std::string& text) { options.Odds = ParseOdds(text); }));
+  app.add_option_function<std::string>(
+      "--jobs",
+      Parsed("--jobs", [&options](const std::string& text) { options.Jobs = ParseJobs(text); }));
   app.add_flag("--exact", options.Exact)->disable_flag_override();
   app.set_help_flag("-h,--help");
   app.set_version_flag("--version", VersionText());
@@ -258,20 +266,12 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
     throw TInputError(Translate(error, app, args));
   }
   if (app.count("--roster") > 0) options.RosterFile = rosterFile;
-  if (app.count("--seed") > 0) {
-    const TBattleKey key = ParseBattleKey(seedText);
-    options.Seed = key.Seed;
-    options.SeedDraws = key.Draws;
-  }
-  if (app.count("--odds") > 0) {
-    options.Odds = ParseOdds(oddsText);
-    // Battle i of an odds run is the battle of the seed S + i from its
-    // start; a key names one battle part way into a sequence.
-    if (options.SeedDraws != 0) {
-      throw TInputError("--seed: " + Quote(seedText) +
-                        " — ключ одной битвы, а --odds играет битвы с зёрнами S, S + 1, …; "
-                        "ожидается зерно N");
-    }
+  // Battle i of an odds run is the battle of the seed S + i from its start;
+  // a key names one battle part way into a sequence.
+  if (options.Odds && options.SeedDraws != 0) {
+    throw TInputError("--seed: " + Quote(seedText) +
+                      " — ключ одной битвы, а --odds играет битвы с зёрнами S, S + 1, …; "
+                      "ожидается зерно N");
   }
   if (options.Exact && options.Odds) {
     throw TInputError(
@@ -281,11 +281,8 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
     throw TInputError(
         "параметр --exact не сочетается с --seed: точные шансы не зависят от случайных чисел");
   }
-  if (app.count("--jobs") > 0) {
-    options.Jobs = ParseJobs(jobsText);
-    if (!options.Odds) {
-      throw TInputError("параметр --jobs действует только вместе с --odds N");
-    }
+  if (options.Jobs && !options.Odds) {
+    throw TInputError("параметр --jobs действует только вместе с --odds N");
   }
   return options;
 }

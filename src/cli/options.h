@@ -10,14 +10,28 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/fighter.h"
+#include "rosterfile/roster.h"
+
 namespace tarvela::cli {
 
 inline constexpr std::string_view ProgramName = "tarvela-battles-cli";
 
+// A fighter given by -a or -d: parsed once, and its text as given, which
+// only the printed replay command uses. Made from a text, it parses it and
+// throws TInputError.
+struct TFighterArg {
+  TFighterArg(const std::string& text) : Text(text), Fighter(ParseFighterText(text)) {}
+  TFighterArg(const char* text) : TFighterArg(std::string(text)) {}
+
+  std::string Text;
+  TFighter Fighter;
+};
+
 struct TOptions {
-  // NAME:CLASS:LEVEL texts in the order given; already checked.
-  std::vector<std::string> Attackers;
-  std::vector<std::string> Defenders;
+  // The fighters of -a and -d, in the order given.
+  std::vector<TFighterArg> Attackers;
+  std::vector<TFighterArg> Defenders;
   std::optional<std::string> RosterFile;
   // Without a seed the battle takes the time of day. A battle key
   // SEED+DRAWS gives its seed here and the draws to skip before the battle.

@@ -30,10 +30,8 @@ TRosters BuildRosters(const TOptions& options) {
   }
   CheckSideSize("атакующих", rosters.Attackers.size(), options.Attackers.size(), "-a");
   CheckSideSize("защищающихся", rosters.Defenders.size(), options.Defenders.size(), "-d");
-  for (const std::string& text : options.Attackers)
-    rosters.Attackers.push_back(ParseFighterText(text));
-  for (const std::string& text : options.Defenders)
-    rosters.Defenders.push_back(ParseFighterText(text));
+  for (const TFighterArg& arg : options.Attackers) rosters.Attackers.push_back(arg.Fighter);
+  for (const TFighterArg& arg : options.Defenders) rosters.Defenders.push_back(arg.Fighter);
   return rosters;
 }
 

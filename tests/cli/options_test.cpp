@@ -115,8 +115,14 @@ TEST(Options, KeepsTheFightersInOrderAndReadsEveryOption) {
   const TOptions options =
       ParseOptions({"-a", "А1:маг:1", "--defender", "Д1:боец:2", "--attacker=А2:маг:ВК",
                     "-dД2:вампир:3", "-r", "team.json", "--seed", "4294967295", "--json"});
-  EXPECT_EQ(options.Attackers, (std::vector<std::string>{"А1:маг:1", "А2:маг:ВК"}));
-  EXPECT_EQ(options.Defenders, (std::vector<std::string>{"Д1:боец:2", "Д2:вампир:3"}));
+  const auto texts = [](const std::vector<TFighterArg>& args) {
+    std::vector<std::string> list;
+    for (const TFighterArg& arg : args) list.push_back(arg.Text);
+    return list;
+  };
+  EXPECT_EQ(texts(options.Attackers), (std::vector<std::string>{"А1:маг:1", "А2:маг:ВК"}));
+  EXPECT_EQ(texts(options.Defenders), (std::vector<std::string>{"Д1:боец:2", "Д2:вампир:3"}));
+  EXPECT_EQ(options.Attackers[1].Fighter, TFighter("А2", 0, 0));
   EXPECT_EQ(options.RosterFile, "team.json");
   EXPECT_EQ(options.Seed, 4294967295u);
   EXPECT_TRUE(options.Json);
