@@ -95,16 +95,27 @@ struct TRunState {
   std::atomic<bool> Stop{false};
   std::vector<TTally> Tallies;
 
+  std::mutex Mutex;
   // The workers wait at the gate until the caller has started them all, so
   // that starting a thousand threads does not compete with the first ones
-  // for the processors.
-  std::atomic<bool> Open{false};
+  // for the processors. (A condition variable: std::atomic's wait can miss
+  // its wake-up where the system has no futex, as with mingw-w64's GCC 12.)
+  std::condition_variable Gate;
+  bool Open = false;  // under Mutex
   // Workers not yet ended. Only the last one to end takes the lock, to wake
   // the caller: a thousand workers stopping at once do not queue for it.
   std::atomic<std::int32_t> Running{0};
-  std::mutex Mutex;
   std::condition_variable Finished;
 };
+
+// Lets the workers through the gate.
+void OpenGate(TRunState& run) {
+  {
+    std::lock_guard lock(run.Mutex);
+    run.Open = true;
+  }
+  run.Gate.notify_all();
+}
 
 bool ShouldStop(const TRunState& run) {
   return (run.Cancel != nullptr && run.Cancel->load(std::memory_order_relaxed)) ||
@@ -209,7 +220,10 @@ void Play(TRunState& run, TTally& tally) {
 }
 
 void Work(TRunState& run, TTally& tally) {
-  run.Open.wait(false);
+  {
+    std::unique_lock lock(run.Mutex);
+    run.Gate.wait(lock, [&run] { return run.Open; });
+  }
   try {
     Play(run, tally);
   } catch (...) {
@@ -362,8 +376,7 @@ TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options) {
     std::vector<TWorkerThread>& Threads;
     bool& Finished;
     ~TCrew() {
-      Run.Open.store(true);
-      Run.Open.notify_all();
+      OpenGate(Run);
       if (Finished) {
         for (TWorkerThread& thread : Threads) thread.Join();
         return;
@@ -400,8 +413,7 @@ TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options) {
     throw TNoWorkerThreads("not a single worker thread could be started");
   }
   run->Running.store(static_cast<std::int32_t>(started));
-  run->Open.store(true);
-  run->Open.notify_all();
+  OpenGate(*run);
 
   const auto done = [&run] {
     std::uint64_t sum = 0;
