@@ -1,11 +1,18 @@
 #include "app/form1.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/odds_form.h"
+#include "app/replay_form.h"
 #include "engine/fighter.h"
 #include "engine/seed.h"
 #include "engine/text.h"
+#include "rosterfile/input_error.h"
+#include "rosterfile/report_text.h"
+#include "rosterfile/roster.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/message_box.h"
 
 using tarvela::SideAttackers;
@@ -53,9 +60,44 @@ std::string SelectorProblem(std::string_view what, std::string_view field, std::
   return text + " Выберите в поле «" + std::string(field) + "» " + choices + ".";
 }
 
+// The command line's program, as the commands the window shows name it.
+constexpr std::string_view CliProgram = "tarvela-battles-cli";
+
+const char* const RosterFilter = "Составы (*.json)|*.json|Все файлы (*)|*";
+const char* const BattleFilter = "Тексты (*.txt)|*.txt|Все файлы (*)|*";
+
+// A word of a command: values that begin with '-' go as --option=value,
+// which no parser takes for an option of its own.
+void AddOption(std::string& command, std::string_view shortName, std::string_view longName,
+               std::string_view value) {
+  command += ' ';
+  if (value.starts_with('-')) {
+    command += tarvela::ShellQuote(std::string(longName) + "=" + std::string(value));
+  } else {
+    command += std::string(shortName) + " " + tarvela::ShellQuote(value);
+  }
+}
+
+// The file's whole path, for a command that works from any folder. Paths
+// are UTF-8 here, which std::filesystem reads as such only from char8_t.
+std::string WholePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path whole =
+      std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+  if (error) return path;
+  const std::u8string text = whole.lexically_normal().u8string();
+  return std::string(text.begin(), text.end());
+}
+
 }  // namespace
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner, Form1Description) {}
+
+// The secondary windows go before the controls they read.
+TForm1::~TForm1() {
+  oddsForm_.reset();
+  replayForm_.reset();
+}
 
 void TForm1::Button3Click(TObject* /*Sender*/) { ClearTeam(SideAttackers, Memo1); }
 
@@ -76,7 +118,11 @@ void TForm1::Button5Click(TObject* /*Sender*/) {
   AddFighter(SideDefenders, Edit2, ComboBox3, ComboBox4, Memo2);
 }
 
-void TForm1::Button6Click(TObject* /*Sender*/) { battle_.RunBattle(); }
+void TForm1::Button6Click(TObject* /*Sender*/) {
+  const tarvela::TBattleKey key = battle_.Source().Key();
+  battle_.RunBattle();
+  KeepShownBattle(key, battle_.Rosters());
+}
 
 void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
   // The battle writes nowhere once its text boxes are gone.
@@ -149,4 +195,151 @@ void TForm1::AddFighter(std::int32_t side, TEdit* name, TComboBox* classBox, TCo
 void TForm1::ClearTeam(std::int32_t side, TMemo* roster) {
   battle_.ClearSide(side);
   roster->Lines->Clear();
+}
+
+void TForm1::KeepShownBattle(const tarvela::TBattleKey& key, const tarvela::TRosters& rosters) {
+  lastBattle_ = TShownBattle{key, rosters, log_.Lines, results_.Lines};
+  if (replayForm_) replayForm_->ShowLastBattle();
+}
+
+bool TForm1::CheckBattleShown() {
+  if (lastBattle_) return true;
+  ShowMessageBox(TMsgDlgType::mtInformation, Caption(),
+                 "Битвы ещё не было. Нажмите «НАЧАТЬ» на листе «Битва» или F5.");
+  return false;
+}
+
+std::string TForm1::CliCommand(const tarvela::TRosters& rosters, std::string_view tail) const {
+  std::string command(CliProgram);
+  if (rosterFile_ && rosterFile_->second == rosters) {
+    AddOption(command, "-r", "--roster", rosterFile_->first);
+  } else {
+    for (const tarvela::TFighter& fighter : rosters.Attackers) {
+      AddOption(command, "-a", "--attacker", tarvela::FighterArgument(fighter));
+    }
+    for (const tarvela::TFighter& fighter : rosters.Defenders) {
+      AddOption(command, "-d", "--defender", tarvela::FighterArgument(fighter));
+    }
+  }
+  if (!tail.empty()) {
+    command += ' ';
+    command += tail;
+  }
+  return command;
+}
+
+bool TForm1::OpenRoster(const std::string& path) {
+  tarvela::TRosters rosters;
+  try {
+    rosters = tarvela::ReadRosterFile(path);
+  } catch (const tarvela::TInputError& error) {
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), error.what());
+    return false;
+  }
+  // The file has been read whole and checked: nothing below can refuse it.
+  battle_.PlaceRosters(rosters);
+  for (const std::int32_t side : {SideAttackers, SideDefenders}) {
+    TMemo* roster = side == SideAttackers ? Memo1 : Memo2;
+    roster->Lines->Clear();
+    for (const tarvela::TFighter& fighter : rosters.Side(side)) {
+      roster->Lines->Add(tarvela::RosterLine(fighter.Name, fighter.ClassIndex, fighter.Level));
+    }
+  }
+  rosterFile_.emplace(WholePath(path), std::move(rosters));
+  return true;
+}
+
+bool TForm1::SaveRoster(const std::string& path) {
+  const tarvela::TRosters rosters = Rosters();
+  try {
+    tarvela::WriteRosterFile(path, rosters);
+  } catch (const tarvela::TSaveError& error) {
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), error.what());
+    return false;
+  }
+  rosterFile_.emplace(WholePath(path), rosters);
+  return true;
+}
+
+bool TForm1::SaveBattle(const std::string& path) {
+  if (!CheckBattleShown()) return false;
+  const TShownBattle& battle = *lastBattle_;
+  const std::string keyText = battle.Key.Text();
+  const std::string text = "Битва " + keyText + "; сыграть её снова: " +
+                           CliCommand(battle.Rosters, "--seed " + keyText) + "\n" +
+                           tarvela::BattleText(battle.Log, battle.Results);
+  try {
+    tarvela::WriteFileAtomically(path, text);
+  } catch (const tarvela::TSaveError& error) {
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), error.what());
+    return false;
+  }
+  return true;
+}
+
+void TForm1::ReplayBattle(const tarvela::TBattleKey& key) {
+  // A battle of its own on the same teams: the run's generator is not
+  // touched, so the next «НАЧАТЬ» plays what it would have played.
+  const tarvela::TRosters rosters = Rosters();
+  auto replay = std::make_unique<tarvela::TKeyedBattle>();
+  replay->PlaceRosters(rosters);
+  replay->Source().Seek(key);
+  replay->SetOutputs(&log_, &results_);
+  replay->RunBattle();
+  KeepShownBattle(key, rosters);
+}
+
+// --- The main menu --------------------------------------------------------
+
+void TForm1::OpenRosterClick(TObject* /*Sender*/) {
+  TFileDialog dialog{.Kind = TFileDialogKind::Open,
+                     .Title = "Открыть состав",
+                     .Filter = RosterFilter,
+                     .DefaultExt = "json",
+                     .FileName = rosterFile_ ? rosterFile_->first : std::string()};
+  if (const auto path = ExecuteFileDialog(this, dialog)) OpenRoster(*path);
+}
+
+void TForm1::SaveRosterClick(TObject* /*Sender*/) {
+  TFileDialog dialog{.Kind = TFileDialogKind::Save,
+                     .Title = "Сохранить состав",
+                     .Filter = RosterFilter,
+                     .DefaultExt = "json",
+                     .FileName = rosterFile_ ? rosterFile_->first : "состав.json"};
+  if (const auto path = ExecuteFileDialog(this, dialog)) SaveRoster(*path);
+}
+
+void TForm1::SaveBattleClick(TObject* /*Sender*/) {
+  if (!CheckBattleShown()) return;
+  const TFileDialog dialog{.Kind = TFileDialogKind::Save,
+                           .Title = "Сохранить битву",
+                           .Filter = BattleFilter,
+                           .DefaultExt = "txt",
+                           .FileName = "битва " + lastBattle_->Key.Text() + ".txt"};
+  if (const auto path = ExecuteFileDialog(this, dialog)) SaveBattle(*path);
+}
+
+void TForm1::ExitClick(TObject* /*Sender*/) { Close(); }
+
+void TForm1::CopyBattleClick(TObject* /*Sender*/) {
+  if (!CheckBattleShown()) return;
+  SetClipboardText(tarvela::BattleText(lastBattle_->Log, lastBattle_->Results));
+}
+
+void TForm1::ReplayClick(TObject* /*Sender*/) {
+  if (!replayForm_) replayForm_ = std::make_unique<TReplayForm>(this);
+  replayForm_->ShowLastBattle();
+  replayForm_->Show();
+}
+
+void TForm1::OddsClick(TObject* /*Sender*/) {
+  if (!oddsForm_) oddsForm_ = std::make_unique<TOddsForm>(this);
+  oddsForm_->Show();
+}
+
+void TForm1::AboutClick(TObject* /*Sender*/) {
+  ShowMessageBox(TMsgDlgType::mtInformation, "О программе",
+                 "Генератор Битв Тарвелы, версия " TARVELA_VERSION
+                 "\nДве команды магов, бойцов и вампиров разыгрывают битву: каждый удар и каждое "
+                 "заклинание рассказаны, итоги названы; шансы на победу считаются по тысячам битв.");
 }

@@ -6,9 +6,17 @@
 // them and the handlers, and holds the one battle of the program's run.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/memo_sink.h"
 #include "engine/battle.h"
+#include "engine/battle_key.h"
+#include "engine/rosters.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -54,8 +62,54 @@ class TForm1 : public TForm {
   void Button6Click(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
 
-  // The battle every click plays; tests reseed it to replay a battle.
-  tarvela::TBattle& Battle() { return battle_; }
+  // The main menu's handlers («НАЧАТЬ» in the menu is Button6Click).
+  void OpenRosterClick(TObject* Sender);
+  void SaveRosterClick(TObject* Sender);
+  void SaveBattleClick(TObject* Sender);
+  void ExitClick(TObject* Sender);
+  void CopyBattleClick(TObject* Sender);
+  void ReplayClick(TObject* Sender);
+  void OddsClick(TObject* Sender);
+  void AboutClick(TObject* Sender);
+
+  // The battle every click plays.
+  tarvela::TKeyedBattle& Battle() { return battle_; }
+
+  // --- What the menu works with ---------------------------------------
+  // Replaces both teams with the roster file's, listed as if every fighter
+  // had been added by hand; a file that cannot be read or is refused is
+  // said in a warning box and nothing changes. True when it was opened.
+  bool OpenRoster(const std::string& path);
+  // Writes both teams to the file at once or not at all; a failure is said
+  // in a warning box. True when it was written.
+  bool SaveRoster(const std::string& path);
+  // Writes the last battle: a line with its key and the command that
+  // replays it, then the battle as the command line prints it.
+  bool SaveBattle(const std::string& path);
+  // Plays the battle of the key with the current teams into the log and
+  // the results page; the run's own sequence goes on where it was.
+  void ReplayBattle(const tarvela::TBattleKey& key);
+  // Starts the run's sequence at the key instead of the time of day.
+  void SeekRun(const tarvela::TBattleKey& key) { battle_.Source().Seek(key); }
+
+  // The last battle shown in the log and on the results page.
+  struct TShownBattle {
+    tarvela::TBattleKey Key;
+    tarvela::TRosters Rosters;
+    std::vector<std::string> Log;
+    std::vector<std::string> Results;
+  };
+  const std::optional<TShownBattle>& LastBattle() const { return lastBattle_; }
+  // The command line that plays with these teams, `tail` after the teams
+  // ("--seed 42+7"): the roster file when the teams are still the ones it
+  // held, else every fighter as -a and -d.
+  std::string CliCommand(const tarvela::TRosters& rosters, std::string_view tail) const;
+  // Both teams as they stand.
+  tarvela::TRosters Rosters() const { return battle_.Rosters(); }
+
+  // The secondary windows, made on first use; null before.
+  class TReplayForm* ReplayForm() const { return replayForm_.get(); }
+  class TOddsForm* OddsForm() const { return oddsForm_.get(); }
 
  private:
   // Adds the fighter that a side's name field and selectors describe, or
@@ -64,9 +118,23 @@ class TForm1 : public TForm {
                   TMemo* roster);
   void ClearTeam(std::int32_t side, TMemo* roster);
 
-  tarvela::TBattle battle_;
+  // Keeps the battle the sinks have just written as the last battle shown.
+  void KeepShownBattle(const tarvela::TBattleKey& key, const tarvela::TRosters& rosters);
+  // Says in a box that there is no battle yet; false then.
+  bool CheckBattleShown();
+
+  tarvela::TKeyedBattle battle_;
   TMemoSink log_{Memo3};
   TMemoSink results_{Memo4};
+  std::optional<TShownBattle> lastBattle_;
+  // The roster file last opened or saved, as a whole path, and the teams
+  // it then held.
+  std::optional<std::pair<std::string, tarvela::TRosters>> rosterFile_;
+  std::unique_ptr<TReplayForm> replayForm_;
+  std::unique_ptr<TOddsForm> oddsForm_;
+
+ public:
+  ~TForm1() override;
 };
 
 extern TForm1* Form1;

@@ -101,6 +101,32 @@ const TControlDescription Controls[] = {
 };
 // clang-format on
 
+// The main menu, each menu followed by its items.
+const TMenuItemDescription Menu[] = {
+    {.Name = "FileMenu", .Caption = "Файл"},
+    {.Name = "OpenRosterItem", .Parent = "FileMenu", .Caption = "Открыть состав…",
+     .ShortCut = "Ctrl+O", .OnClick = Handler(&TForm1::OpenRosterClick)},
+    {.Name = "SaveRosterItem", .Parent = "FileMenu", .Caption = "Сохранить состав…",
+     .ShortCut = "Ctrl+S", .OnClick = Handler(&TForm1::SaveRosterClick)},
+    {.Name = "SaveBattleItem", .Parent = "FileMenu", .Caption = "Сохранить битву…",
+     .OnClick = Handler(&TForm1::SaveBattleClick)},
+    {.Name = "ExitItem", .Parent = "FileMenu", .Caption = "Выход", .ShortCut = "Ctrl+Q",
+     .OnClick = Handler(&TForm1::ExitClick)},
+    {.Name = "EditMenu", .Caption = "Правка"},
+    {.Name = "CopyBattleItem", .Parent = "EditMenu", .Caption = "Копировать битву",
+     .ShortCut = "Ctrl+Shift+C", .OnClick = Handler(&TForm1::CopyBattleClick)},
+    {.Name = "BattleMenu", .Caption = "Битва"},
+    {.Name = "StartItem", .Parent = "BattleMenu", .Caption = "Начать", .ShortCut = "F5",
+     .OnClick = Handler(&TForm1::Button6Click)},
+    {.Name = "ReplayItem", .Parent = "BattleMenu", .Caption = "Повторить битву…",
+     .OnClick = Handler(&TForm1::ReplayClick)},
+    {.Name = "OddsItem", .Parent = "BattleMenu", .Caption = "Шансы на победу…", .ShortCut = "F6",
+     .OnClick = Handler(&TForm1::OddsClick)},
+    {.Name = "HelpMenu", .Caption = "Справка"},
+    {.Name = "AboutItem", .Parent = "HelpMenu", .Caption = "О программе",
+     .OnClick = Handler(&TForm1::AboutClick)},
+};
+
 }  // namespace
 
 const TFormDescription Form1Description{
@@ -113,4 +139,5 @@ const TFormDescription Form1Description{
     .OnCreate = Handler(&TForm1::FormCreate),
     .OnClose = Handler(&TForm1::FormClose),
     .Controls = Controls,
+    .Menu = Menu,
 };

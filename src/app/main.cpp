@@ -1,17 +1,30 @@
-// The program's entry: the window, its message loop, and the standard error
-// box for whatever escapes them. It reads no command line and always
-// returns 0.
+// The program's entry: its command line (command_line.h), the window, its
+// message loop, and the standard error box for whatever escapes them. A
+// command line it cannot read is one line on stderr and the exit status 2;
+// otherwise it returns 0.
 
 #include <exception>
+#include <iostream>
 
+#include "app/command_line.h"
 #include "app/form1.h"
+#include "rosterfile/input_error.h"
 #include "toolkit/application.h"
 
-int main() {
+int main(int argc, char** argv) {
+  TStartOptions options;
+  try {
+    options = ParseStartOptions(TApplication::Arguments(argc, argv));
+  } catch (const tarvela::TInputError& error) {
+    std::cerr << WindowProgram << ": " << error.what() << '\n';
+    return 2;
+  }
+
   TApplication application;
   try {
     Application->Initialize();
     Application->CreateForm(&Form1);
+    ApplyStartOptions(*Form1, options);
     Application->Run();
   } catch (const Exception& exception) {
     Application->ShowException(exception);

@@ -47,6 +47,11 @@ class TApplication : public TComponent {
   // The same box, shown by the application object if there is one.
   static void ShowExceptionBox(const Exception& exception);
 
+  // The program's arguments in UTF-8, its own name left out. On Windows
+  // they are read from the UTF-16 command line, since argv there is in the
+  // ANSI code page and loses every letter outside it.
+  static std::vector<std::string> Arguments(int argc, char** argv);
+
   // Defaults to the program's file name.
   std::string Title() const;
   void SetTitle(std::string title) { title_ = std::move(title); }

@@ -73,6 +73,11 @@ void TMemo::Flush() {
   pendingClear_ = false;
 }
 
+void TMemo::ShowStart() {
+  Flush();
+  CaretToStart();
+}
+
 void TMemo::FlushAll() {
   // Flush takes each box off the list.
   while (!DirtyMemos().empty()) DirtyMemos().back()->Flush();

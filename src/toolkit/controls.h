@@ -122,6 +122,7 @@ class TEdit : public TControl {
   explicit TEdit(TControl& parent);
 
   std::string Text() const;
+  // Replaces the text; the field shows it from its start.
   void SetText(std::string_view text);
   // A read-only field can still be selected and copied from.
   void SetReadOnly(bool readOnly);
@@ -192,6 +193,10 @@ class TMemo : public TControl {
   // The whole text the box shows, lines ended by '\n'.
   std::string Text();
 
+  // Brings the box up to date and shows its first line, the caret before
+  // it: for a report, read from its top.
+  void ShowStart();
+
   // Brings the box up to date with the lines appended since the last flush.
   void Flush();
   // Flushes every box with lines held back.
@@ -222,6 +227,7 @@ class TMemo : public TControl {
   // the end, in view, as after typing there.
   void ReplaceShown(const std::string& text);
   void AppendShown(const std::string& text);
+  void CaretToStart();
   // Has the event loop call Flush once it next runs.
   void FlushLater();
 

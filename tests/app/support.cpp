@@ -27,6 +27,15 @@ void TWindowFixture::Reset() {
 
 std::vector<TMessageBox> TWindowFixture::TakeBoxes() { return std::exchange(*boxes_, {}); }
 
+bool Activate(const TForm* form) {
+  QWidget* window = NativeWindow(*form);
+  window->activateWindow();
+  // The offscreen platform takes the request as it comes and may leave the
+  // owner active; the window is made active as a click on it would.
+  if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
+  return QTest::qWaitForWindowActive(window) && QApplication::activeWindow() == window;
+}
+
 void TypeText(const TControl* control, const QString& text) {
   QWidget* widget = Native(*control);
   widget->setFocus(Qt::OtherFocusReason);

@@ -30,6 +30,10 @@ class TWindowFixture {
   std::shared_ptr<std::vector<TMessageBox>> boxes_ = std::make_shared<std::vector<TMessageBox>>();
 };
 
+// Brings the window to the front, active, as a click on it does: keys and
+// shortcuts then go to it.
+bool Activate(const TForm* form);
+
 // Gives the control the focus and types the text into whatever then has it.
 // (QTest::keyClicks passes each character through Latin-1, which loses
 // Cyrillic; here each character is the text of its own key press.)

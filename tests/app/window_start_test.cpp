@@ -1,7 +1,7 @@
 // Starting the window where there is no display to reach: the program says
 // so in one Russian line that names what the environment gave, and ends
 // with status 1 instead of Qt's abort. Where Wayland is named but cannot be
-// used, it opens on X11.
+// used, it opens on X11. A command line it cannot read ends it with status 2.
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -47,6 +47,30 @@ class WindowStartTest : public QObject {
     QVERIFY2(error.endsWith('\n'), qPrintable(error));
     QVERIFY2(error.startsWith("tarvela-battles: окно не открыть: нет дисплея"), qPrintable(error));
     QVERIFY2(error.contains(named), qPrintable(error));
+  }
+
+  // A command line the program cannot read ends it before any window, with
+  // one line that names the argument and the status 2.
+  void aCommandLineItCannotReadIsOneLineAndStatus2_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("an unknown option") << QStringList{"--odds", "100"} << "«--odds»";
+    QTest::newRow("a seed that is no number") << QStringList{"--seed", "завтра"} << "«завтра»";
+    QTest::newRow("two roster files") << QStringList{"a.json", "b.json"} << "«b.json»";
+  }
+
+  void aCommandLineItCannotReadIsOneLineAndStatus2() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, named);
+    QProcess window;
+    window.start(TARVELA_WINDOW, arguments);
+    QVERIFY(window.waitForFinished(30000));
+    QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(window.exitCode(), 2);
+    QCOMPARE(window.readAllStandardOutput(), QByteArray());
+    const QString error = QString::fromUtf8(window.readAllStandardError());
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY2(error.startsWith("tarvela-battles: ") && error.contains(named), qPrintable(error));
   }
 
   // A Wayland compositor named but not there: Qt tries Wayland first, and

@@ -46,6 +46,12 @@ void TApplication::Run() {
   QApplication::exec();
 }
 
+std::vector<std::string> TApplication::Arguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return arguments;
+}
+
 std::string TApplication::DefaultTitle() {
   if (QCoreApplication::instance() != nullptr) {
     return QCoreApplication::applicationName().toStdString();

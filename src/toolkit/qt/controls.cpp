@@ -98,7 +98,10 @@ TEdit::TEdit(TControl& parent) : TControl(std::make_unique<TPeer>(new QLineEdit(
 
 std::string TEdit::Text() const { return FromQString(Native(*this)->text()); }
 
-void TEdit::SetText(std::string_view text) { Native(*this)->setText(ToQString(text)); }
+void TEdit::SetText(std::string_view text) {
+  Native(*this)->setText(ToQString(text));
+  Native(*this)->setCursorPosition(0);
+}
 
 // --- TComboBox ------------------------------------------------------------
 
@@ -321,6 +324,8 @@ void TMemo::AppendShown(const std::string& text) {
   }
   edit->moveCursor(QTextCursor::End);
 }
+
+void TMemo::CaretToStart() { Native(*this)->moveCursor(QTextCursor::Start); }
 
 void TMemo::FlushLater() {
   QMetaObject::invokeMethod(

@@ -5,6 +5,8 @@
 
 #include "toolkit/win32/dpi.h"
 #include "toolkit/win32/native.h"
+// After <windows.h>, which native.h brings.
+#include <shellapi.h>
 
 class TApplication::TSystem {};
 
@@ -44,6 +46,18 @@ void TApplication::Run() {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
+}
+
+std::vector<std::string> TApplication::Arguments(int /*argc*/, char** /*argv*/) {
+  // The C runtime's argv is in the ANSI code page; the UTF-16 command line
+  // holds every letter.
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  if (words == nullptr) return arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(Utf8(words[i]));
+  LocalFree(words);
+  return arguments;
 }
 
 std::string TApplication::DefaultTitle() {

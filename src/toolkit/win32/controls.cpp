@@ -517,6 +517,12 @@ void TMemo::AppendShown(const std::string& text) {
   CaretToEnd(window);
 }
 
+void TMemo::CaretToStart() {
+  const HWND window = Native(*this);
+  SendMessageW(window, EM_SETSEL, 0, 0);
+  SendMessageW(window, EM_SCROLLCARET, 0, 0);
+}
+
 void TMemo::FlushLater() { PeerOf<TMemoPeer>(*this).PostFlush(); }
 
 // --- TButton --------------------------------------------------------------

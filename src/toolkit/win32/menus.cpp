@@ -32,10 +32,11 @@ class TMenuPeer {
 namespace {
 
 // The items by their commands; the first command leaves room below for the
-// system's own.
+// system's own. Never destroyed: a form kept in a static object (as a test
+// keeps its application) takes its items down after the other statics.
 std::map<WORD, TMenuItem*>& Commands() {
-  static std::map<WORD, TMenuItem*> commands;
-  return commands;
+  static auto* commands = new std::map<WORD, TMenuItem*>;
+  return *commands;
 }
 
 WORD NewCommand() {

@@ -31,10 +31,11 @@ class TTimerPeer {
 
  private:
   // The thread's timers carry no pointer of ours: they are found by their
-  // identifiers.
+  // identifiers. Never destroyed, as the menu items' commands are not: a
+  // timer of a form kept in a static object goes after the other statics.
   static std::map<UINT_PTR, TTimerPeer*>& Running() {
-    static std::map<UINT_PTR, TTimerPeer*> running;
-    return running;
+    static auto* running = new std::map<UINT_PTR, TTimerPeer*>;
+    return *running;
   }
   static void CALLBACK TimerProc(HWND /*window*/, UINT /*message*/, UINT_PTR id, DWORD /*time*/) {
     const auto found = Running().find(id);

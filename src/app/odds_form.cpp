@@ -1,0 +1,294 @@
+#include "app/odds_form.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+#include "app/form1.h"
+#include "app/odds_chart.h"
+#include "engine/text.h"
+#include "rosterfile/input_error.h"
+#include "rosterfile/odds_report.h"
+#include "rosterfile/report_text.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/message_box.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr TFontDescription Font{.Name = "MS Sans Serif", .Height = -13};
+constexpr TFontDescription ReportFont{.Name = "MS Sans Serif", .Height = -12};
+
+using enum TControlKind;
+
+// clang-format off
+const TControlDescription Controls[] = {
+    {.Kind = Label, .Name = "BattlesLabel", .Bounds = {12, 14, 44, 20}, .Caption = "Битв:",
+     .FocusControl = "BattlesEdit"},
+    {.Kind = Edit, .Name = "BattlesEdit", .Bounds = {58, 10, 110, 24}, .TabOrder = 0},
+    {.Kind = Label, .Name = "SeedLabel", .Bounds = {182, 14, 52, 20}, .Caption = "Зерно:",
+     .FocusControl = "SeedEdit"},
+    {.Kind = Edit, .Name = "SeedEdit", .Bounds = {236, 10, 110, 24}, .TabOrder = 1},
+    {.Kind = Button, .Name = "StartButton", .Bounds = {360, 8, 110, 28}, .Caption = "Начать",
+     .TabOrder = 2, .OnClick = Handler(&TOddsForm::StartButtonClick)},
+    {.Kind = Button, .Name = "StopButton", .Bounds = {478, 8, 110, 28}, .Caption = "Остановить",
+     .TabOrder = 3, .OnClick = Handler(&TOddsForm::StopButtonClick)},
+    {.Kind = Button, .Name = "ShowBattleButton", .Bounds = {596, 8, 180, 28},
+     .Caption = "Показать эту битву", .TabOrder = 4,
+     .OnClick = Handler(&TOddsForm::ShowBattleButtonClick)},
+    {.Kind = ProgressBar, .Name = "ProgressBar", .Bounds = {12, 46, 560, 20}},
+    // Reaching the right edge, as the command's label reaches the bottom:
+    // the window fits its content with a margin.
+    {.Kind = Label, .Name = "StatusLabel", .Bounds = {584, 46, 392, 20}},
+    {.Kind = Memo, .Name = "ReportMemo", .Bounds = {12, 76, 470, 500}, .Font = ReportFont,
+     .TabOrder = 5, .ScrollBars = TMemo::ssVertical, .ReadOnly = true,
+     .AccessibleName = "Отчёт о шансах"},
+    {.Kind = PaintBox, .Name = "Chart", .Bounds = {492, 76, 472, 500}},
+    {.Kind = Label, .Name = "CommandLabel", .Bounds = {12, 592, 130, 34},
+     .Caption = "Те же цифры:", .FocusControl = "CommandEdit"},
+    {.Kind = Edit, .Name = "CommandEdit", .Bounds = {144, 588, 700, 24}, .TabOrder = 6,
+     .ReadOnly = true},
+    {.Kind = Button, .Name = "CopyCommandButton", .Bounds = {852, 586, 112, 28},
+     .Caption = "Копировать", .TabOrder = 7,
+     .OnClick = Handler(&TOddsForm::CopyCommandButtonClick)},
+};
+// clang-format on
+
+const TFormDescription Description{
+    .Name = "OddsForm",
+    .Caption = "Шансы на победу",
+    .Bounds = {200, 120, 976, 626},
+    .AutoSize = true,
+    .Font = Font,
+    .OnClose = Handler(&TOddsForm::FormClose),
+    .Controls = Controls,
+};
+
+// h:mm:ss or m:ss.
+std::string Clock(double seconds) {
+  const auto total = static_cast<long long>(std::ceil(std::max(0.0, seconds)));
+  char text[32];
+  if (total >= 3600) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
+                  total % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
+  }
+  return text;
+}
+
+// A whole number from `low` to `high`, or a message naming the text.
+std::optional<std::uint64_t> ReadCount(const std::string& text, std::uint64_t low,
+                                       std::uint64_t high, const std::string& field,
+                                       std::string& problem) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, status] = std::from_chars(text.data(), end, value);
+  const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  if (digits && status == std::errc() && stop == end && value >= low && value <= high) return value;
+  problem = "В поле «" + field + "» набрано " + tarvela::Quote(text) + "; ожидается целое число от " +
+            std::to_string(low) + " до " + std::to_string(high) + ".";
+  return std::nullopt;
+}
+
+// The true chances beside the estimate, marked as such.
+std::string ExactText(const tarvela::TExactResult& exact, const tarvela::TRosters& rosters) {
+  std::string text = "\nТочно, без розыгрыша (по правилам, с распределением генератора):\n";
+  text += "Победят Атакующие: " + tarvela::Percent(exact.AttackersWin) + "\n";
+  text += "Победят Защищающиеся: " + tarvela::Percent(exact.DefendersWin) + "\n";
+  text += "Ходов в битве в среднем: " + tarvela::Decimal(exact.TurnsMean, 2) + "\n";
+  text += "Останется в строю:\n";
+  for (const std::int32_t side : {tarvela::SideAttackers, tarvela::SideDefenders}) {
+    const auto& fighters = rosters.Side(side);
+    for (std::size_t k = 0; k < fighters.size(); ++k) {
+      text += "  " +
+              tarvela::RosterLine(fighters[k].Name, fighters[k].ClassIndex, fighters[k].Level) +
+              ": " + tarvela::Percent(exact.Fighters[side][k].InFight) + "\n";
+    }
+  }
+  return text;
+}
+
+// The report's text into the box, one line at a time.
+void ShowText(TMemo* memo, const std::string& text) {
+  memo->Lines->Clear();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    memo->Lines->Add(std::string_view(text).substr(start, stop - start));
+    start = stop + 1;
+  }
+}
+
+}  // namespace
+
+TOddsForm::TOddsForm(TForm1* Owner) : TForm(Owner, Description), main_(*Owner) {
+  BattlesEdit->SetText("10000");
+  SeedEdit->SetText(std::to_string(main_.Battle().Source().Key().Seed));
+  StopButton->SetEnabled(false);
+  ShowBattleButton->SetEnabled(false);
+  Chart->OnPaint = [this](TPaintBox* sender, TCanvas& canvas) { Paint(sender, canvas); };
+  timer_.SetInterval(100);
+  timer_.OnTimer = [this](TObject* /*Sender*/) { Poll(); };
+  ShowStatus();
+}
+
+TOddsForm::~TOddsForm() { Stop(); }
+
+void TOddsForm::Stop() {
+  cancel_ = true;
+  if (worker_.joinable()) worker_.join();
+  if (exactWorker_.joinable()) exactWorker_.join();
+  timer_.SetEnabled(false);
+}
+
+void TOddsForm::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
+  if (!Running()) return;
+  Stop();
+  Finish();
+}
+
+void TOddsForm::StartButtonClick(TObject* /*Sender*/) {
+  if (Running()) return;
+  std::string problem;
+  const auto battles = ReadCount(BattlesEdit->Text(), 1, MaxWindowOddsBattles, "Битв", problem);
+  const auto seed =
+      battles ? ReadCount(SeedEdit->Text(), 0, 4294967295u, "Зерно", problem) : std::nullopt;
+  if (!battles || !seed) {
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), problem);
+    return;
+  }
+
+  rosters_ = main_.Rosters();
+  requested_ = *battles;
+  cancel_ = false;
+  finished_ = false;
+  exactFinished_ = false;
+  done_ = 0;
+  workerError_.clear();
+  workerExact_.reset();
+  result_.reset();
+  exact_.reset();
+  started_ = TClock::now();
+
+  tarvela::TOddsOptions options;
+  options.Seed = static_cast<std::uint32_t>(*seed);
+  options.Battles = *battles;
+  options.Jobs = static_cast<std::int32_t>(std::clamp<unsigned>(
+      std::thread::hardware_concurrency(), 1, static_cast<unsigned>(tarvela::MaxOddsJobs)));
+  options.Cancel = &cancel_;
+  options.Progress = [this](std::uint64_t done) { done_ = done; };
+  worker_ = std::thread([this, options] {
+    try {
+      workerResult_ = tarvela::RunOdds(rosters_, options);
+    } catch (const std::exception& error) {
+      workerError_ = error.what();
+    }
+    finished_ = true;
+  });
+  exactWorker_ = std::thread([this] {
+    try {
+      tarvela::TExactResult exact = tarvela::SolveExact(rosters_);
+      if (exact.Solved) workerExact_ = std::move(exact);
+    } catch (const std::exception&) {
+      // Without exact figures the estimate stands alone.
+    }
+    exactFinished_ = true;
+  });
+
+  ProgressBar->SetMax(static_cast<int>(requested_));
+  ProgressBar->SetPosition(0);
+  StartButton->SetEnabled(false);
+  StopButton->SetEnabled(true);
+  ShowBattleButton->SetEnabled(false);
+  ReportMemo->Lines->Clear();
+  CommandEdit->SetText(main_.CliCommand(rosters_, "--odds " + std::to_string(requested_) +
+                                                      " --seed " + std::to_string(*seed)));
+  ShowStatus();
+  Chart->Invalidate();
+  timer_.SetEnabled(true);
+}
+
+void TOddsForm::StopButtonClick(TObject* /*Sender*/) { cancel_ = true; }
+
+void TOddsForm::ShowBattleButtonClick(TObject* /*Sender*/) {
+  if (!result_ || !result_->UnderdogSeed) return;
+  main_.ReplayBattle({*result_->UnderdogSeed, 0});
+}
+
+void TOddsForm::CopyCommandButtonClick(TObject* /*Sender*/) {
+  if (!CommandEdit->Text().empty()) SetClipboardText(CommandEdit->Text());
+}
+
+void TOddsForm::Poll() {
+  if (!Running()) return;
+  ProgressBar->SetPosition(static_cast<int>(std::min(done_.load(), requested_)));
+  ShowStatus();
+  if (finished_ && exactFinished_) Finish();
+}
+
+void TOddsForm::ShowStatus() {
+  if (Running()) {
+    const std::uint64_t done = done_;
+    const double elapsed = std::chrono::duration<double>(TClock::now() - started_).count();
+    std::string text = "Сыграно " + std::to_string(done) + " из " + std::to_string(requested_);
+    if (cancel_) {
+      text += ", останавливается…";
+    } else if (done > 0 && elapsed > 0.3) {
+      const double rate = static_cast<double>(done) / elapsed;
+      text += ", осталось " + Clock(static_cast<double>(requested_ - done) / rate);
+    }
+    StatusLabel->SetCaption(text);
+  } else if (result_) {
+    StatusLabel->SetCaption(result_->Partial ? "Остановлено: цифры по сыгранным битвам"
+                                             : "Готово");
+  } else {
+    StatusLabel->SetCaption({});
+  }
+}
+
+void TOddsForm::Finish() {
+  if (worker_.joinable()) worker_.join();
+  if (exactWorker_.joinable()) exactWorker_.join();
+  timer_.SetEnabled(false);
+  StartButton->SetEnabled(true);
+  StopButton->SetEnabled(false);
+  if (!workerError_.empty()) {
+    ShowStatus();
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), workerError_);
+    return;
+  }
+  result_ = workerResult_;
+  exact_ = std::move(workerExact_);
+  resultRosters_ = rosters_;
+  ProgressBar->SetPosition(static_cast<int>(std::min(result_->Battles, requested_)));
+
+  const std::string replay =
+      result_->UnderdogSeed
+          ? main_.CliCommand(resultRosters_, "--seed " + std::to_string(*result_->UnderdogSeed))
+          : std::string();
+  std::string text = tarvela::FormatOddsText(*result_, resultRosters_, replay);
+  if (exact_) text += ExactText(*exact_, resultRosters_);
+  ShowText(ReportMemo, text);
+  ReportMemo->ShowStart();
+  ShowBattleButton->SetEnabled(result_->UnderdogSeed.has_value());
+  ShowStatus();
+  Chart->Invalidate();
+}
+
+void TOddsForm::Paint(TPaintBox* Sender, TCanvas& Canvas) {
+  TOddsPicture picture;
+  picture.Running = Running();
+  if (result_ && !picture.Running) {
+    picture.Result = &*result_;
+    picture.Rosters = &resultRosters_;
+    if (exact_) picture.Exact = &*exact_;
+  }
+  DrawOddsPicture(Canvas, Sender->Width(), Sender->Height(), picture);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+// «Шансы на победу…»: N battles of the current teams played by the odds
+// runner on worker threads while the main window stays at the user's
+// disposal. A timer on the window's thread follows the run: the progress
+// bar and the time left, then the report as the command line writes it,
+// its pictures and the command that gives the same figures. «Остановить»
+// keeps the battles played so far, marked as partial; closing the window
+// stops the run. Where the teams are small enough, the battle is also
+// solved exactly and its true chances are shown beside the estimate.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/exact.h"
+#include "engine/odds.h"
+#include "engine/rosters.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+#include "toolkit/timer.h"
+
+class TForm1;
+
+// The most battles one run plays.
+inline constexpr std::uint64_t MaxWindowOddsBattles = 10'000'000;
+
+class TOddsForm : public TForm {
+ public:
+  explicit TOddsForm(TForm1* Owner);
+  ~TOddsForm() override;
+
+  TEdit* BattlesEdit = Bind<TEdit>("BattlesEdit");
+  TEdit* SeedEdit = Bind<TEdit>("SeedEdit");
+  TButton* StartButton = Bind<TButton>("StartButton");
+  TButton* StopButton = Bind<TButton>("StopButton");
+  TButton* ShowBattleButton = Bind<TButton>("ShowBattleButton");
+  TProgressBar* ProgressBar = Bind<TProgressBar>("ProgressBar");
+  TLabel* StatusLabel = Bind<TLabel>("StatusLabel");
+  TMemo* ReportMemo = Bind<TMemo>("ReportMemo");
+  TPaintBox* Chart = Bind<TPaintBox>("Chart");
+  TEdit* CommandEdit = Bind<TEdit>("CommandEdit");
+  TButton* CopyCommandButton = Bind<TButton>("CopyCommandButton");
+
+  void StartButtonClick(TObject* Sender);
+  void StopButtonClick(TObject* Sender);
+  void ShowBattleButtonClick(TObject* Sender);
+  void CopyCommandButtonClick(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+
+  bool Running() const { return worker_.joinable() || exactWorker_.joinable(); }
+  // The figures of the last run that has ended, stopped ones included.
+  const std::optional<tarvela::TOddsResult>& Result() const { return result_; }
+  // Its exact chances, when the battle was small enough to solve.
+  const std::optional<tarvela::TExactResult>& Exact() const { return exact_; }
+
+ private:
+  // The timer's look at the workers: the progress so far, and the report
+  // once they are done.
+  void Poll();
+  void Stop();
+  void Finish();
+  void ShowStatus();
+  void Paint(TPaintBox* Sender, TCanvas& Canvas);
+
+  TForm1& main_;
+  TTimer timer_;
+  std::thread worker_;
+  std::thread exactWorker_;
+  std::atomic<bool> exactFinished_{false};
+  std::atomic<bool> cancel_{false};
+  std::atomic<bool> finished_{false};
+  std::atomic<std::uint64_t> done_{0};
+  std::chrono::steady_clock::time_point started_;
+  std::uint64_t requested_ = 0;
+  // The run's teams, taken when it starts; the worker's output until
+  // finished_ is set.
+  tarvela::TRosters rosters_;
+  tarvela::TOddsResult workerResult_;
+  std::optional<tarvela::TExactResult> workerExact_;
+  std::string workerError_;
+  std::optional<tarvela::TOddsResult> result_;
+  std::optional<tarvela::TExactResult> exact_;
+  tarvela::TRosters resultRosters_;
+};

@@ -1,0 +1,86 @@
+#include "app/replay_form.h"
+
+#include "app/form1.h"
+#include "rosterfile/input_error.h"
+#include "rosterfile/key_text.h"
+#include "toolkit/dialogs.h"
+#include "toolkit/message_box.h"
+
+namespace {
+
+constexpr TFontDescription Font{.Name = "MS Sans Serif", .Height = -13};
+
+using enum TControlKind;
+
+// clang-format off
+const TControlDescription Controls[] = {
+    {.Kind = Label, .Name = "LastKeyLabel", .Bounds = {12, 16, 190, 20},
+     .Caption = "Ключ последней битвы:", .FocusControl = "LastKeyEdit"},
+    {.Kind = Edit, .Name = "LastKeyEdit", .Bounds = {204, 12, 220, 24}, .TabOrder = 0,
+     .ReadOnly = true},
+    {.Kind = Button, .Name = "CopyKeyButton", .Bounds = {432, 10, 120, 28}, .Caption = "Копировать",
+     .TabOrder = 1, .OnClick = Handler(&TReplayForm::CopyKeyButtonClick)},
+    {.Kind = Label, .Name = "CommandLabel", .Bounds = {12, 52, 190, 20},
+     .Caption = "Сыграть её снова:", .FocusControl = "CommandEdit"},
+    {.Kind = Edit, .Name = "CommandEdit", .Bounds = {204, 48, 476, 24}, .TabOrder = 2,
+     .ReadOnly = true},
+    {.Kind = Button, .Name = "CopyCommandButton", .Bounds = {688, 46, 120, 28},
+     .Caption = "Копировать", .TabOrder = 3,
+     .OnClick = Handler(&TReplayForm::CopyCommandButtonClick)},
+    {.Kind = Label, .Name = "KeyLabel", .Bounds = {12, 100, 190, 20},
+     .Caption = "Сыграть битву с ключом:", .FocusControl = "KeyEdit"},
+    {.Kind = Edit, .Name = "KeyEdit", .Bounds = {204, 96, 220, 24}, .TabOrder = 4},
+    {.Kind = Button, .Name = "PlayButton", .Bounds = {432, 94, 120, 28}, .Caption = "Сыграть",
+     .TabOrder = 5, .OnClick = Handler(&TReplayForm::PlayButtonClick)},
+    // Reaching the right and bottom edges with a margin: the window fits
+    // its content.
+    {.Kind = Label, .Name = "NoteLabel", .Bounds = {12, 134, 808, 32},
+     .Caption = "Ключ ЗЕРНО+ЧИСЛО играется с нынешними командами в ход боя и итоги; "
+                "следующая битва по «НАЧАТЬ» от этого не меняется."},
+};
+// clang-format on
+
+const TFormDescription Description{
+    .Name = "ReplayForm",
+    .Caption = "Повторить битву",
+    .Bounds = {220, 220, 820, 166},
+    .AutoSize = true,
+    .Font = Font,
+    .Controls = Controls,
+};
+
+}  // namespace
+
+TReplayForm::TReplayForm(TForm1* Owner) : TForm(Owner, Description), main_(*Owner) {}
+
+void TReplayForm::ShowLastBattle() {
+  const auto& battle = main_.LastBattle();
+  if (!battle) {
+    LastKeyEdit->SetText("битвы ещё не было");
+    CommandEdit->SetText({});
+    return;
+  }
+  const std::string key = battle->Key.Text();
+  LastKeyEdit->SetText(key);
+  CommandEdit->SetText(main_.CliCommand(battle->Rosters, "--seed " + key));
+  if (KeyEdit->Text().empty()) KeyEdit->SetText(key);
+}
+
+void TReplayForm::CopyKeyButtonClick(TObject* /*Sender*/) {
+  if (main_.LastBattle()) SetClipboardText(LastKeyEdit->Text());
+}
+
+void TReplayForm::CopyCommandButtonClick(TObject* /*Sender*/) {
+  if (main_.LastBattle()) SetClipboardText(CommandEdit->Text());
+}
+
+void TReplayForm::PlayButtonClick(TObject* /*Sender*/) {
+  tarvela::TBattleKey key;
+  try {
+    key = tarvela::ParseBattleKey(KeyEdit->Text());
+  } catch (const tarvela::TInputError& error) {
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), error.what());
+    return;
+  }
+  main_.ReplayBattle(key);
+}
