@@ -42,10 +42,8 @@ if(TARGET tarvela-battles)
   set(CPACK_PACKAGE_EXECUTABLES tarvela-battles "Tarvela Battles")
   set(CPACK_NSIS_INSTALLED_ICON_NAME tarvela-battles.exe)
 endif()
-if(EXISTS ${PROJECT_SOURCE_DIR}/src/app/mainicon.ico)
-  set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/app/mainicon.ico)
-  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/app/mainicon.ico)
-endif()
+set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/src/app/mainicon.ico)
+set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/src/app/mainicon.ico)
 # The command line is a console program, which started from the Start menu
 # would close its console at once: its entry opens a console in the
 # program's folder with the help shown.

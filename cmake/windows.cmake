@@ -12,10 +12,6 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 
 # Google Benchmark has no Windows build here.
 set(TARVELA_BENCH OFF)
-# The window needs the Windows backend of the toolkit.
-if(NOT EXISTS ${PROJECT_SOURCE_DIR}/src/toolkit/win32)
-  set(TARVELA_WINDOW OFF)
-endif()
 
 # The header-only libraries: copies of the machine's headers in a folder of
 # their own, since adding /usr/include to a cross build would bring the
