@@ -66,15 +66,16 @@ constexpr std::string_view CliProgram = "tarvela-battles-cli";
 const char* const RosterFilter = "Составы (*.json)|*.json|Все файлы (*)|*";
 const char* const BattleFilter = "Тексты (*.txt)|*.txt|Все файлы (*)|*";
 
-// A word of a command: values that begin with '-' go as --option=value,
-// which no parser takes for an option of its own.
+// A word of a command, quoted for the platform's shell (cmd.exe on
+// Windows): values that begin with '-' go as --option=value, which no
+// parser takes for an option of its own.
 void AddOption(std::string& command, std::string_view shortName, std::string_view longName,
                std::string_view value) {
   command += ' ';
   if (value.starts_with('-')) {
-    command += tarvela::ShellQuote(std::string(longName) + "=" + std::string(value));
+    command += tarvela::QuoteForShell(std::string(longName) + "=" + std::string(value));
   } else {
-    command += std::string(shortName) + " " + tarvela::ShellQuote(value);
+    command += std::string(shortName) + " " + tarvela::QuoteForShell(value);
   }
 }
 

@@ -1,10 +1,10 @@
 // The program's entry: its command line (command_line.h), the window, its
 // message loop, and the standard error box for whatever escapes them. A
-// command line it cannot read is one line on stderr and the exit status 2;
+// command line it cannot read is one line on stderr (and an error box on
+// Windows, where nobody sees stderr) and the exit status 2;
 // otherwise it returns 0.
 
 #include <exception>
-#include <iostream>
 
 #include "app/command_line.h"
 #include "app/form1.h"
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   try {
     options = ParseStartOptions(TApplication::Arguments(argc, argv));
   } catch (const tarvela::TInputError& error) {
-    std::cerr << WindowProgram << ": " << error.what() << '\n';
+    TApplication::ReportStartError(WindowProgram, error.what());
     return 2;
   }
 

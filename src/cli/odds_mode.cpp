@@ -76,16 +76,6 @@ class TProgressBar {
   std::size_t drawnWidth_ = 0;
 };
 
-// The platform's own shell reads the printed command: a POSIX shell, or
-// cmd.exe on Windows.
-std::string QuoteForShell(std::string_view word) {
-#ifdef _WIN32
-  return CmdQuote(word);
-#else
-  return ShellQuote(word);
-#endif
-}
-
 }  // namespace
 
 std::string ProgressLine(std::uint64_t done, std::uint64_t battles, double seconds, int columns) {

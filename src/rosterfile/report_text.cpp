@@ -130,6 +130,14 @@ std::string CmdQuote(std::string_view word) {
   return quoted;
 }
 
+std::string QuoteForShell(std::string_view word) {
+#ifdef _WIN32
+  return CmdQuote(word);
+#else
+  return ShellQuote(word);
+#endif
+}
+
 std::string FighterArgument(const TFighter& fighter) {
   return fighter.Name + ":" + std::string(ClassNames[static_cast<std::size_t>(fighter.ClassIndex)]) +
          ":" + std::string(LevelNames[static_cast<std::size_t>(fighter.Level)]);

@@ -34,6 +34,10 @@ std::string ShellQuote(std::string_view word);
 // ends the quotes there nor expands a variable.
 std::string CmdQuote(std::string_view word);
 
+// A word for the shell of the platform the program runs on, which reads a
+// command the program prints: ShellQuote, or CmdQuote on Windows.
+std::string QuoteForShell(std::string_view word);
+
 // The fighter as the command line's -a and -d take it: NAME:CLASS:LEVEL.
 std::string FighterArgument(const TFighter& fighter);
 

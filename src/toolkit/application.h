@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/controls.h"
@@ -51,6 +52,11 @@ class TApplication : public TComponent {
   // they are read from the UTF-16 command line, since argv there is in the
   // ANSI code page and loses every letter outside it.
   static std::vector<std::string> Arguments(int argc, char** argv);
+
+  // A command line the program cannot read, said before any window exists:
+  // "PROGRAM: TEXT" as one line on stderr; on Windows, where a window
+  // program has no console to show that line, in an error box as well.
+  static void ReportStartError(std::string_view program, std::string_view text);
 
   // Defaults to the program's file name.
   std::string Title() const;

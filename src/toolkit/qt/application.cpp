@@ -3,6 +3,8 @@
 
 #include "toolkit/application.h"
 
+#include <iostream>
+
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
@@ -50,6 +52,10 @@ std::vector<std::string> TApplication::Arguments(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   return arguments;
+}
+
+void TApplication::ReportStartError(std::string_view program, std::string_view text) {
+  std::cerr << program << ": " << text << '\n';
 }
 
 std::string TApplication::DefaultTitle() {

@@ -3,6 +3,8 @@
 
 #include "toolkit/application.h"
 
+#include <iostream>
+
 #include "toolkit/win32/dpi.h"
 #include "toolkit/win32/native.h"
 // After <windows.h>, which native.h brings.
@@ -58,6 +60,13 @@ std::vector<std::string> TApplication::Arguments(int /*argc*/, char** /*argv*/) 
   for (int i = 1; i < count; ++i) arguments.push_back(Utf8(words[i]));
   LocalFree(words);
   return arguments;
+}
+
+void TApplication::ReportStartError(std::string_view program, std::string_view text) {
+  // The line for a console that started the program, or for a test that
+  // reads its stderr.
+  std::cerr << program << ": " << text << '\n' << std::flush;
+  MessageBoxW(nullptr, Wide(text).c_str(), Wide(program).c_str(), MB_OK | MB_ICONERROR);
 }
 
 std::string TApplication::DefaultTitle() {

@@ -136,6 +136,23 @@ TEST_F(WindowMenuTest, AReplayedKeyPlaysItsBattleAndLeavesTheRunAlone) {
   Pump();
 }
 
+// The commands the window shows are for a Windows console: quoted for
+// cmd.exe, which takes no single quotes.
+TEST_F(WindowMenuTest, CommandsShownAreQuotedForCmd) {
+  AddAttacker("Старый Ворон", "маг", "1");
+  AddDefender("Бета", "боец", "2");
+  Click(Form1->Button6);
+  Form1->ReplayClick(nullptr);
+  Pump();
+  TReplayForm* replay = Form1->ReplayForm();
+  ASSERT_NE(replay, nullptr);
+  const std::string command = replay->CommandEdit->Text();
+  EXPECT_NE(command.find(" -a \"Старый Ворон:маг:1\" -d Бета:боец:2 "), std::string::npos)
+      << command;
+  replay->Close();
+  Pump();
+}
+
 TEST_F(WindowMenuTest, OddsGiveTheCommandLinesFiguresAndAStopKeepsPartialOnes) {
   AddAttacker("Альфа", "маг", "2");
   AddAttacker("Бета", "боец", "4");

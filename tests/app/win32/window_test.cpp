@@ -545,21 +545,25 @@ TEST_F(WindowTest, AnEscapingExceptionIsShownAndTheWindowGoesOn) {
   EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 0);
 }
 
-// The real program: started as a user starts it, its window closed as the
-// user closes it, it ends with status 0.
-TEST(Program, StartsAndEndsWithStatusZeroWhenClosed) {
-  const std::wstring program = WindowsPath(TARVELA_WINDOW_EXE);
-  std::wstring commandLine = L"\"" + program + L"\"";
+// The program as a user starts it, with the arguments given.
+PROCESS_INFORMATION StartProgram(const std::wstring& arguments) {
+  std::wstring commandLine = L"\"" + WindowsPath(TARVELA_WINDOW_EXE) + L"\"" + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                             nullptr, &startup, &process));
-  // Its window, once it is up.
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    ADD_FAILURE() << "cannot start the program, error " << GetLastError();
+  }
+  return process;
+}
+
+// The first visible window of the process, once it is up; null after 15 s.
+HWND WaitForWindowOf(DWORD processId) {
   struct TSearch {
     DWORD Process;
     HWND Found;
-  } search{process.dwProcessId, nullptr};
+  } search{processId, nullptr};
   for (int tries = 0; tries < 300 && search.Found == nullptr; ++tries) {
     Sleep(50);
     EnumWindows(
@@ -572,15 +576,52 @@ TEST(Program, StartsAndEndsWithStatusZeroWhenClosed) {
         },
         reinterpret_cast<LPARAM>(&search));
   }
-  ASSERT_NE(search.Found, nullptr);
-  EXPECT_EQ(TextOf(search.Found), "Генератор Битв Тарвелы.");
-  PostMessageW(search.Found, WM_CLOSE, 0, 0);
+  return search.Found;
+}
+
+// Waits for the process to end and returns its exit status.
+DWORD EndOf(PROCESS_INFORMATION& process) {
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
   DWORD status = 1;
   GetExitCodeProcess(process.hProcess, &status);
-  EXPECT_EQ(status, 0u);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  return status;
+}
+
+// The real program: started as a user starts it, its window closed as the
+// user closes it, it ends with status 0.
+TEST(Program, StartsAndEndsWithStatusZeroWhenClosed) {
+  PROCESS_INFORMATION process = StartProgram(L"");
+  ASSERT_NE(process.hProcess, nullptr);
+  const HWND window = WaitForWindowOf(process.dwProcessId);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(TextOf(window), "Генератор Битв Тарвелы.");
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(EndOf(process), 0u);
+}
+
+// A command line the program cannot read: started from Explorer or a
+// shortcut it has no console, so the message shows in an error box, and
+// the program ends with status 2 once the box is closed, having opened no
+// window of its own.
+TEST(Program, ShowsABadCommandLineInAnErrorBoxAndEndsWithStatusTwo) {
+  PROCESS_INFORMATION process = StartProgram(L" --bogus");
+  ASSERT_NE(process.hProcess, nullptr);
+  const HWND box = WaitForWindowOf(process.dwProcessId);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(TextOf(box), "tarvela-battles");
+  std::string text;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM data) -> BOOL {
+        *reinterpret_cast<std::string*>(data) += TextOf(child) + "\n";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&text));
+  EXPECT_NE(text.find("«--bogus» — неизвестный параметр"), std::string::npos) << text;
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(EndOf(process), 2u);
 }
 
 }  // namespace
