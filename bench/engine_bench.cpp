@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <boost/random/mersenne_twister.hpp>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>

@@ -11,8 +11,7 @@
 namespace tarvela::fuzz {
 
 inline void CheckRefusal(std::string_view message) {
-  if (message.empty() || message.find('\n') != std::string_view::npos ||
-      !Utf8Length(message)) {
+  if (message.empty() || message.find('\n') != std::string_view::npos || !Utf8Length(message)) {
     std::abort();
   }
 }

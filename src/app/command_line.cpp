@@ -35,7 +35,8 @@ TStartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
     } else if (argument.starts_with("-") && argument != "-") {
       throw tarvela::TInputError(tarvela::Quote(argument) + " — неизвестный параметр" + Usage);
     } else if (options.RosterFile) {
-      throw tarvela::TInputError(tarvela::QuoteWhole(argument) + " — лишний аргумент: файл состава уже дан (" +
+      throw tarvela::TInputError(tarvela::QuoteWhole(argument) +
+                                 " — лишний аргумент: файл состава уже дан (" +
                                  tarvela::QuoteWhole(*options.RosterFile) + ")" + Usage);
     } else {
       options.RosterFile = argument;

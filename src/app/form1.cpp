@@ -83,8 +83,8 @@ void AddOption(std::string& command, std::string_view shortName, std::string_vie
 // are UTF-8 here, which std::filesystem reads as such only from char8_t.
 std::string WholePath(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path whole =
-      std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+  const std::filesystem::path whole = std::filesystem::absolute(
+      std::filesystem::path(std::u8string(path.begin(), path.end())), error);
   if (error) return path;
   const std::u8string text = whole.lexically_normal().u8string();
   return std::string(text.begin(), text.end());
@@ -339,8 +339,9 @@ void TForm1::OddsClick(TObject* /*Sender*/) {
 }
 
 void TForm1::AboutClick(TObject* /*Sender*/) {
-  ShowMessageBox(TMsgDlgType::mtInformation, "О программе",
-                 "Генератор Битв Тарвелы, версия " TARVELA_VERSION
-                 "\nДве команды магов, бойцов и вампиров разыгрывают битву: каждый удар и каждое "
-                 "заклинание рассказаны, итоги названы; шансы на победу считаются по тысячам битв.");
+  ShowMessageBox(
+      TMsgDlgType::mtInformation, "О программе",
+      "Генератор Битв Тарвелы, версия " TARVELA_VERSION
+      "\nДве команды магов, бойцов и вампиров разыгрывают битву: каждый удар и каждое "
+      "заклинание рассказаны, итоги названы; шансы на победу считаются по тысячам битв.");
 }

@@ -108,8 +108,12 @@ class TForm1 : public TForm {
   tarvela::TRosters Rosters() const { return battle_.Rosters(); }
 
   // The secondary windows, made on first use; null before.
-  class TReplayForm* ReplayForm() const { return replayForm_.get(); }
-  class TOddsForm* OddsForm() const { return oddsForm_.get(); }
+  class TReplayForm* ReplayForm() const {
+    return replayForm_.get();
+  }
+  class TOddsForm* OddsForm() const {
+    return oddsForm_.get();
+  }
 
  private:
   // Adds the fighter that a side's name field and selectors describe, or

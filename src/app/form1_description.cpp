@@ -102,6 +102,7 @@ const TControlDescription Controls[] = {
 // clang-format on
 
 // The main menu, each menu followed by its items.
+// clang-format off
 const TMenuItemDescription Menu[] = {
     {.Name = "FileMenu", .Caption = "Файл"},
     {.Name = "OpenRosterItem", .Parent = "FileMenu", .Caption = "Открыть состав…",
@@ -126,6 +127,7 @@ const TMenuItemDescription Menu[] = {
     {.Name = "AboutItem", .Parent = "HelpMenu", .Caption = "О программе",
      .OnClick = Handler(&TForm1::AboutClick)},
 };
+// clang-format on
 
 }  // namespace
 

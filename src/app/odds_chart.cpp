@@ -55,7 +55,8 @@ int DrawWins(TCanvas& canvas, int top, int width, const TOddsPicture& picture) {
   if (picture.Exact != nullptr) title += "; | — точный шанс";
   canvas.TextOut(Margin, top, title, Ink);
   int y = top + line + 4;
-  const int labelWidth = std::max(canvas.TextWidth(SideTitle[0]), canvas.TextWidth(SideTitle[1])) + 8;
+  const int labelWidth =
+      std::max(canvas.TextWidth(SideTitle[0]), canvas.TextWidth(SideTitle[1])) + 8;
   const int valueWidth = canvas.TextWidth("100,00 %") + 8;
   const int barHeight = std::max(line, 16);
   for (const std::int32_t side : {SideAttackers, SideDefenders}) {
@@ -105,24 +106,29 @@ int DrawTurns(TCanvas& canvas, int top, int width, int height, const TOddsPictur
   const int perColumn = std::max(1, (columns * 2 + inner - 1) / inner);
   const int shown = (columns + perColumn - 1) / perColumn;
   std::vector<std::uint64_t> sums(static_cast<std::size_t>(shown), 0);
-  for (int t = 0; t < columns; ++t) sums[static_cast<std::size_t>(t / perColumn)] += histogram[static_cast<std::size_t>(t)];
+  for (int t = 0; t < columns; ++t)
+    sums[static_cast<std::size_t>(t / perColumn)] += histogram[static_cast<std::size_t>(t)];
   const std::uint64_t peak = *std::max_element(sums.begin(), sums.end());
   const double columnWidth = static_cast<double>(inner) / shown;
   for (int c = 0; c < shown; ++c) {
     const std::uint64_t count = sums[static_cast<std::size_t>(c)];
     if (count == 0) continue;
-    const int barHeight = std::max(
-        1, static_cast<int>(static_cast<double>(count) / static_cast<double>(peak) * (plot.Height - 2)));
+    const int barHeight =
+        std::max(1, static_cast<int>(static_cast<double>(count) / static_cast<double>(peak) *
+                                     (plot.Height - 2)));
     const int left = plot.Left + 1 + static_cast<int>(c * columnWidth);
     const int right = plot.Left + 1 + static_cast<int>((c + 1) * columnWidth);
-    canvas.FillRect({left, plot.Top + plot.Height - 1 - barHeight, std::max(1, right - left - 1), barHeight},
-                    TurnsColour);
+    canvas.FillRect(
+        {left, plot.Top + plot.Height - 1 - barHeight, std::max(1, right - left - 1), barHeight},
+        TurnsColour);
   }
   const int axis = plot.Top + plot.Height + 2;
   canvas.TextOut(plot.Left, axis, "0", Faint);
   const std::string last = std::to_string(columns - 1);
   canvas.TextOut(plot.Left + plot.Width - canvas.TextWidth(last), axis, last, Faint);
-  const std::string peakText = "чаще всего: " + tarvela::Percent(static_cast<double>(peak) / static_cast<double>(result.Battles)) + " битв";
+  const std::string peakText =
+      "чаще всего: " +
+      tarvela::Percent(static_cast<double>(peak) / static_cast<double>(result.Battles)) + " битв";
   canvas.TextOut(plot.Left + (plot.Width - canvas.TextWidth(peakText)) / 2, axis, peakText, Faint);
   return height;
 }
@@ -146,16 +152,16 @@ void DrawFighters(TCanvas& canvas, int top, int width, int height, const TOddsPi
       // Keep a row for the line that counts the rest.
       const bool lastRow = y + 2 * rowHeight > bottom;
       if (lastRow && drawn + 1 < total) {
-        canvas.TextOut(Margin, y,
-                       "… и ещё " + std::to_string(total - drawn) + " — в отчёте слева", Faint);
+        canvas.TextOut(Margin, y, "… и ещё " + std::to_string(total - drawn) + " — в отчёте слева",
+                       Faint);
         return;
       }
       const tarvela::TFighter& fighter = fighters[k];
-      canvas.TextOut(Margin, y,
-                     Fitted(canvas,
-                            tarvela::RosterLine(fighter.Name, fighter.ClassIndex, fighter.Level),
-                            nameWidth),
-                     SideColour[side]);
+      canvas.TextOut(
+          Margin, y,
+          Fitted(canvas, tarvela::RosterLine(fighter.Name, fighter.ClassIndex, fighter.Level),
+                 nameWidth),
+          SideColour[side]);
       const double rate = result.Rate(result.InFight[side][k]);
       RateBar(canvas, {barLeft, y + 2, barWidth, rowHeight - 4}, rate, SideColour[side]);
       canvas.TextOut(barLeft + barWidth + 8, y, tarvela::Percent(rate), Ink);
@@ -171,7 +177,8 @@ void DrawOddsPicture(TCanvas& canvas, int width, int height, const TOddsPicture&
   canvas.FillRect({0, 0, width, height}, Background);
   canvas.FrameRect({0, 0, width, height}, Faint);
   if (picture.Result == nullptr || picture.Rosters == nullptr) {
-    const std::string hint = picture.Running ? "Битвы идут…" : "Задайте число битв и нажмите «Начать».";
+    const std::string hint =
+        picture.Running ? "Битвы идут…" : "Задайте число битв и нажмите «Начать».";
     canvas.TextOut((width - canvas.TextWidth(hint)) / 2, height / 2 - canvas.TextHeight() / 2, hint,
                    Faint);
     return;

@@ -87,12 +87,12 @@ std::optional<std::uint64_t> ReadCount(const std::string& text, std::uint64_t lo
   std::uint64_t value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, status] = std::from_chars(text.data(), end, value);
-  const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  const bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                   [](char c) { return c >= '0' && c <= '9'; });
   if (digits && status == std::errc() && stop == end && value >= low && value <= high) return value;
-  problem = "В поле «" + field + "» набрано " + tarvela::Quote(text) + "; ожидается целое число от " +
-            std::to_string(low) + " до " + std::to_string(high) + ".";
+  problem = "В поле «" + field + "» набрано " + tarvela::Quote(text) +
+            "; ожидается целое число от " + std::to_string(low) + " до " + std::to_string(high) +
+            ".";
   return std::nullopt;
 }
 
@@ -208,8 +208,8 @@ void TOddsForm::StartButtonClick(TObject* /*Sender*/) {
   StopButton->SetEnabled(true);
   ShowBattleButton->SetEnabled(false);
   ReportMemo->Lines->Clear();
-  CommandEdit->SetText(main_.CliCommand(rosters_, "--odds " + std::to_string(requested_) +
-                                                      " --seed " + std::to_string(*seed)));
+  CommandEdit->SetText(main_.CliCommand(
+      rosters_, "--odds " + std::to_string(requested_) + " --seed " + std::to_string(*seed)));
   ShowStatus();
   Chart->Invalidate();
   timer_.SetEnabled(true);
@@ -246,8 +246,7 @@ void TOddsForm::ShowStatus() {
     }
     StatusLabel->SetCaption(text);
   } else if (result_) {
-    StatusLabel->SetCaption(result_->Partial ? "Остановлено: цифры по сыгранным битвам"
-                                             : "Готово");
+    StatusLabel->SetCaption(result_->Partial ? "Остановлено: цифры по сыгранным битвам" : "Готово");
   } else {
     StatusLabel->SetCaption({});
   }

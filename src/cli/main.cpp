@@ -5,8 +5,8 @@
 
 #include "exit_codes.h"
 #include "options.h"
-#include "rosterfile/input_error.h"
 #include "platform.h"
+#include "rosterfile/input_error.h"
 #include "run.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "engine/odds.h"
-#include "options.h"
 #include "engine/rosters.h"
+#include "options.h"
 
 namespace tarvela::cli {
 

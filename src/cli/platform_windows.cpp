@@ -12,9 +12,9 @@
 #include <streambuf>
 #include <thread>
 
-#include "rosterfile/input_error.h"
 #include "odds_mode.h"
 #include "platform.h"
+#include "rosterfile/input_error.h"
 
 namespace tarvela::cli {
 
@@ -24,9 +24,9 @@ namespace {
 std::wstring Utf16(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int size = static_cast<int>(utf8.size());
-  std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size,
-                                                                  nullptr, 0)),
-                    L'\0');
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
+      L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
   return wide;
 }
@@ -38,8 +38,8 @@ bool Utf8(std::wstring_view wide, bool strict, std::string& utf8) {
   if (wide.empty()) return true;
   const DWORD flags = strict ? WC_ERR_INVALID_CHARS : 0;
   const int size = static_cast<int>(wide.size());
-  const int bytes = WideCharToMultiByte(CP_UTF8, flags, wide.data(), size, nullptr, 0, nullptr,
-                                        nullptr);
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return false;
   utf8.resize(static_cast<std::size_t>(bytes));
   WideCharToMultiByte(CP_UTF8, flags, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
@@ -81,8 +81,7 @@ class TConsoleBuffer final : public std::streambuf {
     for (std::size_t back = 1; back <= 3 && back <= pending_.size(); ++back) {
       const auto byte = static_cast<unsigned char>(pending_[pending_.size() - back]);
       if ((byte & 0xC0) == 0x80) continue;
-      const std::size_t length =
-          byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
       if (length > back) end = pending_.size() - back;
       break;
     }
@@ -130,8 +129,7 @@ std::vector<std::string> ProgramArguments(int /*argc*/, char** /*argv*/) {
   }
   LocalFree(words);
   if (!bad.empty()) {
-    throw TInputError("аргумент " + Quote(bad) +
-                      " — не текст: в нём одиночный суррогат UTF-16");
+    throw TInputError("аргумент " + Quote(bad) + " — не текст: в нём одиночный суррогат UTF-16");
   }
   return arguments;
 }

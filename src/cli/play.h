@@ -13,7 +13,7 @@ namespace tarvela::cli {
 
 struct TBattleRecord {
   std::uint32_t Seed = 0;
-  std::uint64_t Draws = 0;  // skipped after seeding, before the battle
+  std::uint64_t Draws = 0;           // skipped after seeding, before the battle
   std::vector<std::string> Log;      // the battle log, as the window's Memo3 shows it
   std::vector<std::string> Results;  // the results page, as Memo4 shows it
   bool DefendersWon = false;

@@ -32,8 +32,8 @@ constexpr bool IsControlChar(std::uint32_t cp) {
 enum class TNameProblem {
   None,
   InvalidUtf8,
-  TooLong,       // more than MaxNameLength characters
-  ControlChar,   // a character IsControlChar refuses
+  TooLong,      // more than MaxNameLength characters
+  ControlChar,  // a character IsControlChar refuses
 };
 
 // What, if anything, keeps a text from being a fighter's name: the one

@@ -139,8 +139,9 @@ std::string QuoteForShell(std::string_view word) {
 }
 
 std::string FighterArgument(const TFighter& fighter) {
-  return fighter.Name + ":" + std::string(ClassNames[static_cast<std::size_t>(fighter.ClassIndex)]) +
-         ":" + std::string(LevelNames[static_cast<std::size_t>(fighter.Level)]);
+  return fighter.Name + ":" +
+         std::string(ClassNames[static_cast<std::size_t>(fighter.ClassIndex)]) + ":" +
+         std::string(LevelNames[static_cast<std::size_t>(fighter.Level)]);
 }
 
 }  // namespace tarvela

@@ -14,7 +14,8 @@ namespace tarvela {
 
 // The log lines, one empty line, the results lines; each line ends with a
 // newline.
-std::string BattleText(const std::vector<std::string>& log, const std::vector<std::string>& results);
+std::string BattleText(const std::vector<std::string>& log,
+                       const std::vector<std::string>& results);
 
 // A number with `digits` decimals and a decimal comma, as Russian writes it.
 std::string Decimal(double value, int digits);

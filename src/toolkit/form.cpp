@@ -227,7 +227,8 @@ std::vector<TControl*> TForm::TabChain(const TFormDescription& description) cons
       return key(a) < key(b);
     });
     for (const TControlDescription* entry : inside) {
-      if (entry->TabOrder >= 0) chain.push_back(dynamic_cast<TControl*>(FindComponent(entry->Name)));
+      if (entry->TabOrder >= 0)
+        chain.push_back(dynamic_cast<TControl*>(FindComponent(entry->Name)));
       visit(entry->Name);
     }
   };

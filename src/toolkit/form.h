@@ -63,8 +63,8 @@ struct TControlDescription {
   int TabOrder = -1;                          // -1: no tab stop
   TAlignment Alignment = taLeftJustify;       // labels
   TMemo::TScrollStyle ScrollBars = TMemo::ssNone;
-  bool ReadOnly = false;  // edits and text boxes
-  std::string_view ActivePage{};  // page controls
+  bool ReadOnly = false;              // edits and text boxes
+  std::string_view ActivePage{};      // page controls
   std::string_view FocusControl{};    // labels: the control the label names
   std::string_view AccessibleName{};  // empty: the platform's own, from caption or label
   TNotifyMethod OnClick = nullptr;

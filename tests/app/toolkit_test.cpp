@@ -41,10 +41,10 @@ const TControlDescription TestControls[] = {
 };
 
 const TFormDescription TestForm{.Name = "TestForm",
-                         .Caption = "Проба",
-                         .Bounds = {0, 0, 320, 260},
-                         .Font = {.Name = "MS Sans Serif", .Height = -11},
-                         .Controls = TestControls};
+                                .Caption = "Проба",
+                                .Bounds = {0, 0, 320, 260},
+                                .Font = {.Name = "MS Sans Serif", .Height = -11},
+                                .Controls = TestControls};
 
 TTestForm::TTestForm(TComponent* Owner) : TForm(Owner, TestForm) {}
 
@@ -137,9 +137,8 @@ class ToolkitTest : public QObject {
     QCOMPARE(form_->Memo->Lines->Count(), 1);
 
     int edits = 0;
-    const auto connection =
-        connect(Native(*form_->Memo)->document(), &QTextDocument::contentsChange,
-                [&edits] { ++edits; });
+    const auto connection = connect(Native(*form_->Memo)->document(),
+                                    &QTextDocument::contentsChange, [&edits] { ++edits; });
     int blocksDuringHandler = -1;
     form_->Action = [&] {
       if (clearFirst) form_->Memo->Lines->Clear();

@@ -5,8 +5,8 @@
 #include <QFontInfo>
 #include <QIcon>
 #include <QImage>
-#include <QTabBar>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTest>
 #include <vector>
 

@@ -53,8 +53,8 @@ struct TRun {
 TRun RunShell(const QString& command) {
   QProcess shell;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("PATH", QFileInfo(TARVELA_CLI).absolutePath() + ":" +
-                                 environment.value("PATH"));
+  environment.insert("PATH",
+                     QFileInfo(TARVELA_CLI).absolutePath() + ":" + environment.value("PATH"));
   shell.setProcessEnvironment(environment);
   shell.start("sh", {"-c", command});
   if (!shell.waitForFinished(60000)) return {};
@@ -193,10 +193,10 @@ class WindowMenuTest : public QObject {
     QTest::newRow("not JSON") << QByteArray("{\"attackers\": [");
     QTest::newRow("not UTF-8") << QByteArray("{\"attackers\": [{\"name\": \"\xff\"}]}");
     QTest::newRow("unknown key") << QByteArray("{\"attackers\": [], \"defender\": []}");
-    QTest::newRow("bad class")
-        << QByteArray("{\"attackers\": [{\"name\": \"А\", \"class\": \"рыцарь\", \"level\": 1}]}");
-    QTest::newRow("bad level")
-        << QByteArray("{\"defenders\": [{\"name\": \"А\", \"class\": \"маг\", \"level\": 8}]}");
+    QTest::newRow("bad class") << QByteArray(
+        "{\"attackers\": [{\"name\": \"А\", \"class\": \"рыцарь\", \"level\": 1}]}");
+    QTest::newRow("bad level") << QByteArray(
+        "{\"defenders\": [{\"name\": \"А\", \"class\": \"маг\", \"level\": 8}]}");
     QTest::newRow("name too long")
         << ("{\"attackers\": [{\"name\": \"" + QString(200, u'Я').toUtf8() +
             "\", \"class\": \"маг\", \"level\": \"ВК\"}]}");

@@ -19,8 +19,8 @@ namespace {
 QByteArray RunShell(const QString& command) {
   QProcess shell;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("PATH", QFileInfo(TARVELA_CLI).absolutePath() + ":" +
-                                 environment.value("PATH"));
+  environment.insert("PATH",
+                     QFileInfo(TARVELA_CLI).absolutePath() + ":" + environment.value("PATH"));
   shell.setProcessEnvironment(environment);
   shell.start("sh", {"-c", command});
   if (!shell.waitForFinished(120000) || shell.exitCode() != 0) return "(failed)";
@@ -101,9 +101,8 @@ class WindowOddsTest : public QObject {
     QVERIFY(Activate(Form1));
     QTest::keySequence(NativeWindow(*Form1), QKeySequence("Ctrl+Shift+C"));
     QCOMPARE(QByteArray::fromStdString(ClipboardText()),
-             RunShell(QString::fromStdString(
-                 Form1->CliCommand(Form1->Rosters(),
-                                   "--seed " + std::to_string(*result.UnderdogSeed)))));
+             RunShell(QString::fromStdString(Form1->CliCommand(
+                 Form1->Rosters(), "--seed " + std::to_string(*result.UnderdogSeed)))));
 
     const QString picture = QDir(TARVELA_PICTURE_DIR).filePath("window-OddsForm.png");
     QVERIFY2(NativeWindow(*odds)->grab().save(picture), qPrintable(picture));
@@ -159,12 +158,14 @@ class WindowOddsTest : public QObject {
     QTest::addColumn<QString>("battles");
     QTest::addColumn<QString>("seed");
     QTest::addColumn<QString>("named");
+    // clang-format off
     QTest::newRow("no battles") << "0" << "1" << "«0»";
     QTest::newRow("too many") << "10000001" << "1" << "«10000001»";
     QTest::newRow("not a number") << "много" << "1" << "«много»";
     QTest::newRow("empty") << "" << "1" << "«»";
     QTest::newRow("seed too large") << "100" << "4294967296" << "«4294967296»";
     QTest::newRow("negative seed") << "100" << "-1" << "«-1»";
+    // clang-format on
   }
 
   void countsAndSeedsThatAreRefused() {

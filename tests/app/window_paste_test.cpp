@@ -84,8 +84,8 @@ class WindowPasteTest : public QObject {
     const QString text = QStringLiteral("вставка");
     // The middle button pastes the selection, where the platform keeps one.
     const bool selection = way == TWay::MiddleButton;
-    const bool pastes = holding == THolding::Text &&
-                        (!selection || QApplication::clipboard()->supportsSelection());
+    const bool pastes =
+        holding == THolding::Text && (!selection || QApplication::clipboard()->supportsSelection());
 
     for (TTabSheet* sheet : {Form1->TabSheet1, Form1->TabSheet2, Form1->TabSheet3}) {
       ShowSheet(sheet);

@@ -140,6 +140,7 @@ class TRandomUser {
       Qt::KeyboardModifiers Modifiers;
     };
     static const TKey keys[] = {
+        // clang-format off
         {Qt::Key_Tab, Qt::NoModifier},         {Qt::Key_Backtab, Qt::ShiftModifier},
         {Qt::Key_Return, Qt::NoModifier},      {Qt::Key_Enter, Qt::KeypadModifier},
         {Qt::Key_Space, Qt::NoModifier},       {Qt::Key_Escape, Qt::NoModifier},
@@ -154,6 +155,7 @@ class TRandomUser {
         {Qt::Key_Z, Qt::ControlModifier},      {Qt::Key_Y, Qt::ControlModifier},
         {Qt::Key_Insert, Qt::ShiftModifier},   {Qt::Key_Delete, Qt::ShiftModifier},
         {Qt::Key_Tab, Qt::ControlModifier},    {Qt::Key_PageDown, Qt::ControlModifier},
+        // clang-format on
         {Qt::Key_Backspace, Qt::ControlModifier},
     };
     const TKey& key = keys[Below(std::size(keys))];
@@ -187,7 +189,7 @@ class TRandomUser {
     }
     if (Chance(10)) {
       // The texts the selectors know, whole or begun.
-      static const QString known[] = {"маг", "боец", "вампир", "ВК", "вк", "BK",
+      static const QString known[] = {"маг", "боец", "вампир", "ВК", "вк",  "BK",
                                       "1",   "3",    "7",      "9",  "mage"};
       text = known[Below(std::size(known))];
     }
@@ -226,7 +228,9 @@ class TRandomUser {
       QTest::keyClick(target, Qt::Key_Insert, Qt::ShiftModifier);
     }
     return QString("paste (%1) to %2 %3")
-        .arg(what == 0 ? "nothing" : what == 1 ? "no format" : "text")
+        .arg(what == 0   ? "nothing"
+             : what == 1 ? "no format"
+                         : "text")
         .arg(target->metaObject()->className(), target->objectName());
   }
 

@@ -28,7 +28,10 @@ int Advance(const QWidget* widget, const QString& text) {
 }
 
 QString Describe(const QWidget* widget, const QString& text, int needed, int room) {
-  return QString("%1: «%2» needs %3 px, has %4").arg(widget->objectName(), text).arg(needed).arg(room);
+  return QString("%1: «%2» needs %3 px, has %4")
+      .arg(widget->objectName(), text)
+      .arg(needed)
+      .arg(room);
 }
 
 }  // namespace
@@ -101,7 +104,8 @@ class WindowReadingTest : public QObject {
     const QRegularExpression latin("[A-Za-z]");
     for (QWidget* field : fields) {
       std::unique_ptr<QMenu> menu;
-      if (auto* edit = qobject_cast<QLineEdit*>(field)) menu.reset(edit->createStandardContextMenu());
+      if (auto* edit = qobject_cast<QLineEdit*>(field))
+        menu.reset(edit->createStandardContextMenu());
       if (auto* memo = qobject_cast<QPlainTextEdit*>(field)) {
         menu.reset(memo->createStandardContextMenu());
       }

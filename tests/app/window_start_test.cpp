@@ -18,10 +18,12 @@ class WindowStartTest : public QObject {
     QTest::addColumn<QString>("named");
     QTest::newRow("nothing set") << QString() << QString() << "DISPLAY не задан";
     QTest::newRow("no server at the display") << ":77" << QString() << "DISPLAY=«:77»";
+    // clang-format off
     QTest::newRow("an X11 platform with no server") << ":77" << "xcb" << "QT_QPA_PLATFORM=«xcb»";
     QTest::newRow("no such platform") << QString() << "bogus" << "QT_QPA_PLATFORM=«bogus»";
     QTest::newRow("a line break in the display") << ":77\n:78" << QString()
                                                  << "DISPLAY=«:77\\x0a:78»";
+    // clang-format on
   }
 
   void noDisplayIsOneRussianLine() {

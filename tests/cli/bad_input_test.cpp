@@ -22,11 +22,11 @@
 namespace tarvela::cli {
 namespace {
 
-using testing::RunProgram;
-using testing::TRun;
 using ::tarvela::testing::Entry;
 using ::tarvela::testing::Repeat;
 using ::tarvela::testing::With;
+using testing::RunProgram;
+using testing::TRun;
 
 struct TCase {
   std::string Label;
@@ -194,7 +194,10 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
   if (::geteuid() != 0) {
     const std::string locked = Write("locked.json", "{}");
     std::filesystem::permissions(locked, std::filesystem::perms::none);
-    cases.push_back({"unreadable", {"-r", locked}, 2, "locked.json»: не открывается для чтения; ожидается файл JSON"});
+    cases.push_back({"unreadable",
+                     {"-r", locked},
+                     2,
+                     "locked.json»: не открывается для чтения; ожидается файл JSON"});
   }
 #endif
 
@@ -231,7 +234,8 @@ TEST_F(BadInput, HostileRosterFilesAreSettledInOnePass) {
   };
   std::string fighters;
   for (int i = 0; i < 200; ++i) fighters += (i ? ", " : "") + Entry("Б" + std::to_string(i));
-  const std::string valid = R"({"attackers": [)" + fighters + R"(], "defenders": [)" + fighters + "]}";
+  const std::string valid =
+      R"({"attackers": [)" + fighters + R"(], "defenders": [)" + fighters + "]}";
   struct THostile {
     std::string Label;
     std::string Text;
@@ -245,24 +249,27 @@ TEST_F(BadInput, HostileRosterFilesAreSettledInOnePass) {
        "defenders: слишком много бойцов: 201 и более"},
       {"an object of empty objects", fill("{\"k0\": {}", ", \"k\": {}", "}"),
        "неизвестный ключ «k0»"},
-      {"a fighter of repeated keys", fill(R"({"attackers": [{"name": "А")", R"(, "name": "А")", "}]}"),
+      {"a fighter of repeated keys",
+       fill(R"({"attackers": [{"name": "А")", R"(, "name": "А")", "}]}"),
        "attackers[0].name: ключ повторяется"},
       {"4 million unclosed brackets", std::string(limit, '['), "ожидается объект JSON"},
       {"2 million nested lists", std::string(limit / 2, '[') + std::string(limit / 2, ']'),
        "ожидается объект JSON"},
       {"nested lists inside a fighter",
-       R"({"attackers": [{"name": )" + std::string(limit / 2 - 30, '['), "attackers[0].name: ожидается строка"},
-      {"a name of 4 MiB", fill(R"({"attackers": [{"name": ")", "Ж", R"(", "class": "маг", "level": 1}]})"),
+       R"({"attackers": [{"name": )" + std::string(limit / 2 - 30, '['),
+       "attackers[0].name: ожидается строка"},
+      {"a name of 4 MiB",
+       fill(R"({"attackers": [{"name": ")", "Ж", R"(", "class": "маг", "level": 1}]})"),
        "attackers[0].name: имя"},
-      {"a roster, a NUL and garbage", valid + std::string(1, '\0') + std::string(limit - valid.size() - 1, 'x'),
-       "нулевой байт"},
+      {"a roster, a NUL and garbage",
+       valid + std::string(1, '\0') + std::string(limit - valid.size() - 1, 'x'), "нулевой байт"},
       {"a roster of 200 against 200 in blanks", fill(valid, " ", ""), ""},
   };
   for (const THostile& file : files) {
     SCOPED_TRACE(file.Label);
     ASSERT_LE(file.Text.size(), limit);
-    std::vector<std::string> argv = {testing::ProgramPath(), "-r",
-                                     Write("hostile.json", file.Text), "--seed", "1"};
+    std::vector<std::string> argv = {testing::ProgramPath(), "-r", Write("hostile.json", file.Text),
+                                     "--seed", "1"};
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(_WIN32)
     // Room for the file, its 400 fighters and a battle, not for a parse
     // tree of the file. (Sanitizers reserve far more address space, and

@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "messages.h"
+#include "process.h"
 #include "rosterfile/input_error.h"
 #include "rosterfile/report_text.h"
-#include "process.h"
 #include "shared/helpers.h"
 #include "temp_folder.h"
 
 namespace tarvela::cli {
 namespace {
 
+using ::tarvela::testing::With;
 using testing::RunProgram;
 using testing::Spawn;
 using testing::TRun;
-using ::tarvela::testing::With;
 
 const std::vector<std::string> Sample = {"-r", TARVELA_EXAMPLES_DIR "/roster.json"};
 
@@ -65,8 +65,9 @@ TEST(Odds, JsonFiguresAreTheSameForAnyNumberOfJobs) {
 // The figures of a seed, to the byte, in text and JSON: the same on every
 // platform (the doubles' last digits included) and in every version.
 TEST(Odds, ReportOfASeedIsPinnedToTheByte) {
-  const std::vector<std::string> small = {"-a", "Альфа:маг:3",    "-d", "Бета:боец:4",
-                                          "-d", "Гамма:вампир:6", "--odds", "500", "--seed", "5"};
+  const std::vector<std::string> small = {
+      "-a",  "Альфа:маг:3", "-d", "Бета:боец:4", "-d", "Гамма:вампир:6", "--odds",
+      "500", "--seed",      "5"};
   const TRun json = RunProgram(With(small, {"--json"}));
   EXPECT_EQ(json.Status, 0);
   EXPECT_EQ(json.Out, R"({
@@ -231,8 +232,7 @@ TEST(Odds, ShellQuoteKeepsControlCharactersOutOfThePrintedCommand) {
 TEST(Odds, CtrlCPrintsThePartialFiguresAndExits130) {
   testing::TSpawn how;
   how.Signals = {SIGINT};
-  const TRun run =
-      RunProgram(With(Sample, {"--odds", "1000000000", "--jobs", "2", "--json"}), how);
+  const TRun run = RunProgram(With(Sample, {"--odds", "1000000000", "--jobs", "2", "--json"}), how);
   EXPECT_EQ(run.Status, 130) << run.Err;
   const auto object = nlohmann::json::parse(run.Out);
   EXPECT_EQ(object["partial"], true);
@@ -282,9 +282,9 @@ TEST(Odds, StopSignalsWriteThePartialFiguresAndExitWith128AndTheSignal) {
     EXPECT_EQ(object["requested"], 1000000000);
     const auto battles = object["battles"].get<std::uint64_t>();
     EXPECT_LT(battles, 1000000000u);
-    EXPECT_EQ(object["attackers_won"].get<std::uint64_t>() +
-                  object["defenders_won"].get<std::uint64_t>(),
-              battles);
+    EXPECT_EQ(
+        object["attackers_won"].get<std::uint64_t>() + object["defenders_won"].get<std::uint64_t>(),
+        battles);
     // The battles played, by number, add up to the count.
     std::uint64_t played = 0;
     std::uint64_t next = 0;

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "rosterfile/input_error.h"
 #include "messages.h"
+#include "rosterfile/input_error.h"
 #include "rosterfile/roster.h"
 #include "shared/helpers.h"
 
 namespace tarvela::cli {
 namespace {
 
-using testing::IsRussianLine;
 using ::tarvela::testing::Repeat;
+using testing::IsRussianLine;
 
 // Runs `parse` expecting a TInputError and returns its message.
 template <class TParse>

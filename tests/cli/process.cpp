@@ -101,8 +101,7 @@ TRun Spawn(std::vector<std::string> argvText, const TSpawn& how) {
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
-  run.Seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (!how.Signals.empty()) {
     run.StopMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled)

@@ -73,10 +73,10 @@ HANDLE ConsoleOutput(bool inheritable) {
 BOOL WINAPI IgnoreControl(DWORD /*event*/) { return TRUE; }
 
 std::string Utf8(std::wstring_view wide) {
-  std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(
-                       CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                       nullptr, nullptr)),
-                   '\0');
+  std::string utf8(
+      static_cast<std::size_t>(WideCharToMultiByte(
+          CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr)),
+      '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
                       static_cast<int>(utf8.size()), nullptr, nullptr);
   return utf8;
@@ -217,7 +217,8 @@ std::string ProgramPath() {
   // Windows form is what a user types and what the program is told.
   const std::wstring path = Wide(TARVELA_CLI_PATH);
   std::wstring full(GetFullPathNameW(path.c_str(), 0, nullptr, nullptr), L'\0');
-  full.resize(GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
+  full.resize(
+      GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr));
   return Utf8(full);
 }
 

@@ -18,10 +18,10 @@
 namespace tarvela::cli {
 namespace {
 
+using ::tarvela::testing::With;
 using testing::RunProgram;
 using testing::Spawn;
 using testing::TRun;
-using ::tarvela::testing::With;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -173,7 +173,8 @@ TEST(Program, RosterFromStandardInput) {
   const testing::TTempFolder folder("stdin");
   const std::vector<std::pair<std::string, std::string>> bad = {
       {"{\"attackers\": [", "tarvela-battles-cli: стандартный ввод: не JSON: ошибка разбора"},
-      {std::string(MaxRosterFileBytes + 1, ' '), "tarvela-battles-cli: стандартный ввод: больше 4 МиБ"},
+      {std::string(MaxRosterFileBytes + 1, ' '),
+       "tarvela-battles-cli: стандартный ввод: больше 4 МиБ"},
   };
   for (const auto& [text, start] : bad) {
     how.Stdin = folder.Write("input.json", text);

@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "engine/text.h"
-#include "rosterfile/input_error.h"
 #include "messages.h"
 #include "play.h"
+#include "rosterfile/input_error.h"
 #include "shared/helpers.h"
 #include "temp_folder.h"
 
 namespace tarvela::cli {
 namespace {
 
-using testing::IsRussianLine;
 using ::tarvela::testing::Entry;
+using testing::IsRussianLine;
 
 std::string ManyEntries(int count) {
   std::string list;
@@ -152,7 +152,8 @@ TEST(RosterJson, RefusesEveryWrongShapeNamingWhere) {
       {R"({"attackers": {"name": {}}})", {"attackers: ожидается массив", "объект"}},
       // A fault is refused where it is read, before the rest of the file.
       {R"({"a": {}, )" + std::string(1000, '{'), {"неизвестный ключ «a»"}},
-      {R"({"defenders": [)" + ManyEntries(201) + ", {}, [], x", {"слишком много бойцов: 201 и более"}},
+      {R"({"defenders": [)" + ManyEntries(201) + ", {}, [], x",
+       {"слишком много бойцов: 201 и более"}},
   };
   for (const auto& [text, fragments] : cases) {
     SCOPED_TRACE(text.substr(0, 200));
@@ -333,8 +334,9 @@ TEST_F(RosterSave, ReplacesTheFileWholeAndLeavesNothingElse) {
 
 TEST_F(RosterSave, AFailedSaveSaysSoNamesTheFileAndChangesNothing) {
   // No such folder: nothing can be created.
-  EXPECT_NE(SaveRefusal((folder_.Path() / "absent" / "team.json").string()).find("папка не найдена"),
-            std::string::npos);
+  EXPECT_NE(
+      SaveRefusal((folder_.Path() / "absent" / "team.json").string()).find("папка не найдена"),
+      std::string::npos);
 
   // The target is a folder with a file in it: the new file is written but
   // cannot take the folder's place, and is removed again.

@@ -46,13 +46,12 @@ TEST_P(BattleOverTest, WeighsTheSidesInTheFight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BattleOverTest,
-                         ::testing::Values(TBalanceCase{{0}, {3}, 1, 0},         // 60 / 8 = 7
-                                           TBalanceCase{{0}, {3, 5, 7}, 1, 0},   // 60 / 12 = 5
-                                           TBalanceCase{{0}, {3, 4}, 0, 0},      // 60 / 13 = 4
-                                           TBalanceCase{{2, 2}, {1, 4}, 0, 1},   // equal: defenders
-                                           TBalanceCase{{7}, {4}, 1, 1},         // 5 / 1 = 5
-                                           TBalanceCase{{}, {6}, 1, 1},
-                                           TBalanceCase{{6}, {}, 1, 0},
+                         ::testing::Values(TBalanceCase{{0}, {3}, 1, 0},        // 60 / 8 = 7
+                                           TBalanceCase{{0}, {3, 5, 7}, 1, 0},  // 60 / 12 = 5
+                                           TBalanceCase{{0}, {3, 4}, 0, 0},     // 60 / 13 = 4
+                                           TBalanceCase{{2, 2}, {1, 4}, 0, 1},  // equal: defenders
+                                           TBalanceCase{{7}, {4}, 1, 1},        // 5 / 1 = 5
+                                           TBalanceCase{{}, {6}, 1, 1}, TBalanceCase{{6}, {}, 1, 0},
                                            TBalanceCase{{}, {}, 1, 1}));
 
 // --- ShowResults -----------------------------------------------------
@@ -63,9 +62,7 @@ struct TResultLineCase {
   const char* Line;
 };
 
-void PrintTo(const TResultLineCase& c, std::ostream* os) {
-  *os << c.Line;
-}
+void PrintTo(const TResultLineCase& c, std::ostream* os) { *os << c.Line; }
 
 class ResultLineTest : public ::testing::TestWithParam<TResultLineCase> {};
 
@@ -104,9 +101,9 @@ TEST(ShowResults, WholeReportReplacesThePreviousOne) {
   battle.SetFighterState(SideDefenders, 1, 10, 0);
   battle.BattleOver();
   battle.ShowResults();
-  EXPECT_EQ(results.Lines, (TLines{"Победили Атакующие ", " ", " ", "Атакующие: ",
-                                   "Альфа (маг вне категорий): 20/20", "Защищающиеся: ",
-                                   "Бета (боец 3 уровня ): 1/14 - без сознания",
+  EXPECT_EQ(results.Lines, (TLines{"Победили Атакующие ", " ", " ",
+                                   "Атакующие: ", "Альфа (маг вне категорий): 20/20",
+                                   "Защищающиеся: ", "Бета (боец 3 уровня ): 1/14 - без сознания",
                                    "Гамма (вампир 5 уровня ): 10/10 - обездвижен"}));
 }
 
@@ -118,9 +115,7 @@ struct TNoTurnCase {
   TLines Results;
 };
 
-void PrintTo(const TNoTurnCase& c, std::ostream* os) {
-  *os << c.Title;
-}
+void PrintTo(const TNoTurnCase& c, std::ostream* os) { *os << c.Title; }
 
 class BattleWithoutTurnTest : public ::testing::TestWithParam<TNoTurnCase> {};
 
@@ -150,20 +145,20 @@ INSTANTIATE_TEST_SUITE_P(
         TNoTurnCase{"no_attackers",
                     {},
                     {{"Бета", 1, 6}},
-                    {"Победили Защищающиеся ", " ", " ", "Атакующие: ", "Защищающиеся: ",
-                     "Бета (боец 6 уровня ): 8/8"}},
+                    {"Победили Защищающиеся ", " ", " ",
+                     "Атакующие: ", "Защищающиеся: ", "Бета (боец 6 уровня ): 8/8"}},
         TNoTurnCase{"no_defenders",
                     {{"Альфа", 2, 6}},
                     {},
-                    {"Победили Атакующие ", " ", " ", "Атакующие: ",
-                     "Альфа (вампир 6 уровня ): 8/8", "Защищающиеся: "}},
-        TNoTurnCase{"five_times_heavier",
-                    {{"Альфа", 0, 0}},
-                    {{"Бета", 1, 3}, {"Гамма", 0, 5}, {"Дельта", 2, 7}},
-                    {"Победили Атакующие ", " ", " ", "Атакующие: ",
-                     "Альфа (маг вне категорий): 20/20", "Защищающиеся: ",
-                     "Бета (боец 3 уровня ): 14/14", "Гамма (маг 5 уровня ): 10/10",
-                     "Дельта (вампир 7 уровня ): 6/6"}}),
+                    {"Победили Атакующие ", " ", " ",
+                     "Атакующие: ", "Альфа (вампир 6 уровня ): 8/8", "Защищающиеся: "}},
+        TNoTurnCase{
+            "five_times_heavier",
+            {{"Альфа", 0, 0}},
+            {{"Бета", 1, 3}, {"Гамма", 0, 5}, {"Дельта", 2, 7}},
+            {"Победили Атакующие ", " ", " ", "Атакующие: ", "Альфа (маг вне категорий): 20/20",
+             "Защищающиеся: ", "Бета (боец 3 уровня ): 14/14", "Гамма (маг 5 уровня ): 10/10",
+             "Дельта (вампир 7 уровня ): 6/6"}}),
     [](const auto& info) { return std::string(info.param.Title); });
 
 // A three-turn battle with every draw scripted: the attackers open without a
@@ -289,12 +284,9 @@ TEST(RunBattle, SeedsReplayPinnedBattles) {
     std::uint64_t LogHash;
   };
   const TPinned pinned[] = {
-      {0, 17, 0, 57, 4553284818970454444ull},
-      {1, 11, 0, 46, 18168493679164378421ull},
-      {2, 22, 0, 63, 1017688483668072887ull},
-      {3, 35, 0, 113, 4070619616993014362ull},
-      {12, 15, 1, 54, 16503009348736824526ull},
-      {4294967295u, 2, 0, 11, 6191919364559826000ull},
+      {0, 17, 0, 57, 4553284818970454444ull},   {1, 11, 0, 46, 18168493679164378421ull},
+      {2, 22, 0, 63, 1017688483668072887ull},   {3, 35, 0, 113, 4070619616993014362ull},
+      {12, 15, 1, 54, 16503009348736824526ull}, {4294967295u, 2, 0, 11, 6191919364559826000ull},
   };
   for (const TPinned& p : pinned) {
     TBattle battle(TRandom(p.Seed));

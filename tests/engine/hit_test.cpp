@@ -32,9 +32,7 @@ struct THitCase {
   const char* Line;
 };
 
-void PrintTo(const THitCase& c, std::ostream* os) {
-  *os << c.Title;
-}
+void PrintTo(const THitCase& c, std::ostream* os) { *os << c.Title; }
 
 class ResolveHitTest : public ::testing::TestWithParam<THitCase> {};
 
@@ -64,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ResolveHitTest,
     ::testing::Values(
         // d = -1: RandomInt(4) of 3 is not 0, no defence; 2 + 0 + 8 - 4 = 6 damage
+        // clang-format off
         THitCase{"strong_combat_spell", MakeAttack(4, 0, 0, 2), {"Гром", 1, 5}, 10, {3}, 4, 1,
                  "Гром (боец 5 уровня) -  повреждения: 6"},
         // d = 1: RandomInt(3) of 3 is 0; no dodge (2); the beyond-category draw 0 defends
@@ -90,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Пух (маг 7 уровня) -  повреждения: 1"},
         // d = -7: the level test is RandomInt(16); 16 gives 0 and defends
         THitCase{"widest_level_test", MakeAttack(0, 0, 0, 2), {"", 1, 7}, 6, {16}, 6, 1,
+                 // clang-format on
                  " (боец 7 уровня) - защитился"}),
     [](const auto& info) { return std::string(info.param.Title); });
 
@@ -141,10 +141,9 @@ TEST(ResolveHit, LevelTestDrawSizes) {
 // The damage of an undefended hit by attack level, kind and strength.
 TEST(ResolveHit, DamageTable) {
   // rows: attack level 0..7; columns: spell weak/medium/strong, blow weak/medium/strong
-  const std::int32_t table[8][6] = {{8, 9, 10, 10, 11, 12}, {7, 8, 9, 9, 10, 11},
-                                    {6, 7, 8, 8, 9, 10},    {5, 6, 7, 7, 8, 9},
-                                    {4, 5, 6, 6, 7, 8},     {3, 4, 5, 5, 6, 7},
-                                    {2, 3, 4, 4, 5, 6},     {1, 2, 3, 3, 4, 5}};
+  const std::int32_t table[8][6] = {
+      {8, 9, 10, 10, 11, 12}, {7, 8, 9, 9, 10, 11}, {6, 7, 8, 8, 9, 10}, {5, 6, 7, 7, 8, 9},
+      {4, 5, 6, 6, 7, 8},     {3, 4, 5, 5, 6, 7},   {2, 3, 4, 4, 5, 6},  {1, 2, 3, 3, 4, 5}};
   for (std::int32_t level = 0; level <= 7; ++level) {
     for (std::int32_t column = 0; column < 6; ++column) {
       const std::int32_t melee = column / 3;
@@ -190,7 +189,8 @@ TEST(PlayTurn, WithNoTargetWritesOnlyTheAttack) {
   Fill(battle, SideAttackers, {{"Гром", 1, 5}});
   battle.Source().Serve({0, 0, 0, 0});
   battle.PlayTurn(SideAttackers, 0);
-  EXPECT_EQ(log.Lines, std::vector<std::string>{"Гром (боец 5 уровня) атакует слабым ударом 5 уровня "});
+  EXPECT_EQ(log.Lines,
+            std::vector<std::string>{"Гром (боец 5 уровня) атакует слабым ударом 5 уровня "});
 }
 
 }  // namespace

@@ -113,8 +113,8 @@ void PlayCheckedBattle(TCountingBattle& battle, const TLineList& log, std::int32
     if (log.Lines.size() == linesBefore + 1 + attack.TargetCount) {
       EXPECT_TRUE(StartsWith(log.Lines[linesBefore], actor.Name + " ("));
       for (std::int32_t i = 0; i < attack.TargetCount; ++i) {
-        EXPECT_TRUE(StartsWith(log.Lines[linesBefore + 1 + i],
-                               opponents[attack.Targets[i]].Name + " ("));
+        EXPECT_TRUE(
+            StartsWith(log.Lines[linesBefore + 1 + i], opponents[attack.Targets[i]].Name + " ("));
       }
     }
 
@@ -123,8 +123,8 @@ void PlayCheckedBattle(TCountingBattle& battle, const TLineList& log, std::int32
     const std::vector<TFighter> after = Everyone(battle);
     const std::size_t otherStart = other == SideAttackers ? 0 : battle.Fighters(0).size();
     for (std::size_t i = 0; i < after.size(); ++i) {
-      const bool target = i >= otherStart && i - otherStart < chosen.size() &&
-                          chosen[i - otherStart] != 0;
+      const bool target =
+          i >= otherStart && i - otherStart < chosen.size() && chosen[i - otherStart] != 0;
       const TFighter &was = before[i], &now = after[i];
       EXPECT_EQ(now.Name, was.Name);
       EXPECT_EQ(now.ClassIndex, was.ClassIndex);
@@ -150,11 +150,13 @@ void ExpectSameBattle(TCountingBattle& a, TCountingBattle& b) {
 
 std::vector<TRosterCase> Cases() {
   std::vector<TRosterCase> cases = {
+      // clang-format off
       {1, 0, 0},    {2, 0, 7},     {3, 9, 0},     {4, 1, 1},       {5, 1, 200},
       {6, 200, 1},  {7, 200, 200}, {8, 200, 200}, {9, 199, 200},   {10, 50, 50},
       {11, 10, 10}, {12, 3, 3},    {13, 2, 1},    {4294967295u, 20, 20},
       // Even sides of one level fight longest.
       {20, 200, 200, 0}, {21, 200, 200, 7}, {22, 120, 120, 3}, {23, 1, 1, 0},
+      // clang-format on
   };
   // Sizes spread over the whole range, from a fixed generator.
   std::mt19937 sizes(20261222);
@@ -172,8 +174,8 @@ std::vector<TRosterCase> Cases() {
 TEST(RandomBattles, KeepEveryRuleOnEveryTurn) {
   std::int32_t longest = 0;
   for (const TRosterCase& c : Cases()) {
-    SCOPED_TRACE(::testing::Message() << "seed " << c.Seed << ", " << c.Attackers << " against "
-                                      << c.Defenders);
+    SCOPED_TRACE(::testing::Message()
+                 << "seed " << c.Seed << ", " << c.Attackers << " against " << c.Defenders);
     TCountingBattle stepped{TCountingRandom(c.Seed)};
     TLineList steppedLog, steppedResults;
     stepped.SetOutputs(&steppedLog, &steppedResults);
@@ -188,8 +190,8 @@ TEST(RandomBattles, KeepEveryRuleOnEveryTurn) {
     // and a header and one line per fighter for each side.
     const TLines& report = steppedResults.Lines;
     ASSERT_EQ(report.size(), 5u + c.Attackers + c.Defenders);
-    EXPECT_EQ(report[0], stepped.DefendersWon() != 0 ? "Победили Защищающиеся "
-                                                     : "Победили Атакующие ");
+    EXPECT_EQ(report[0],
+              stepped.DefendersWon() != 0 ? "Победили Защищающиеся " : "Победили Атакующие ");
     EXPECT_EQ(report[3], "Атакующие: ");
     EXPECT_EQ(report[4 + c.Attackers], "Защищающиеся: ");
 

@@ -22,9 +22,7 @@ struct TRollCase {
   const char* Sentence;
 };
 
-void PrintTo(const TRollCase& c, std::ostream* os) {
-  *os << c.Title;
-}
+void PrintTo(const TRollCase& c, std::ostream* os) { *os << c.Title; }
 
 class RollAttackTest : public ::testing::TestWithParam<TRollCase> {};
 
@@ -59,6 +57,7 @@ TEST_P(RollAttackTest, TakesItsDrawsAndWritesItsSentence) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RollAttackTest,
     ::testing::Values(
+        // clang-format off
         TRollCase{"mage_level3_three_targets", 0, {"Альфа", 0, 3}, {1, 1, 1, 1},
                   // level 4%3=1, paralysing 1, RandomInt(7): 9%7=2 so 3 wanted,
                   // targets 6%4=2, 4%4=0, 2%4=2 again (redrawn), 7%4=3, strength 5%3=2
@@ -91,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                   " (маг 5 уровня) кастует сильное парализующее заклинание 6 уровня "},
         TRollCase{"empty_opposing_roster", 1, {"Одинокий", 1, 2}, {},
                   {0, 0, 4, 0}, 2, 1, 0, 0, {},
+                  // clang-format on
                   "Одинокий (боец 2 уровня) атакует слабым ударом 2 уровня "}),
     [](const auto& info) { return std::string(info.param.Title); });
 

@@ -135,9 +135,9 @@ TEST(Names, AreCheckedByCharacterNotByte) {
       {"nbsp\u00A0", TNameProblem::None},
       {"\u2027\u202A", TNameProblem::None},
       {"\u007E", TNameProblem::None},
-      {"\xD0", TNameProblem::InvalidUtf8},            // truncated
-      {"\xC0\xAF", TNameProblem::InvalidUtf8},        // overlong
-      {"\xED\xA0\x80", TNameProblem::InvalidUtf8},    // surrogate
+      {"\xD0", TNameProblem::InvalidUtf8},              // truncated
+      {"\xC0\xAF", TNameProblem::InvalidUtf8},          // overlong
+      {"\xED\xA0\x80", TNameProblem::InvalidUtf8},      // surrogate
       {"\xF4\x90\x80\x80", TNameProblem::InvalidUtf8},  // past U+10FFFF
       {"\x80", TNameProblem::InvalidUtf8},
   };

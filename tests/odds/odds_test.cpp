@@ -24,9 +24,9 @@ namespace {
 TRosters Mixed() {
   TRosters r;
   r.Attackers = {TFighter("Альфа", 0, 0), TFighter("Бета", 1, 2), TFighter("Гамма", 2, 3),
-                TFighter("Дельта", 1, 5), TFighter("Эпсилон", 0, 6)};
+                 TFighter("Дельта", 1, 5), TFighter("Эпсилон", 0, 6)};
   r.Defenders = {TFighter("Лямбда", 2, 1), TFighter("Мю", 1, 3),      TFighter("Ню", 0, 3),
-                TFighter("Кси", 2, 5),    TFighter("Омикрон", 1, 7), TFighter("Пи", 0, 7)};
+                 TFighter("Кси", 2, 5),    TFighter("Омикрон", 1, 7), TFighter("Пи", 0, 7)};
   return r;
 }
 
@@ -322,10 +322,8 @@ TEST(OddsRun, CarriesOnWithTheWorkersThatStarted) {
     std::int32_t Asked;    // threads the run should ask for
   };
   const TCase cases[] = {
-      {8, 3000, 100, 8},
-      {64, 30, 100, 30},
-      {1024, 1, 2000, 1},
-      {8, 3000, 3, 4},  // the fourth is refused, and none after it is tried
+      {8, 3000, 100, 8},  {64, 30, 100, 30},
+      {1024, 1, 2000, 1}, {8, 3000, 3, 4},  // the fourth is refused, and none after it is tried
       {8, 3000, 1, 2},
   };
   for (const TCase& c : cases) {

@@ -69,10 +69,9 @@ QMenuBar* TFormPeer::MenuBar() {
 }
 
 TForm::TForm(TComponent* Owner, const TFormDescription& description)
-    : TControl(std::make_unique<TFormPeer>(
-          *this, dynamic_cast<TForm*>(Owner) != nullptr
-                     ? NativeWindow(*dynamic_cast<TForm*>(Owner))
-                     : nullptr)) {
+    : TControl(std::make_unique<TFormPeer>(*this, dynamic_cast<TForm*>(Owner) != nullptr
+                                                      ? NativeWindow(*dynamic_cast<TForm*>(Owner))
+                                                      : nullptr)) {
   Build(description);
   // The frame and its menu bar are drawn in the window's font too.
   NativeWindow(*this)->setObjectName(ToQString(Name()));

@@ -193,9 +193,9 @@ bool AnnotateName(HWND window, const std::wstring& name) {
   IAccPropServices* services = nullptr;
   if (SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
                                  IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
-    annotated = SUCCEEDED(services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT),
-                                                   CHILDID_SELF, PROPID_ACC_NAME,
-                                                   const_cast<LPWSTR>(name.c_str())));
+    annotated =
+        SUCCEEDED(services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                           PROPID_ACC_NAME, const_cast<LPWSTR>(name.c_str())));
     services->Release();
   }
   if (SUCCEEDED(started)) CoUninitialize();

@@ -37,8 +37,8 @@ class TFormPeer final : public TPeer {
   void AddAccelerator(const ACCEL& accelerator) {
     acceleratorList_.push_back(accelerator);
     if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
-    accelerators_ = CreateAcceleratorTableW(acceleratorList_.data(),
-                                            static_cast<int>(acceleratorList_.size()));
+    accelerators_ =
+        CreateAcceleratorTableW(acceleratorList_.data(), static_cast<int>(acceleratorList_.size()));
   }
   HACCEL Accelerators() const { return accelerators_; }
 
@@ -237,9 +237,11 @@ bool EditKeepsKey(HWND focus, WPARAM key) {
   if (Pressed(VK_MENU)) return false;
   if (!control) return key < VK_F1 || key > VK_F24;
   switch (key) {
+    // clang-format off
     case 'A': case 'C': case 'V': case 'X': case 'Y': case 'Z':
     case VK_INSERT: case VK_DELETE: case VK_BACK:
     case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_HOME: case VK_END:
+      // clang-format on
       return true;
     default:
       return false;
@@ -279,9 +281,9 @@ void AddAccelerator(TForm& form, const ACCEL& accelerator) {
 }
 
 TForm::TForm(TComponent* Owner, const TFormDescription& description)
-    : TControl(std::make_unique<TFormPeer>(
-          *this, dynamic_cast<TForm*>(Owner) != nullptr ? Native(*dynamic_cast<TForm*>(Owner))
-                                                         : nullptr)) {
+    : TControl(std::make_unique<TFormPeer>(*this, dynamic_cast<TForm*>(Owner) != nullptr
+                                                      ? Native(*dynamic_cast<TForm*>(Owner))
+                                                      : nullptr)) {
   Build(description);
 }
 
@@ -314,9 +316,7 @@ void TForm::SetColor(TColor color) {
   InvalidateRect(Native(*this), nullptr, TRUE);
 }
 
-int TForm::MenuHeight() const {
-  return FormPeerOf(*this).MenuHeight(DpiOf(Native(*this)));
-}
+int TForm::MenuHeight() const { return FormPeerOf(*this).MenuHeight(DpiOf(Native(*this))); }
 
 void TForm::Place(const TBounds& frame, std::optional<std::pair<int, int>> fixedInside) {
   FormPeerOf(*this).Locate(frame, fixedInside);

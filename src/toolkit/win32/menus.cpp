@@ -11,7 +11,7 @@
 
 class TMenuPeer {
  public:
-  HWND Window = nullptr;     // the form whose menu bar holds it
+  HWND Window = nullptr;      // the form whose menu bar holds it
   HMENU Container = nullptr;  // the bar, for a menu; the menu, for an item
   HMENU Menu = nullptr;       // a menu on the bar: the list it opens
   WORD Command = 0;           // an item: the command it sends
@@ -72,13 +72,12 @@ WORD KeyNamed(std::string_view name) {
   static constexpr struct {
     std::string_view Name;
     WORD Key;
-  } Named[] = {{"Del", VK_DELETE},    {"Delete", VK_DELETE}, {"Ins", VK_INSERT},
-               {"Insert", VK_INSERT}, {"Home", VK_HOME},     {"End", VK_END},
-               {"PgUp", VK_PRIOR},    {"PgDown", VK_NEXT},   {"Left", VK_LEFT},
-               {"Right", VK_RIGHT},   {"Up", VK_UP},         {"Down", VK_DOWN},
-               {"Esc", VK_ESCAPE},    {"Escape", VK_ESCAPE}, {"Return", VK_RETURN},
-               {"Enter", VK_RETURN},  {"Space", VK_SPACE},   {"Tab", VK_TAB},
-               {"Backspace", VK_BACK}};
+  } Named[] = {
+      {"Del", VK_DELETE},  {"Delete", VK_DELETE}, {"Ins", VK_INSERT},    {"Insert", VK_INSERT},
+      {"Home", VK_HOME},   {"End", VK_END},       {"PgUp", VK_PRIOR},    {"PgDown", VK_NEXT},
+      {"Left", VK_LEFT},   {"Right", VK_RIGHT},   {"Up", VK_UP},         {"Down", VK_DOWN},
+      {"Esc", VK_ESCAPE},  {"Escape", VK_ESCAPE}, {"Return", VK_RETURN}, {"Enter", VK_RETURN},
+      {"Space", VK_SPACE}, {"Tab", VK_TAB},       {"Backspace", VK_BACK}};
   for (const auto& each : Named) {
     if (SameWord(each.Name, name)) return each.Key;
   }

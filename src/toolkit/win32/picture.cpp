@@ -48,17 +48,17 @@ bool SaveBitmapAsPng(HBITMAP bitmap, const std::wstring& file) {
   WICPixelFormatGUID pixelFormat = GUID_WICPixelFormat24bppBGR;
   return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                     IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
-         SUCCEEDED(factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha,
-                                                    &source)) &&
+         SUCCEEDED(
+             factory->CreateBitmapFromHBITMAP(bitmap, nullptr, WICBitmapIgnoreAlpha, &source)) &&
          SUCCEEDED(factory->CreateStream(&stream)) &&
          SUCCEEDED(stream->InitializeFromFilename(file.c_str(), GENERIC_WRITE)) &&
          SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
          SUCCEEDED(encoder->Initialize(stream.Object, WICBitmapEncoderNoCache)) &&
          SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) &&
          SUCCEEDED(frame->Initialize(nullptr)) &&
-         SUCCEEDED(frame->SetSize(static_cast<UINT>(size.bmWidth),
-                                  static_cast<UINT>(size.bmHeight))) &&
+         SUCCEEDED(
+             frame->SetSize(static_cast<UINT>(size.bmWidth), static_cast<UINT>(size.bmHeight))) &&
          SUCCEEDED(frame->SetPixelFormat(&pixelFormat)) &&
-         SUCCEEDED(frame->WriteSource(source.Object, nullptr)) &&
-         SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+         SUCCEEDED(frame->WriteSource(source.Object, nullptr)) && SUCCEEDED(frame->Commit()) &&
+         SUCCEEDED(encoder->Commit());
 }

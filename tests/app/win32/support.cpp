@@ -109,7 +109,7 @@ void Click(const TControl* button) {
 void ShowSheet(TTabSheet* sheet) {
   const HWND tabs = Native(*Form1->PageControl1);
   int index = -1;
-  for (int i = 0; TTabSheet* each : {Form1->TabSheet1, Form1->TabSheet2, Form1->TabSheet3}) {
+  for (int i = 0; TTabSheet * each : {Form1->TabSheet1, Form1->TabSheet2, Form1->TabSheet3}) {
     if (each == sheet) index = i;
     ++i;
   }
@@ -146,8 +146,8 @@ void AddDefender(std::string_view name, std::string_view className, std::string_
 
 std::string TextOf(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return Utf8(text);
 }
 
@@ -238,7 +238,8 @@ TRun RunProgram(std::string_view program, const std::vector<std::string>& argume
 }
 
 void SavePicture(HWND window, const std::wstring& file) {
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Pump();
   RECT inside{};
   GetClientRect(window, &inside);

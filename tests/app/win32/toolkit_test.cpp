@@ -204,15 +204,16 @@ TEST(Toolkit, RefusesAShortcutItCannotRead) {
   StartWindow();
   for (const char* shortCut : {"Ctrl+Щ", "Hyper+X", "Ctrl+", "F25"}) {
     SCOPED_TRACE(shortCut);
-    const TMenuItemDescription menu[] = {{.Name = "M", .Caption = "Меню"},
-                                         {.Name = "I", .Parent = "M", .Caption = "Пункт",
-                                          .ShortCut = shortCut}};
+    const TMenuItemDescription menu[] = {
+        {.Name = "M", .Caption = "Меню"},
+        {.Name = "I", .Parent = "M", .Caption = "Пункт", .ShortCut = shortCut}};
     const TFormDescription description{.Name = "Bad", .Bounds = {0, 0, 100, 100}, .Menu = menu};
     try {
       TForm form(Application, description);
       ADD_FAILURE() << "taken";
     } catch (const Exception& refused) {
-      EXPECT_EQ(refused.Message(), std::string("Сочетание клавиш «") + shortCut + "» не распознано");
+      EXPECT_EQ(refused.Message(),
+                std::string("Сочетание клавиш «") + shortCut + "» не распознано");
     }
   }
 }

@@ -130,8 +130,8 @@ TEST_F(WindowMenuTest, AReplayedKeyPlaysItsBattleAndLeavesTheRunAlone) {
   Click(replay->PlayButton);
   EXPECT_EQ(LinesOf(Form1->Memo3), secondLog);
   EXPECT_EQ(Form1->Battle().Source().Key(), second);
-  EXPECT_NO_THROW(SavePicture(Native(*replay),
-                              WindowsPath(std::string(TARVELA_PICTURE_DIR) + "/window-ReplayForm.png")));
+  EXPECT_NO_THROW(SavePicture(
+      Native(*replay), WindowsPath(std::string(TARVELA_PICTURE_DIR) + "/window-ReplayForm.png")));
   replay->Close();
   Pump();
 }
@@ -176,14 +176,14 @@ TEST_F(WindowMenuTest, OddsGiveTheCommandLinesFiguresAndAStopKeepsPartialOnes) {
   ASSERT_TRUE(odds->Result().has_value());
   EXPECT_EQ(odds->Result()->Battles, 20000u);
   EXPECT_TRUE(odds->Exact().has_value());
-  const TRun cli = RunProgram(TARVELA_CLI, {"-a", "Альфа:маг:2", "-a", "Бета:боец:4", "-d",
-                                            "Гамма:вампир:3", "-d", "Дельта:маг:5", "--odds",
-                                            "20000", "--seed", "77", "--json"});
+  const TRun cli =
+      RunProgram(TARVELA_CLI, {"-a", "Альфа:маг:2", "-a", "Бета:боец:4", "-d", "Гамма:вампир:3",
+                               "-d", "Дельта:маг:5", "--odds", "20000", "--seed", "77", "--json"});
   ASSERT_EQ(cli.ExitCode, 0u);
   EXPECT_EQ(tarvela::FormatOddsJson(*odds->Result(), Form1->Rosters()), cli.Output);
   Pump();
-  EXPECT_NO_THROW(SavePicture(Native(*odds),
-                              WindowsPath(std::string(TARVELA_PICTURE_DIR) + "/window-OddsForm.png")));
+  EXPECT_NO_THROW(SavePicture(
+      Native(*odds), WindowsPath(std::string(TARVELA_PICTURE_DIR) + "/window-OddsForm.png")));
 
   // Many battles of large teams, stopped once some have been played.
   for (int i = 0; i < 30; ++i) {

@@ -132,8 +132,8 @@ class TRandomUser {
   // The buttons are what a user clicks most.
   std::string ClickAButton() {
     std::vector<TButton*> shown;
-    for (TButton* button : {Form1->Button1, Form1->Button3, Form1->Button4, Form1->Button5,
-                            Form1->Button6}) {
+    for (TButton* button :
+         {Form1->Button1, Form1->Button3, Form1->Button4, Form1->Button5, Form1->Button6}) {
       if (IsWindowVisible(Native(*button))) shown.push_back(button);
     }
     if (shown.empty()) return "no button shown";
@@ -149,7 +149,8 @@ class TRandomUser {
   // An item picked from a selector's drop-down list with the keys.
   std::string PickAnItem() {
     std::vector<TComboBox*> shown;
-    for (TComboBox* box : {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
+    for (TComboBox* box :
+         {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
       if (IsWindowVisible(Native(*box))) shown.push_back(box);
     }
     if (shown.empty()) return "no selector shown";
@@ -225,9 +226,8 @@ class TRandomUser {
     }
     if (Chance(10)) {
       // The texts the selectors know, whole or begun.
-      static const std::vector<std::wstring> known = {L"маг", L"боец", L"вампир", L"ВК",
-                                                      L"вк",  L"BK",   L"1",      L"3",
-                                                      L"7",   L"9",    L"mage"};
+      static const std::vector<std::wstring> known = {
+          L"маг", L"боец", L"вампир", L"ВК", L"вк", L"BK", L"1", L"3", L"7", L"9", L"mage"};
       text = OneOf(known);
     }
     return text;
@@ -294,7 +294,8 @@ class TRandomUser {
       // The name fields, where most typing goes, three times over.
       if (IsWindowVisible(Native(*edit))) fields.insert(fields.end(), 3, Native(*edit));
     }
-    for (TComboBox* box : {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
+    for (TComboBox* box :
+         {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
       if (IsWindowVisible(Native(*box))) fields.push_back(FieldOf(*box));
     }
     for (TMemo* memo : {Form1->Memo1, Form1->Memo2, Form1->Memo3, Form1->Memo4}) {
@@ -310,8 +311,8 @@ class TRandomUser {
     if (fields.empty()) return "no field for a menu";
     const HWND field = OneOf(fields);
     static const std::vector<std::pair<UINT, const char*>> commands = {
-        {WM_UNDO, "undo"},   {WM_CUT, "cut"},       {WM_COPY, "copy"},
-        {WM_PASTE, "paste"}, {WM_CLEAR, "delete"},  {EM_SETSEL, "select all"}};
+        {WM_UNDO, "undo"},   {WM_CUT, "cut"},      {WM_COPY, "copy"},
+        {WM_PASTE, "paste"}, {WM_CLEAR, "delete"}, {EM_SETSEL, "select all"}};
     const auto& [command, name] = OneOf(commands);
     if (Chance(30) && OpenClipboard(nullptr)) {
       EmptyClipboard();

@@ -141,7 +141,7 @@ TEST_F(WindowTest, ProgramIconIsTheResource) {
 TEST_F(WindowTest, TabGoesAlongTheTabOrderOfTheSheetInFront) {
   SetFocus(Native(*Form1->PageControl1));
   const std::vector<std::string> composition = {
-      "Edit1", "ComboBox1", "ComboBox2", "ComboBox4", "ComboBox3", "Edit2", "Memo1",
+      "Edit1", "ComboBox1", "ComboBox2", "ComboBox4", "ComboBox3", "Edit2",       "Memo1",
       "Memo2", "Button1",   "Button3",   "Button4",   "Button5",   "PageControl1"};
   for (const std::string& next : composition) {
     PressKey(VK_TAB);
@@ -239,6 +239,7 @@ TEST_F(WindowTest, ControlsHaveTheNamesAPersonWouldSay) {
   if (!annotates) GTEST_SKIP() << "this system keeps no annotated names for windows";
 
   const std::pair<const char*, const wchar_t*> names[] = {
+      // clang-format off
       {"Edit1", L"Имя атакующего"},           {"ComboBox1", L"Класс атакующего"},
       {"ComboBox2", L"Уровень атакующего"},   {"ComboBox4", L"Уровень защищающегося"},
       {"ComboBox3", L"Класс защищающегося"},  {"Edit2", L"Имя защищающегося"},
@@ -246,14 +247,14 @@ TEST_F(WindowTest, ControlsHaveTheNamesAPersonWouldSay) {
       {"Button1", L"Добавить атакующего"},    {"Button3", L"Очистить атакующих"},
       {"Button4", L"Очистить защищающихся"},  {"Button5", L"Добавить защищающегося"},
       {"Memo3", L"Журнал битвы"},             {"Button6", L"Начать битву"},
+      // clang-format on
       {"Memo4", L"Результаты битвы"},
   };
   for (const auto& [control, name] : names) {
     IAccessible* accessible = nullptr;
-    ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(ByName(control),
-                                                     static_cast<DWORD>(OBJID_CLIENT),
-                                                     __uuidof(IAccessible),
-                                                     reinterpret_cast<void**>(&accessible))))
+    ASSERT_TRUE(SUCCEEDED(
+        AccessibleObjectFromWindow(ByName(control), static_cast<DWORD>(OBJID_CLIENT),
+                                   __uuidof(IAccessible), reinterpret_cast<void**>(&accessible))))
         << control;
     VARIANT self{};
     self.vt = VT_I4;
@@ -277,12 +278,9 @@ TEST_F(WindowTest, SelectorsCompleteTypedText) {
     int SelectedFrom;  // the completed part is selected from here to the end
   };
   const TCase cases[] = {
-      {Form1->ComboBox2, "3", "3", 3, 1},
-      {Form1->ComboBox2, "9", "9", -1, 1},
-      {Form1->ComboBox4, "вк", "ВК", 0, 2},
-      {Form1->ComboBox1, "в", "вампир", 2, 1},
-      {Form1->ComboBox3, "Бо", "боец", 1, 2},
-      {Form1->ComboBox1, "маги", "маги", -1, 4},
+      {Form1->ComboBox2, "3", "3", 3, 1},        {Form1->ComboBox2, "9", "9", -1, 1},
+      {Form1->ComboBox4, "вк", "ВК", 0, 2},      {Form1->ComboBox1, "в", "вампир", 2, 1},
+      {Form1->ComboBox3, "Бо", "боец", 1, 2},    {Form1->ComboBox1, "маги", "маги", -1, 4},
       {Form1->ComboBox3, "воин", "воин", -1, 4},
   };
   for (const TCase& each : cases) {
@@ -439,7 +437,8 @@ void PlayInWindow(const TBattleCase& battle) {
 
 TEST_F(WindowTest, BattleMatchesTheCommandLine) {
   const TBattleCase cases[] = {
-      {20240601, {"Альфа:маг:ВК", "Бета:боец:3", "Гамма:вампир:7"},
+      {20240601,
+       {"Альфа:маг:ВК", "Бета:боец:3", "Гамма:вампир:7"},
        {"Дельта:вампир:1", "Эпсилон:маг:5", "Зета:боец:2"}},
       {7, {}, {"Дельта:маг:4"}},
       {0, {":вампир:ВК", "Сэр: Ланс:боец:1"}, {"Ива:маг:2", "Ясень:маг:2"}},
@@ -450,8 +449,10 @@ TEST_F(WindowTest, BattleMatchesTheCommandLine) {
     PlayInWindow(battle);
 
     std::vector<std::string> arguments{"--json", "-s", std::to_string(battle.Seed)};
-    for (const std::string& fighter : battle.Attackers) arguments.insert(arguments.end(), {"-a", fighter});
-    for (const std::string& fighter : battle.Defenders) arguments.insert(arguments.end(), {"-d", fighter});
+    for (const std::string& fighter : battle.Attackers)
+      arguments.insert(arguments.end(), {"-a", fighter});
+    for (const std::string& fighter : battle.Defenders)
+      arguments.insert(arguments.end(), {"-d", fighter});
     const TRun cli = RunProgram(TARVELA_CLI, arguments);
     ASSERT_EQ(cli.ExitCode, 0u) << cli.Output;
     const auto json = nlohmann::json::parse(cli.Output);
