@@ -8,6 +8,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "app/odds_form.h"
+#include "app/replay_form.h"
 #include "support.h"
 
 namespace {
@@ -33,6 +35,31 @@ bool Related(QAccessibleInterface* from, QAccessibleInterface* to, QAccessible::
     if (other == to && (relation & how)) return true;
   }
   return false;
+}
+
+// Every control of the window that Tab reaches has a name, and no two the
+// same; returns how many there are. A failure names the controls.
+int NamedApart(QWidget* window) {
+  QMap<QString, QString> seen;  // name -> the control that has it
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (!(widget->focusPolicy() & Qt::TabFocus)) continue;
+    if (PartOfASelector(widget)) continue;  // named with it
+    // A page control gives the focus to its tabs, each named by its
+    // caption.
+    if (widget->focusProxy() != nullptr || qobject_cast<QTabBar*>(widget) != nullptr) continue;
+    const QString name = Name(Accessible(widget));
+    if (name.isEmpty()) {
+      QTest::qFail(qPrintable(widget->objectName() + " has no name"), __FILE__, __LINE__);
+      return -1;
+    }
+    if (seen.contains(name)) {
+      QTest::qFail(qPrintable(widget->objectName() + " and " + seen.value(name) + ": " + name),
+                   __FILE__, __LINE__);
+      return -1;
+    }
+    seen.insert(name, widget->objectName());
+  }
+  return static_cast<int>(seen.size());
 }
 
 }  // namespace
@@ -91,26 +118,26 @@ class WindowAccessibilityTest : public QObject {
   // Whatever Tab reaches, on every sheet, and the tabs themselves: named,
   // and no two named alike.
   void noTwoControlsAreNamedAlike() {
-    QMap<QString, QString> seen;  // name -> the control that has it
-    for (QWidget* widget : NativeWindow(*Form1)->findChildren<QWidget*>()) {
-      if (!(widget->focusPolicy() & Qt::TabFocus)) continue;
-      if (PartOfASelector(widget)) continue;  // named with it, above
-      // The page control gives the focus to its tabs, each named by its
-      // caption, below.
-      if (widget->focusProxy() != nullptr || qobject_cast<QTabBar*>(widget) != nullptr) continue;
-      const QString name = Name(Accessible(widget));
-      QVERIFY2(!name.isEmpty(), qPrintable(widget->objectName() + " has no name"));
-      QVERIFY2(!seen.contains(name),
-               qPrintable(widget->objectName() + " and " + seen.value(name) + ": " + name));
-      seen.insert(name, widget->objectName());
-    }
-    QVERIFY(seen.size() >= 15);
+    QVERIFY(NamedApart(NativeWindow(*Form1)) >= 15);
     QAccessibleInterface* tabs = Accessible(Native(*Form1->PageControl1)->tabBar());
     QStringList captions;
     for (int i = 0; i < tabs->childCount(); ++i) captions << Name(tabs->child(i));
     QVERIFY2(captions.contains("Состав") && captions.contains("Битва") &&
                  captions.contains("Результаты"),
              qPrintable(captions.join(", ")));
+  }
+
+  // The same in the replay and odds windows, where two buttons read
+  // «Копировать» and a reader must still tell them apart.
+  void noTwoControlsOfTheSecondaryWindowsAreNamedAlike() {
+    Form1->ReplayClick(nullptr);
+    QVERIFY(Form1->ReplayForm() != nullptr);
+    QVERIFY(NamedApart(NativeWindow(*Form1->ReplayForm())) >= 6);
+    Form1->ReplayForm()->Close();
+    Form1->OddsClick(nullptr);
+    QVERIFY(Form1->OddsForm() != nullptr);
+    QVERIFY(NamedApart(NativeWindow(*Form1->OddsForm())) >= 8);
+    Form1->OddsForm()->Close();
   }
 
   void eachLabelIsTiedToItsField_data() {
