@@ -77,6 +77,17 @@ TEST_F(WindowMenuTest, StartedOnARosterWithASeedF5AndCopyGiveTheCommandLinesText
   const TRun cli = RunProgram(TARVELA_CLI, {"-r", roster, "--seed", "42"});
   ASSERT_EQ(cli.ExitCode, 0u);
   EXPECT_EQ(ClipboardText(), cli.Output);
+
+  // Saved under a Cyrillic name: a first line with the battle's key, then
+  // the same text.
+  chosen_ = DrivePath(std::string(TARVELA_PICTURE_DIR) + "/Битва окна.txt");
+  Form1->SaveBattleClick(nullptr);
+  const std::string saved = ReadAll(*chosen_);
+  const std::size_t firstLine = saved.find('\n');
+  ASSERT_NE(firstLine, std::string::npos);
+  EXPECT_NE(saved.substr(0, firstLine).find("42+0"), std::string::npos)
+      << saved.substr(0, firstLine);
+  EXPECT_EQ(saved.substr(firstLine + 1), cli.Output);
 }
 
 TEST_F(WindowMenuTest, RosterFilesGoOutAndComeBackAndARefusedOneChangesNothing) {
@@ -87,7 +98,8 @@ TEST_F(WindowMenuTest, RosterFilesGoOutAndComeBackAndARefusedOneChangesNothing) 
   const auto defenders = LinesOf(Form1->Memo2);
   const tarvela::TRosters rosters = Form1->Rosters();
 
-  chosen_ = DrivePath(std::string(TARVELA_PICTURE_DIR) + "/window-roster.json");
+  // A Cyrillic name, which the file calls take in UTF-16.
+  chosen_ = DrivePath(std::string(TARVELA_PICTURE_DIR) + "/Состав окна.json");
   PressShortcut('S', true);
   EXPECT_TRUE(tarvela::ReadRosterFile(*chosen_) == rosters);
   Click(Form1->Button3);
