@@ -1,5 +1,7 @@
 #include "app/form1.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +90,20 @@ std::string WholePath(const std::string& path) {
   if (error) return path;
   const std::u8string text = whole.lexically_normal().u8string();
   return std::string(text.begin(), text.end());
+}
+
+// The same teams: the same fighters by name, class and level, in the same
+// order, whatever health and state a battle has left them in.
+bool SameTeams(const tarvela::TRosters& a, const tarvela::TRosters& b) {
+  const auto same = [](const std::vector<tarvela::TFighter>& x,
+                       const std::vector<tarvela::TFighter>& y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                      [](const tarvela::TFighter& f, const tarvela::TFighter& g) {
+                        return f.Name == g.Name && f.ClassIndex == g.ClassIndex &&
+                               f.Level == g.Level;
+                      });
+  };
+  return same(a.Attackers, b.Attackers) && same(a.Defenders, b.Defenders);
 }
 
 }  // namespace
@@ -212,7 +228,7 @@ bool TForm1::CheckBattleShown() {
 
 std::string TForm1::CliCommand(const tarvela::TRosters& rosters, std::string_view tail) const {
   std::string command(CliProgram);
-  if (rosterFile_ && rosterFile_->second == rosters) {
+  if (rosterFile_ && SameTeams(rosterFile_->second, rosters)) {
     AddOption(command, "-r", "--roster", rosterFile_->first);
   } else {
     for (const tarvela::TFighter& fighter : rosters.Attackers) {

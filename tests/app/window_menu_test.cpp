@@ -268,6 +268,15 @@ class WindowMenuTest : public QObject {
     const TRun cli = RunCli({"-r", TARVELA_ROSTER, "--seed", "42"});
     QCOMPARE(cli.Status, 0);
     QCOMPARE(QByteArray::fromStdString(ClipboardText()), cli.Out);
+
+    // The battle's teams are still the file's, whatever the battle did to
+    // their health: its replay command names the file.
+    Form1->ReplayClick(nullptr);
+    QVERIFY(Form1->ReplayForm() != nullptr);
+    const QString command = QString::fromStdString(Form1->ReplayForm()->CommandEdit->Text());
+    QVERIFY2(command.startsWith("tarvela-battles-cli -r /") && command.endsWith(" --seed 42+0"),
+             qPrintable(command));
+    Form1->ReplayForm()->Close();
   }
 
   void startOptionsThatAreRefused_data() {
