@@ -1,5 +1,8 @@
 #include "support.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTabBar>
 #include <QTest>
 
@@ -94,4 +97,22 @@ QStringList LinesOf(TMemo* memo) {
   const int count = memo->Lines->Count();
   for (int i = 0; i < count; ++i) lines << QString::fromStdString(memo->Lines->Strings(i));
   return lines;
+}
+
+TRun RunCli(const QStringList& arguments) {
+  QProcess cli;
+  cli.start(TARVELA_CLI, arguments);
+  if (!cli.waitForFinished(120000)) return {};
+  return {cli.exitCode(), cli.readAllStandardOutput(), cli.readAllStandardError()};
+}
+
+TRun RunShell(const QString& command) {
+  QProcess shell;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("PATH",
+                     QFileInfo(TARVELA_CLI).absolutePath() + ":" + environment.value("PATH"));
+  shell.setProcessEnvironment(environment);
+  shell.start("sh", {"-c", command});
+  if (!shell.waitForFinished(120000)) return {};
+  return {shell.exitCode(), shell.readAllStandardOutput(), shell.readAllStandardError()};
 }

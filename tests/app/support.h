@@ -5,6 +5,7 @@
 // the user's hands: typing, clicking, reading a text box. The hands work on
 // the real Qt widgets behind the controls.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -49,3 +50,14 @@ void AddAttacker(const QString& name, const QString& className, const QString& l
 void AddDefender(const QString& name, const QString& className, const QString& level);
 
 QStringList LinesOf(TMemo* memo);
+
+// A run of the command line: by itself (RunCli), or as the shell runs a
+// command the window shows, with the command line's folder first on PATH
+// (RunShell). Status -1 when it did not end within two minutes.
+struct TRun {
+  int Status = -1;
+  QByteArray Out;
+  QByteArray Err;
+};
+TRun RunCli(const QStringList& arguments);
+TRun RunShell(const QString& command);

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,31 +40,6 @@ void Write(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(bytes);
-}
-
-// A command the window shows, run by the shell with the command line's
-// folder first on PATH.
-struct TRun {
-  int Status = -1;
-  QByteArray Out;
-  QByteArray Err;
-};
-TRun RunShell(const QString& command) {
-  QProcess shell;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("PATH",
-                     QFileInfo(TARVELA_CLI).absolutePath() + ":" + environment.value("PATH"));
-  shell.setProcessEnvironment(environment);
-  shell.start("sh", {"-c", command});
-  if (!shell.waitForFinished(60000)) return {};
-  return {shell.exitCode(), shell.readAllStandardOutput(), shell.readAllStandardError()};
-}
-
-TRun RunCli(const QStringList& arguments) {
-  QProcess cli;
-  cli.start(TARVELA_CLI, arguments);
-  if (!cli.waitForFinished(60000)) return {};
-  return {cli.exitCode(), cli.readAllStandardOutput(), cli.readAllStandardError()};
 }
 
 // Every class at every level, on each side in another order.

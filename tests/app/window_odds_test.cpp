@@ -5,7 +5,6 @@
 // battles run; closing the window stops its run.
 
 #include <QDir>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 
@@ -16,15 +15,11 @@
 
 namespace {
 
-QByteArray RunShell(const QString& command) {
-  QProcess shell;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("PATH",
-                     QFileInfo(TARVELA_CLI).absolutePath() + ":" + environment.value("PATH"));
-  shell.setProcessEnvironment(environment);
-  shell.start("sh", {"-c", command});
-  if (!shell.waitForFinished(120000) || shell.exitCode() != 0) return "(failed)";
-  return shell.readAllStandardOutput();
+// What a command the window shows prints; "(failed)", which nothing
+// matches, when it fails.
+QByteArray OutputOf(const QString& command) {
+  const TRun run = RunShell(command);
+  return run.Status == 0 ? run.Out : QByteArray("(failed)");
 }
 
 TOddsForm* OpenOdds() {
@@ -82,10 +77,10 @@ class WindowOddsTest : public QObject {
     // The command shown, with --json, gives the same figures.
     const QString command = QString::fromStdString(odds->CommandEdit->Text());
     QVERIFY2(command.endsWith(" --odds 20000 --seed 77"), qPrintable(command));
-    const QByteArray json = RunShell(command + " --json");
+    const QByteArray json = OutputOf(command + " --json");
     QCOMPARE(QByteArray::fromStdString(tarvela::FormatOddsJson(result, Form1->Rosters())), json);
     // The report is the command line's text, word for word.
-    const QByteArray text = RunShell(command);
+    const QByteArray text = OutputOf(command);
     QCOMPARE(QByteArray::fromStdString(odds->ReportMemo->Text()).left(text.size()), text);
 
     // Small enough to solve: the true chances stand beside the estimate,
@@ -101,7 +96,7 @@ class WindowOddsTest : public QObject {
     QVERIFY(Activate(Form1));
     QTest::keySequence(NativeWindow(*Form1), QKeySequence("Ctrl+Shift+C"));
     QCOMPARE(QByteArray::fromStdString(ClipboardText()),
-             RunShell(QString::fromStdString(Form1->CliCommand(
+             OutputOf(QString::fromStdString(Form1->CliCommand(
                  Form1->Rosters(), "--seed " + std::to_string(*result.UnderdogSeed)))));
 
     const QString picture = QDir(TARVELA_PICTURE_DIR).filePath("window-OddsForm.png");

@@ -229,11 +229,10 @@ TEST(Odds, ShellQuoteKeepsControlCharactersOutOfThePrintedCommand) {
   }
 }
 
-TEST(Odds, CtrlCPrintsThePartialFiguresAndExits130) {
-  testing::TSpawn how;
-  how.Signals = {SIGINT};
-  const TRun run = RunProgram(With(Sample, {"--odds", "1000000000", "--jobs", "2", "--json"}), how);
-  EXPECT_EQ(run.Status, 130) << run.Err;
+// A stopped `--odds 1000000000 --json` run: its JSON says the figures are
+// partial and holds fewer battles than asked, every one won by a side; its
+// stderr holds the seed line only (not a terminal, so no progress bar).
+void ExpectPartialFiguresOfABillion(const TRun& run) {
   const auto object = nlohmann::json::parse(run.Out);
   EXPECT_EQ(object["partial"], true);
   EXPECT_EQ(object["requested"], 1000000000);
@@ -242,9 +241,16 @@ TEST(Odds, CtrlCPrintsThePartialFiguresAndExits130) {
   EXPECT_EQ(
       object["attackers_won"].get<std::uint64_t>() + object["defenders_won"].get<std::uint64_t>(),
       battles);
-  // Stderr holds the seed line only: not a terminal, so no progress bar.
   EXPECT_EQ(run.Err.find('\r'), std::string::npos);
   EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+}
+
+TEST(Odds, CtrlCPrintsThePartialFiguresAndExits130) {
+  testing::TSpawn how;
+  how.Signals = {SIGINT};
+  const TRun run = RunProgram(With(Sample, {"--odds", "1000000000", "--jobs", "2", "--json"}), how);
+  EXPECT_EQ(run.Status, 130) << run.Err;
+  ExpectPartialFiguresOfABillion(run);
 }
 
 #ifndef _WIN32
@@ -277,14 +283,9 @@ TEST(Odds, StopSignalsWriteThePartialFiguresAndExitWith128AndTheSignal) {
     std::printf("[ figure ] %s: stopped %.1f ms after the first signal\n", c.Name, run.StopMs);
     EXPECT_EQ(run.Signal, 0) << "killed by signal " << run.Signal;
     EXPECT_EQ(run.Status, 128 + c.Signals.front()) << run.Err;
+    ExpectPartialFiguresOfABillion(run);
     const auto object = nlohmann::json::parse(run.Out);
-    EXPECT_EQ(object["partial"], true);
-    EXPECT_EQ(object["requested"], 1000000000);
     const auto battles = object["battles"].get<std::uint64_t>();
-    EXPECT_LT(battles, 1000000000u);
-    EXPECT_EQ(
-        object["attackers_won"].get<std::uint64_t>() + object["defenders_won"].get<std::uint64_t>(),
-        battles);
     // The battles played, by number, add up to the count.
     std::uint64_t played = 0;
     std::uint64_t next = 0;
@@ -297,9 +298,6 @@ TEST(Odds, StopSignalsWriteThePartialFiguresAndExitWith128AndTheSignal) {
       next = last + 2;
     }
     EXPECT_EQ(played, battles);
-    // Stderr holds the seed line only: not a terminal, so no progress bar.
-    EXPECT_EQ(run.Err.find('\r'), std::string::npos);
-    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
   }
 }
 

@@ -81,25 +81,30 @@ LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 // --- TPeer ----------------------------------------------------------------
 
+const wchar_t* RegisterOwnClass(WNDCLASSEXW windowClass) {
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  if (RegisterClassExW(&windowClass) == 0) {
+    throw Exception("Не удалось зарегистрировать класс окна (ошибка " +
+                    std::to_string(GetLastError()) + ")");
+  }
+  return windowClass.lpszClassName;
+}
+
 const wchar_t* ContainerClass() {
   static const wchar_t* const name = [] {
+    const HINSTANCE program = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = ContainerProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = L"TarvelaWindow";
     // The program's icon, when it has one, in the title bar and the task bar.
-    windowClass.hIcon = LoadIconW(windowClass.hInstance, L"MAINICON");
+    windowClass.hIcon = LoadIconW(program, L"MAINICON");
     windowClass.hIconSm = static_cast<HICON>(
-        LoadImageW(windowClass.hInstance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+        LoadImageW(program, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                    GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-    if (RegisterClassExW(&windowClass) == 0) {
-      throw Exception("Не удалось зарегистрировать класс окна (ошибка " +
-                      std::to_string(GetLastError()) + ")");
-    }
-    return windowClass.lpszClassName;
+    return RegisterOwnClass(windowClass);
   }();
   return name;
 }

@@ -98,6 +98,10 @@ class TPeer {
 // notifications to their peers.
 const wchar_t* ContainerClass();
 
+// Registers one of the program's own window classes, with the arrow as its
+// cursor, and returns its name; throws Exception when the system refuses.
+const wchar_t* RegisterOwnClass(WNDCLASSEXW windowClass);
+
 // The peer of a window made by Create, or null for any other window.
 TPeer* PeerOf(HWND window);
 

@@ -161,16 +161,9 @@ class TPaintPeer final : public TPeer {
   static const wchar_t* WindowClass() {
     static const wchar_t* const name = [] {
       WNDCLASSEXW windowClass{};
-      windowClass.cbSize = sizeof windowClass;
       windowClass.lpfnWndProc = WindowProc;
-      windowClass.hInstance = GetModuleHandleW(nullptr);
-      windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
       windowClass.lpszClassName = L"TarvelaPaintBox";
-      if (RegisterClassExW(&windowClass) == 0) {
-        throw Exception("Не удалось зарегистрировать класс окна (ошибка " +
-                        std::to_string(GetLastError()) + ")");
-      }
-      return windowClass.lpszClassName;
+      return RegisterOwnClass(windowClass);
     }();
     return name;
   }

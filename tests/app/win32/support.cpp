@@ -88,16 +88,17 @@ void EraseField(const TControl* control) {
   Pump();
 }
 
-void PressKey(WORD key, bool shift) {
+void PressKey(WORD key, bool shift, bool control) {
   BYTE keys[256]{};
   GetKeyboardState(keys);
   keys[VK_SHIFT] = shift ? 0x80 : 0;
+  keys[VK_CONTROL] = control ? 0x80 : 0;
   SetKeyboardState(keys);
   const HWND focus = GetFocus();
   PostMessageW(focus, WM_KEYDOWN, key, 1);
   PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
   Pump();
-  keys[VK_SHIFT] = 0;
+  keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
   SetKeyboardState(keys);
 }
 

@@ -29,8 +29,9 @@ void Pump();
 void TypeText(const TControl* control, std::string_view text);
 // Empties a field the way a user does: select everything, press Delete.
 void EraseField(const TControl* control);
-// A key pressed where the focus is, through the message loop.
-void PressKey(WORD key, bool shift = false);
+// A key pressed where the focus is, with Shift or Ctrl held as asked,
+// through the message loop.
+void PressKey(WORD key, bool shift = false, bool control = false);
 void Click(const TControl* button);
 // Brings a tab sheet to the front by clicking its tab.
 void ShowSheet(TTabSheet* sheet);

@@ -112,22 +112,6 @@ std::wstring MenuText(HMENU menu, int position) {
   return text;
 }
 
-// A key pressed with the modifiers given where the focus is, through the
-// message loop.
-void PressChord(WORD key, bool control, bool shift = false) {
-  BYTE keys[256]{};
-  GetKeyboardState(keys);
-  keys[VK_CONTROL] = control ? 0x80 : 0;
-  keys[VK_SHIFT] = shift ? 0x80 : 0;
-  SetKeyboardState(keys);
-  const HWND focus = GetFocus();
-  PostMessageW(focus, WM_KEYDOWN, key, 1);
-  PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
-  Pump();
-  keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
-  SetKeyboardState(keys);
-}
-
 bool QuitPosted() {
   MSG message;
   return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
@@ -187,7 +171,7 @@ TEST_F(ToolkitTest, ItemsRunFromTheirMenuAndByTheirShortcuts) {
     form_->Refresh->SetEnabled(!each.Disabled);
     EXPECT_EQ(form_->Refresh->Enabled(), !each.Disabled);
     SetFocus(Native(*each.Focus));
-    PressChord(each.Key, each.Control, each.Shift);
+    PressKey(each.Key, each.Shift, each.Control);
     EXPECT_EQ(form_->chosen, each.Chosen);
   }
 

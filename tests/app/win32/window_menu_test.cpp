@@ -26,21 +26,10 @@ namespace {
 // of RunProgram's, which holds no backslashes: Z: and forward slashes.
 std::string DrivePath(std::string_view path) { return "Z:" + std::string(path); }
 
-// A shortcut pressed where the focus is, through the message loop.
+// A shortcut pressed on the page control, through the message loop.
 void PressShortcut(WORD key, bool control, bool shift = false) {
-  BYTE keys[256]{};
-  GetKeyboardState(keys);
-  keys[VK_CONTROL] = control ? 0x80 : 0;
-  keys[VK_SHIFT] = shift ? 0x80 : 0;
-  SetKeyboardState(keys);
   SetFocus(Native(*Form1->PageControl1));
-  const HWND focus = GetFocus();
-  PostMessageW(focus, WM_KEYDOWN, key, 1);
-  PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
-  Pump();
-  keys[VK_CONTROL] = 0;
-  keys[VK_SHIFT] = 0;
-  SetKeyboardState(keys);
+  PressKey(key, shift, control);
 }
 
 std::string ReadAll(const std::string& path) {
