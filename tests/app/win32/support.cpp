@@ -122,29 +122,6 @@ void ShowSheet(TTabSheet* sheet) {
   Pump();
 }
 
-namespace {
-
-void Add(TEdit* name, TComboBox* classBox, TComboBox* levelBox, TButton* add,
-         std::string_view fighter, std::string_view className, std::string_view level) {
-  EraseField(name);
-  TypeText(name, fighter);
-  EraseField(classBox);
-  TypeText(classBox, className);
-  EraseField(levelBox);
-  TypeText(levelBox, level);
-  Click(add);
-}
-
-}  // namespace
-
-void AddAttacker(std::string_view name, std::string_view className, std::string_view level) {
-  Add(Form1->Edit1, Form1->ComboBox1, Form1->ComboBox2, Form1->Button1, name, className, level);
-}
-
-void AddDefender(std::string_view name, std::string_view className, std::string_view level) {
-  Add(Form1->Edit2, Form1->ComboBox3, Form1->ComboBox4, Form1->Button5, name, className, level);
-}
-
 std::string TextOf(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(
@@ -196,7 +173,7 @@ std::wstring WindowsPath(std::string_view path) {
   return L"Z:" + wide;
 }
 
-TRun RunProgram(std::string_view program, const std::vector<std::string>& arguments) {
+TProgramRun RunProgram(std::string_view program, const std::vector<std::string>& arguments) {
   std::wstring commandLine = L"\"" + WindowsPath(program) + L"\"";
   for (const std::string& argument : arguments) {
     // The test's arguments hold no quotes or backslashes to escape.
@@ -224,7 +201,7 @@ TRun RunProgram(std::string_view program, const std::vector<std::string>& argume
     throw std::runtime_error("CreateProcess failed: " + std::to_string(GetLastError()));
   }
   CloseHandle(writeEnd);
-  TRun run;
+  TProgramRun run;
   char buffer[65536];
   DWORD got = 0;
   while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/form1.h"
+#include "hands.h"  // AddAttacker, AddDefender
 #include "toolkit/application.h"
 #include "toolkit/message_box.h"
 #include "toolkit/win32/native.h"
@@ -36,10 +37,6 @@ void Click(const TControl* button);
 // Brings a tab sheet to the front by clicking its tab.
 void ShowSheet(TTabSheet* sheet);
 
-// Fills a side's name field and selectors by typing and clicks "Добавить".
-void AddAttacker(std::string_view name, std::string_view className, std::string_view level);
-void AddDefender(std::string_view name, std::string_view className, std::string_view level);
-
 // What a window shows: its text; a text box's lines.
 std::string TextOf(HWND window);
 std::vector<std::string> LinesOf(const TMemo* memo);
@@ -54,11 +51,11 @@ RECT PlaceOf(HWND window);
 std::wstring WindowsPath(std::string_view path);
 
 // Runs a program with the arguments given; its standard output and exit code.
-struct TRun {
+struct TProgramRun {
   std::string Output;
   DWORD ExitCode = 0;
 };
-TRun RunProgram(std::string_view program, const std::vector<std::string>& arguments);
+TProgramRun RunProgram(std::string_view program, const std::vector<std::string>& arguments);
 
 // Writes the client area of a window, as the screen shows it, as a PNG file.
 void SavePicture(HWND window, const std::wstring& file);

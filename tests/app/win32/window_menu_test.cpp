@@ -63,7 +63,7 @@ TEST_F(WindowMenuTest, StartedOnARosterWithASeedF5AndCopyGiveTheCommandLinesText
   PressShortcut(VK_F5, false);
   SetClipboardText("прежнее");
   PressShortcut('C', true, true);
-  const TRun cli = RunProgram(TARVELA_CLI, {"-r", roster, "--seed", "42"});
+  const TProgramRun cli = RunProgram(TARVELA_CLI, {"-r", roster, "--seed", "42"});
   ASSERT_EQ(cli.ExitCode, 0u);
   EXPECT_EQ(ClipboardText(), cli.Output);
 
@@ -177,7 +177,7 @@ TEST_F(WindowMenuTest, OddsGiveTheCommandLinesFiguresAndAStopKeepsPartialOnes) {
   ASSERT_TRUE(odds->Result().has_value());
   EXPECT_EQ(odds->Result()->Battles, 20000u);
   EXPECT_TRUE(odds->Exact().has_value());
-  const TRun cli =
+  const TProgramRun cli =
       RunProgram(TARVELA_CLI, {"-a", "Альфа:маг:2", "-a", "Бета:боец:4", "-d", "Гамма:вампир:3",
                                "-d", "Дельта:маг:5", "--odds", "20000", "--seed", "77", "--json"});
   ASSERT_EQ(cli.ExitCode, 0u);

@@ -1,14 +1,10 @@
-// The window on Windows' own controls, driven as a user drives it: its
-// layout and fonts as described, the tab order and the keys, typing into
-// the fields and selectors with their completion, the text boxes, the
-// roster buttons and their refusals, a whole battle equal to the command
-// line's, the dispatch that shows an escaping exception and goes on, the
-// program's own start and close, its icon, its scaling for other dots per
-// inch, and a picture of each tab sheet.
+// The window on Windows' own controls, what only this platform shows: its
+// layout and fonts as described, the tab order and the keys, the dispatch
+// that shows an escaping exception and goes on, the program's own start
+// and close, its icon, and its scaling for other dots per inch. What the
+// window does is tested on every platform by the suite in tests/app.
 
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
 
 #include <map>
 
@@ -267,136 +263,12 @@ TEST_F(WindowTest, ControlsHaveTheNamesAPersonWouldSay) {
   }
 }
 
-// --- Typing -----------------------------------------------------------------
+// --- Text boxes -------------------------------------------------------------
 
-TEST_F(WindowTest, SelectorsCompleteTypedText) {
-  struct TCase {
-    TComboBox* Box;
-    const char* Typed;
-    const char* Shown;
-    int ItemIndex;
-    int SelectedFrom;  // the completed part is selected from here to the end
-  };
-  const TCase cases[] = {
-      {Form1->ComboBox2, "3", "3", 3, 1},        {Form1->ComboBox2, "9", "9", -1, 1},
-      {Form1->ComboBox4, "вк", "ВК", 0, 2},      {Form1->ComboBox1, "в", "вампир", 2, 1},
-      {Form1->ComboBox3, "Бо", "боец", 1, 2},    {Form1->ComboBox1, "маги", "маги", -1, 4},
-      {Form1->ComboBox3, "воин", "воин", -1, 4},
-  };
-  for (const TCase& each : cases) {
-    SCOPED_TRACE(each.Typed);
-    EraseField(each.Box);
-    EXPECT_EQ(each.Box->ItemIndex(), -1);
-    TypeText(each.Box, each.Typed);
-    EXPECT_EQ(each.Box->Text(), each.Shown);
-    EXPECT_EQ(TextOf(FieldOf(*each.Box)), each.Shown);
-    EXPECT_EQ(each.Box->ItemIndex(), each.ItemIndex);
-    DWORD start = 0;
-    DWORD end = 0;
-    SendMessageW(FieldOf(*each.Box), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                 reinterpret_cast<LPARAM>(&end));
-    EXPECT_EQ(start, static_cast<DWORD>(each.SelectedFrom));
-    EXPECT_EQ(end, Wide(each.Shown).size());
-  }
-
-  // Deleting the completed part leaves what was typed: no completion again.
-  EraseField(Form1->ComboBox1);
-  TypeText(Form1->ComboBox1, "б");
-  ASSERT_EQ(Form1->ComboBox1->Text(), "боец");
-  SendMessageW(FieldOf(*Form1->ComboBox1), WM_CHAR, VK_BACK, 1);
-  EXPECT_EQ(Form1->ComboBox1->Text(), "б");
-  EXPECT_EQ(Form1->ComboBox1->ItemIndex(), -1);
-  // Picking from the list as a click does.
-  SendMessageW(Native(*Form1->ComboBox1), CB_SETCURSEL, 2, 0);
-  EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 2);
-}
-
-TEST_F(WindowTest, TextBoxesTakeTypingAndWrap) {
-  // Appended lines go after what the user typed, on a line of their own.
-  TypeText(Form1->Memo1, "заметка");
-  AddAttacker("Альфа", "маг", "ВК");
-  EXPECT_EQ(LinesOf(Form1->Memo1),
-            (std::vector<std::string>{"заметка", "Альфа - маг вне категорий"}));
-  EXPECT_EQ(Form1->Memo1->Text(), "заметка\nАльфа - маг вне категорий\n");
-
-  // A long line is one line of the text, shown on several.
-  const std::string longLine(300, 'w');
-  Form1->Memo3->Lines->Add(longLine);
-  Pump();  // lines appended outside a handler reach the box when the loop runs
-  EXPECT_EQ(LinesOf(Form1->Memo3), std::vector<std::string>{longLine});
-  EXPECT_GT(SendMessageW(Native(*Form1->Memo3), EM_GETLINECOUNT, 0, 0), 1);
-}
-
-// --- The rosters --------------------------------------------------------------
-
-TEST_F(WindowTest, AddingAndClearingTheTeams) {
-  AddAttacker("Альфа", "маг", "ВК");
-  AddDefender("Бета", "боец", "3");
-  AddDefender("", "вампир", "7");
-  EXPECT_EQ(LinesOf(Form1->Memo1), std::vector<std::string>{"Альфа - маг вне категорий"});
-  EXPECT_EQ(LinesOf(Form1->Memo2),
-            (std::vector<std::string>{"Бета - боец 3 уровня", " - вампир 7 уровня"}));
-  EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 1);
-  EXPECT_EQ(Form1->Battle().Fighters(SideDefenders)[1], tarvela::TFighter("", 2, 7));
-  // Adding leaves the fields as they are.
-  EXPECT_EQ(TextOf(FieldOf(*Form1->ComboBox3)), "вампир");
-
-  Click(Form1->Button4);
-  EXPECT_EQ(Form1->Battle().FighterCount(SideDefenders), 0);
-  EXPECT_EQ(TextOf(Native(*Form1->Memo2)), "");
-  EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 1);
-}
-
-TEST_F(WindowTest, RefusesWhatCannotBeAdded) {
-  struct TCase {
-    int Side;
-    const char* Name;
-    const char* ClassName;
-    const char* Level;
-    std::vector<std::string> Said;
-  };
-  std::string longName;
-  for (int i = 0; i <= tarvela::MaxNameLength; ++i) longName += "Щ";
-  const TCase cases[] = {
-      {SideAttackers, "Альфа", "воин", "1", {"«КЛАСС»", "«АТАКУЮЩИЕ»", "«воин»"}},
-      {SideDefenders, "Бета", "", "1", {"Не выбран класс", "«ЗАЩИЩАЮЩИЕСЯ»"}},
-      {SideDefenders, "Бета", "боец", "9", {"«УРОВЕНЬ»", "«9»", "ВК или число от 1 до 7"}},
-      {SideAttackers, "Альфа", "маг", "", {"Не выбран уровень", "«АТАКУЮЩИЕ»"}},
-      {SideAttackers, longName.c_str(), "маг", "ВК", {"«ИМЯ»", "200 знаков", "не больше 199"}},
-  };
-  AddDefender("Полк", "маг", "7");
-  for (const TCase& each : cases) {
-    SCOPED_TRACE(each.Said.front());
-    const bool attacker = each.Side == SideAttackers;
-    TEdit* name = attacker ? Form1->Edit1 : Form1->Edit2;
-    name->SetText(each.Name);  // pasted: a long name is not typed key by key
-    TComboBox* classBox = attacker ? Form1->ComboBox1 : Form1->ComboBox3;
-    TComboBox* levelBox = attacker ? Form1->ComboBox2 : Form1->ComboBox4;
-    EraseField(classBox);
-    TypeText(classBox, each.ClassName);
-    EraseField(levelBox);
-    TypeText(levelBox, each.Level);
-    const auto lines1 = LinesOf(Form1->Memo1);
-    const auto lines2 = LinesOf(Form1->Memo2);
-
-    Click(attacker ? Form1->Button1 : Form1->Button5);
-
-    const std::vector<TMessageBox> boxes = TakeBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Type, TMsgDlgType::mtWarning);
-    EXPECT_EQ(boxes[0].Caption, "Генератор Битв Тарвелы.");
-    for (const std::string& part : each.Said) {
-      EXPECT_NE(boxes[0].Text.find(part), std::string::npos) << boxes[0].Text;
-    }
-    EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 0);
-    EXPECT_EQ(Form1->Battle().FighterCount(SideDefenders), 1);
-    EXPECT_EQ(LinesOf(Form1->Memo1), lines1);
-    EXPECT_EQ(LinesOf(Form1->Memo2), lines2);
-    EXPECT_EQ(TextOf(Native(*name)), each.Name);
-  }
-
-  // A lone surrogate typed into a name is no character: refused, not
-  // taken changed.
+// A lone surrogate typed into a name, as Windows sends a character beyond
+// the first 65536 one UTF-16 unit at a time, is no character: refused, not
+// taken changed.
+TEST_F(WindowTest, ALoneSurrogateTypedIntoANameIsRefused) {
   EraseField(Form1->Edit1);
   for (wchar_t unit : {L'A', wchar_t{0xD800}, L'B'}) {
     SendMessageW(Native(*Form1->Edit1), WM_CHAR, unit, 1);
@@ -410,77 +282,13 @@ TEST_F(WindowTest, RefusesWhatCannotBeAdded) {
   EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 0);
 }
 
-// --- A battle -----------------------------------------------------------------
-
-struct TBattleCase {
-  std::uint32_t Seed;
-  std::vector<std::string> Attackers, Defenders;
-};
-
-void Enter(const std::string& fighter, bool attacker) {
-  // "Name:class:level", split at the last two colons as the command line does.
-  const std::size_t levelColon = fighter.rfind(':');
-  const std::size_t classColon = fighter.rfind(':', levelColon - 1);
-  const std::string name = fighter.substr(0, classColon);
-  const std::string className = fighter.substr(classColon + 1, levelColon - classColon - 1);
-  const std::string level = fighter.substr(levelColon + 1);
-  (attacker ? AddAttacker : AddDefender)(name, className, level);
-}
-
-void PlayInWindow(const TBattleCase& battle) {
-  for (const std::string& fighter : battle.Attackers) Enter(fighter, true);
-  for (const std::string& fighter : battle.Defenders) Enter(fighter, false);
-  Form1->Battle().Source().Seed(battle.Seed);
-  ShowSheet(Form1->TabSheet2);
-  Click(Form1->Button6);
-}
-
-TEST_F(WindowTest, BattleMatchesTheCommandLine) {
-  const TBattleCase cases[] = {
-      {20240601,
-       {"Альфа:маг:ВК", "Бета:боец:3", "Гамма:вампир:7"},
-       {"Дельта:вампир:1", "Эпсилон:маг:5", "Зета:боец:2"}},
-      {7, {}, {"Дельта:маг:4"}},
-      {0, {":вампир:ВК", "Сэр: Ланс:боец:1"}, {"Ива:маг:2", "Ясень:маг:2"}},
-  };
-  for (const TBattleCase& battle : cases) {
-    SCOPED_TRACE(battle.Seed);
-    ResetWindow();
-    PlayInWindow(battle);
-
-    std::vector<std::string> arguments{"--json", "-s", std::to_string(battle.Seed)};
-    for (const std::string& fighter : battle.Attackers)
-      arguments.insert(arguments.end(), {"-a", fighter});
-    for (const std::string& fighter : battle.Defenders)
-      arguments.insert(arguments.end(), {"-d", fighter});
-    const TRun cli = RunProgram(TARVELA_CLI, arguments);
-    ASSERT_EQ(cli.ExitCode, 0u) << cli.Output;
-    const auto json = nlohmann::json::parse(cli.Output);
-
-    EXPECT_EQ(LinesOf(Form1->Memo3), json["log"].get<std::vector<std::string>>());
-    const auto results = LinesOf(Form1->Memo4);
-    EXPECT_EQ(results, json["results"].get<std::vector<std::string>>());
-    EXPECT_EQ(results.size(), 5 + battle.Attackers.size() + battle.Defenders.size());
-    // The battle leaves the rosters' lists alone and "Битва" in front.
-    EXPECT_EQ(LinesOf(Form1->Memo1).size(), battle.Attackers.size());
-    EXPECT_EQ(Form1->PageControl1->ActivePage(), Form1->TabSheet2);
-    EXPECT_TRUE(IsWindowVisible(Native(*Form1->TabSheet2)));
-    EXPECT_FALSE(IsWindowVisible(Native(*Form1->TabSheet3)));
-  }
-}
-
-TEST_F(WindowTest, PicturesOfTheTabSheets) {
-  PlayInWindow({20240601,
-                {"Альфа:маг:ВК", "Бета:боец:3", "Гамма:вампир:7"},
-                {"Дельта:вампир:1", "Эпсилон:маг:5", "Зета:боец:2"}});
-  for (TTabSheet* sheet : {Form1->TabSheet1, Form1->TabSheet2, Form1->TabSheet3}) {
-    ShowSheet(sheet);
-    const std::wstring file =
-        WindowsPath(std::string(TARVELA_PICTURE_DIR) + "/window-" + sheet->Name() + ".png");
-    EXPECT_NO_THROW(SavePicture(Native(*Form1), file));
-    EXPECT_NE(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
-  }
-  ShowSheet(Form1->TabSheet1);
+// A long line is one line of the text, shown on several.
+TEST_F(WindowTest, TextBoxesWrapLongLines) {
+  const std::string longLine(300, 'w');
+  Form1->Memo3->Lines->Add(longLine);
+  Pump();  // lines appended outside a handler reach the box when the loop runs
+  EXPECT_EQ(LinesOf(Form1->Memo3), std::vector<std::string>{longLine});
+  EXPECT_GT(SendMessageW(Native(*Form1->Memo3), EM_GETLINECOUNT, 0, 0), 1);
 }
 
 // --- Scaling ------------------------------------------------------------------

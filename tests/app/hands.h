@@ -1,0 +1,109 @@
+#pragma once
+
+// The user's hands at the program's window, as the window's tests use them
+// on every platform. A backend drives its real controls with the events a
+// user's keyboard and mouse make there and reads back what they show; the
+// tests say what the user does, in the user's terms.
+//
+// Controls are found by their designer names ("Edit1", "ComboBox3",
+// "Button6", "TabSheet2"), menu items by theirs ("OpenRosterItem"), windows
+// by their form names ("Form1"). Texts are UTF-8; a lone UTF-16 surrogate,
+// which a user may paste but is no character, is written as its own three
+// bytes (0xED 0xA0..0xBF 0x80..0xBF). A text box's lines end with '\n'.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/battle_key.h"
+#include "engine/rosters.h"
+#include "toolkit/message_box.h"
+
+class THands {
+ public:
+  virtual ~THands() = default;
+
+  // The window as it opens: both teams and every text box empty, the
+  // fields and selectors as described, "Состав" in front, no box caught.
+  // The first call starts the program.
+  virtual void Reset() = 0;
+
+  // Gives the control the focus and types the text into it, character by
+  // character ('\n' as the Enter key).
+  virtual void Type(std::string_view control, std::string_view text) = 0;
+  // Empties a field the way a user does: select everything, press Delete.
+  virtual void Erase(std::string_view control) = 0;
+  // Puts the whole text into a field at once, over what it held, as
+  // pasting it does: a long text is not typed key by key.
+  virtual void Fill(std::string_view control, std::string_view text) = 0;
+  // Gives the control the focus, as Tab reaching it does.
+  virtual void Focus(std::string_view control) = 0;
+  // Keys pressed where the focus is: "Enter", "Keypad Enter", "Space",
+  // "Tab", "Backspace", "F5", a letter, each after "Shift+", "Ctrl+" or
+  // "Alt+" as held ("Ctrl+Shift+C").
+  virtual void Press(std::string_view keys) = 0;
+  // A click with the left button: on a control; on a tab sheet, on its tab.
+  virtual void Click(std::string_view control) = 0;
+  // Picks item `index` from a selector's drop-down list, as a click does.
+  virtual void Pick(std::string_view selector, int index) = 0;
+  // Chooses an item of the window's menu.
+  virtual void Choose(std::string_view item) = 0;
+
+  // What the control shows: a field's or a selector's text, a caption, a
+  // text box's whole text.
+  virtual std::string Text(std::string_view control) = 0;
+  // The items of a selector's drop-down list.
+  virtual std::vector<std::string> Items(std::string_view selector) = 0;
+  // The item a selector shows, -1 when its field shows no item's text.
+  virtual int Selected(std::string_view selector) = 0;
+  // The selected part of a field's text, from and to, in UTF-16 units
+  // (the caret twice when nothing is selected).
+  virtual std::pair<int, int> Selection(std::string_view control) = 0;
+  // The name of the control that has the focus (a selector for its field),
+  // or "" when none of the window's has it.
+  virtual std::string Focused() = 0;
+  // The tab sheet in front.
+  virtual std::string SheetInFront() = 0;
+  // Whether the control is shown on the screen.
+  virtual bool Visible(std::string_view control) = 0;
+  // The boxes the program showed since the last Reset or TakeBoxes.
+  virtual std::vector<TMessageBox> TakeBoxes() = 0;
+
+  // What the program holds: both teams as the battle sees them.
+  virtual tarvela::TRosters Teams() = 0;
+  // Starts the run's sequence of battles at the key, as --seed does.
+  virtual void SeekRun(const tarvela::TBattleKey& key) = 0;
+
+  // Writes a picture of the window, as the screen shows it, as a PNG file
+  // in the tests' picture folder; false when it could not be written.
+  virtual bool Picture(std::string_view window, std::string_view file) = 0;
+};
+
+// The hands of the platform the tests run on.
+THands& Hands();
+
+// A run of the command line beside the window. Status -1 when it did not
+// end within two minutes.
+struct TRun {
+  int Status = -1;
+  std::string Out;
+  std::string Err;
+};
+TRun RunCli(const std::vector<std::string>& arguments);
+
+// --- What the tests build from the hands -----------------------------------
+
+// A text box's lines: its text between line breaks (a break at the very end
+// opens no line of its own).
+std::vector<std::string> Lines(std::string_view control);
+
+// Fills a side's name field and selectors by typing and clicks "Добавить".
+void AddAttacker(std::string_view name, std::string_view className, std::string_view level);
+void AddDefender(std::string_view name, std::string_view className, std::string_view level);
+// "Name:class:level", split at the last two colons as the command line does.
+void Enter(std::string_view fighter, bool attacker);
+
+// The UTF-16 units of a text in the hands' UTF-8, lone surrogates kept.
+std::u16string Units(std::string_view text);

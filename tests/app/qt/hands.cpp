@@ -1,0 +1,352 @@
+// The hands on Qt: the test events of QTest on the real widgets behind the
+// controls, on the offscreen platform.
+
+#include "hands.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTabBar>
+#include <QTest>
+#include <memory>
+
+#include "app/form1.h"
+#include "app/odds_form.h"
+#include "app/replay_form.h"
+#include "toolkit/application.h"
+#include "toolkit/menus.h"
+#include "toolkit/qt/native.h"
+
+namespace {
+
+QString FromUnits(const std::u16string& units) {
+  return QString(reinterpret_cast<const QChar*>(units.data()),
+                 static_cast<qsizetype>(units.size()));
+}
+
+// The program's windows, the main one first.
+std::vector<TForm*> Forms() {
+  std::vector<TForm*> forms{Form1};
+  if (Form1->ReplayForm() != nullptr) forms.push_back(Form1->ReplayForm());
+  if (Form1->OddsForm() != nullptr) forms.push_back(Form1->OddsForm());
+  return forms;
+}
+
+TForm* FormNamed(std::string_view name) {
+  for (TForm* form : Forms()) {
+    if (form->Name() == name) return form;
+  }
+  throw std::invalid_argument("no window " + std::string(name));
+}
+
+TComponent* Component(std::string_view name) {
+  for (TForm* form : Forms()) {
+    if (form->Name() == name) return form;
+    if (TComponent* found = form->FindComponent(name)) return found;
+  }
+  throw std::invalid_argument("no control " + std::string(name));
+}
+
+TControl* ControlNamed(std::string_view name) {
+  auto* control = dynamic_cast<TControl*>(Component(name));
+  if (control == nullptr) throw std::invalid_argument(std::string(name) + " is no control");
+  return control;
+}
+
+// Where a control's typing goes: a selector's edit field.
+QWidget* TypingTarget(TControl* control) {
+  if (auto* box = dynamic_cast<TComboBox*>(control)) return Native(*box)->lineEdit();
+  return Native(*control);
+}
+
+QWidget* FocusedWidget() {
+  QWidget* focus = QApplication::focusWidget();
+  return focus != nullptr ? focus : NativeWindow(*Form1);
+}
+
+struct TKeys {
+  Qt::Key Key = Qt::Key_unknown;
+  Qt::KeyboardModifiers Modifiers;
+  QString Text;
+};
+
+TKeys ReadKeys(std::string_view keys) {
+  TKeys read;
+  for (;;) {
+    const std::size_t plus = keys.find('+');
+    if (plus == std::string_view::npos || plus + 1 == keys.size()) break;
+    const std::string_view held = keys.substr(0, plus);
+    if (held == "Shift") {
+      read.Modifiers |= Qt::ShiftModifier;
+    } else if (held == "Ctrl") {
+      read.Modifiers |= Qt::ControlModifier;
+    } else if (held == "Alt") {
+      read.Modifiers |= Qt::AltModifier;
+    } else {
+      throw std::invalid_argument("no such modifier: " + std::string(held));
+    }
+    keys.remove_prefix(plus + 1);
+  }
+  struct TName {
+    std::string_view Name;
+    Qt::Key Key;
+  };
+  static const TName names[] = {
+      {"Enter", Qt::Key_Return},
+      {"Keypad Enter", Qt::Key_Enter},
+      {"Space", Qt::Key_Space},
+      {"Tab", Qt::Key_Tab},
+      {"Backspace", Qt::Key_Backspace},
+      {"Delete", Qt::Key_Delete},
+      {"Escape", Qt::Key_Escape},
+      {"F5", Qt::Key_F5},
+      {"F6", Qt::Key_F6},
+  };
+  for (const TName& name : names) {
+    if (name.Name == keys) read.Key = name.Key;
+  }
+  if (read.Key == Qt::Key_Enter) read.Modifiers |= Qt::KeypadModifier;
+  if (read.Key == Qt::Key_Tab && (read.Modifiers & Qt::ShiftModifier)) read.Key = Qt::Key_Backtab;
+  if (read.Key == Qt::Key_Space) read.Text = " ";
+  if (read.Key == Qt::Key_unknown && keys.size() == 1 && keys[0] >= 'A' && keys[0] <= 'Z') {
+    read.Key = static_cast<Qt::Key>(keys[0]);
+  }
+  if (read.Key == Qt::Key_unknown) throw std::invalid_argument("no such key: " + std::string(keys));
+  return read;
+}
+
+class TQtHands final : public THands {
+ public:
+  void Reset() override {
+    if (application_ == nullptr) Start();
+    Click("TabSheet1");
+    Click("Button3");
+    Click("Button4");
+    for (TEdit* edit : {Form1->Edit1, Form1->Edit2}) Native(*edit)->clear();
+    for (TComboBox* box :
+         {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
+      box->SetItemIndex(0);
+    }
+    for (TMemo* memo : {Form1->Memo3, Form1->Memo4}) Native(*memo)->clear();
+    boxes_->clear();
+  }
+
+  void Type(std::string_view control, std::string_view text) override {
+    QWidget* target = Focused(ControlNamed(control));
+    for (const char16_t unit : Units(text)) {
+      if (unit == u'\n') {
+        QTest::keyClick(target, Qt::Key_Return);
+      } else {
+        const QChar c(unit);
+        QTest::sendKeyEvent(QTest::Click, target, static_cast<Qt::Key>(c.toUpper().unicode()),
+                            QString(c), Qt::NoModifier);
+      }
+    }
+  }
+
+  void Erase(std::string_view control) override {
+    QWidget* target = Focused(ControlNamed(control));
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Delete);
+  }
+
+  void Fill(std::string_view control, std::string_view text) override {
+    TControl* found = ControlNamed(control);
+    const QString filled = FromUnits(Units(text));
+    if (auto* memo = dynamic_cast<TMemo*>(found)) {
+      Native(*memo)->setPlainText(filled);
+    } else {
+      auto* edit = qobject_cast<QLineEdit*>(TypingTarget(found));
+      if (edit == nullptr) throw std::invalid_argument(std::string(control) + " takes no text");
+      edit->setText(filled);
+    }
+  }
+
+  void Focus(std::string_view control) override {
+    TControl* found = ControlNamed(control);
+    ShowSheetOf(Native(*found));
+    Native(*found)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Focused(), control) << "the focus did not reach " << control;
+  }
+
+  void Press(std::string_view keys) override {
+    const TKeys read = ReadKeys(keys);
+    QWidget* target = FocusedWidget();
+    if (read.Text.isEmpty()) {
+      QTest::keyClick(target, read.Key, read.Modifiers);
+    } else {
+      QTest::sendKeyEvent(QTest::Click, target, read.Key, read.Text, read.Modifiers);
+    }
+  }
+
+  void Click(std::string_view control) override {
+    TControl* found = ControlNamed(control);
+    if (auto* sheet = dynamic_cast<TTabSheet*>(found)) {
+      QTabWidget* pages = Native(*Form1->PageControl1);
+      QTabBar* tabs = pages->tabBar();
+      const int index = pages->indexOf(Native(*sheet));
+      QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+    } else {
+      QTest::mouseClick(Native(*found), Qt::LeftButton);
+    }
+  }
+
+  void Pick(std::string_view selector, int index) override {
+    auto* box = dynamic_cast<TComboBox*>(ControlNamed(selector));
+    if (box == nullptr) throw std::invalid_argument(std::string(selector) + " is no selector");
+    QComboBox* native = Native(*box);
+    native->setCurrentIndex(index);
+    emit native->activated(index);
+  }
+
+  void Choose(std::string_view item) override {
+    auto* found = dynamic_cast<TMenuItem*>(Component(item));
+    if (found == nullptr) throw std::invalid_argument(std::string(item) + " is no menu item");
+    Native(*found)->trigger();
+  }
+
+  std::string Text(std::string_view control) override {
+    TComponent* component = Component(control);
+    if (auto* form = dynamic_cast<TForm*>(component)) {
+      return FromQString(NativeWindow(*form)->windowTitle());
+    }
+    TControl* found = ControlNamed(control);
+    if (auto* box = dynamic_cast<TComboBox*>(found)) {
+      const std::string shown = FromQString(Native(*box)->currentText());
+      EXPECT_EQ(box->Text(), shown) << control;
+      return shown;
+    }
+    if (auto* memo = dynamic_cast<TMemo*>(found)) return FromQString(Native(*memo)->toPlainText());
+    if (auto* edit = dynamic_cast<TEdit*>(found)) return FromQString(Native(*edit)->text());
+    if (auto* label = qobject_cast<QLabel*>(Native(*found))) return FromQString(label->text());
+    if (auto* button = qobject_cast<QPushButton*>(Native(*found))) {
+      return FromQString(button->text());
+    }
+    if (auto* sheet = dynamic_cast<TTabSheet*>(found)) {
+      QTabWidget* pages = Native(*Form1->PageControl1);
+      return FromQString(pages->tabText(pages->indexOf(Native(*sheet))));
+    }
+    throw std::invalid_argument(std::string(control) + " shows no text");
+  }
+
+  std::vector<std::string> Items(std::string_view selector) override {
+    auto* box = dynamic_cast<TComboBox*>(ControlNamed(selector));
+    if (box == nullptr) throw std::invalid_argument(std::string(selector) + " is no selector");
+    std::vector<std::string> items;
+    for (int i = 0; i < Native(*box)->count(); ++i) {
+      items.push_back(FromQString(Native(*box)->itemText(i)));
+    }
+    return items;
+  }
+
+  int Selected(std::string_view selector) override {
+    auto* box = dynamic_cast<TComboBox*>(ControlNamed(selector));
+    if (box == nullptr) throw std::invalid_argument(std::string(selector) + " is no selector");
+    return box->ItemIndex();
+  }
+
+  std::pair<int, int> Selection(std::string_view control) override {
+    auto* edit = qobject_cast<QLineEdit*>(TypingTarget(ControlNamed(control)));
+    if (edit == nullptr) throw std::invalid_argument(std::string(control) + " is no field");
+    if (!edit->hasSelectedText()) return {edit->cursorPosition(), edit->cursorPosition()};
+    return {edit->selectionStart(), edit->selectionEnd()};
+  }
+
+  std::string Focused() override {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) return {};
+    std::string name;
+    for (const TControlDescription& entry : Form1Description.Controls) {
+      if (entry.Kind == TControlKind::TabSheet) continue;
+      QWidget* widget = Native(*ControlNamed(entry.Name));
+      // The deepest control that holds the focus: a selector for its field.
+      if (widget == focus || widget->isAncestorOf(focus)) name = entry.Name;
+    }
+    return name;
+  }
+
+  std::string SheetInFront() override {
+    TTabSheet* sheet = Form1->PageControl1->ActivePage();
+    QTabWidget* pages = Native(*Form1->PageControl1);
+    EXPECT_EQ(pages->currentWidget(), Native(*sheet));
+    return sheet->Name();
+  }
+
+  bool Visible(std::string_view control) override {
+    return Native(*ControlNamed(control))->isVisible();
+  }
+
+  std::vector<TMessageBox> TakeBoxes() override { return std::exchange(*boxes_, {}); }
+
+  tarvela::TRosters Teams() override { return Form1->Rosters(); }
+  void SeekRun(const tarvela::TBattleKey& key) override { Form1->SeekRun(key); }
+
+  bool Picture(std::string_view window, std::string_view file) override {
+    const QString path = QDir(TARVELA_PICTURE_DIR).filePath(ToQString(file));
+    return NativeWindow(*FormNamed(window))->grab().save(path);
+  }
+
+ private:
+  void Start() {
+    SetMessageBoxSeam([boxes = boxes_](const TMessageBox& box) { boxes->push_back(box); });
+    application_ = std::make_unique<TApplication>();
+    Application->Initialize();
+    Application->CreateForm(&Form1);
+    QWidget* window = NativeWindow(*Form1);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  }
+
+  // Gives the control the focus; returns what then has it.
+  static QWidget* Focused(TControl* control) {
+    QWidget* widget = Native(*control);
+    widget->setFocus(Qt::OtherFocusReason);
+    return QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : widget;
+  }
+
+  // Brings the sheet that holds the widget to the front.
+  static void ShowSheetOf(QWidget* widget) {
+    QTabWidget* pages = Native(*Form1->PageControl1);
+    for (int i = 0; i < pages->count(); ++i) {
+      if (pages->widget(i)->isAncestorOf(widget)) pages->setCurrentIndex(i);
+    }
+  }
+
+  friend class TStopAtTheEnd;
+  std::unique_ptr<TApplication> application_;
+  std::shared_ptr<std::vector<TMessageBox>> boxes_ = std::make_shared<std::vector<TMessageBox>>();
+};
+
+TQtHands& QtHands() {
+  static TQtHands hands;
+  return hands;
+}
+
+// The window and the application go once every test has run, while the
+// test program still runs, not among the static objects at its exit.
+class TStopAtTheEnd final : public testing::Environment {
+ public:
+  void TearDown() override {
+    QtHands().application_.reset();
+    SetMessageBoxSeam({});
+  }
+};
+const testing::Environment* const StopAtTheEnd =
+    testing::AddGlobalTestEnvironment(new TStopAtTheEnd);
+
+}  // namespace
+
+THands& Hands() { return QtHands(); }
+
+TRun RunCli(const std::vector<std::string>& arguments) {
+  QStringList words;
+  for (const std::string& word : arguments) words << ToQString(word);
+  QProcess cli;
+  cli.start(TARVELA_CLI, words);
+  if (!cli.waitForFinished(120000)) return {};
+  if (cli.exitStatus() != QProcess::NormalExit) return {};
+  return {cli.exitCode(), cli.readAllStandardOutput().toStdString(),
+          cli.readAllStandardError().toStdString()};
+}

@@ -1,0 +1,312 @@
+// The hands on Windows (under wine on Linux): the messages a user's
+// keyboard and mouse send the real Win32 controls, through the message
+// loop where the program's own navigation sees them.
+
+#include "hands.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "app/odds_form.h"
+#include "app/replay_form.h"
+#include "support.h"
+#include "toolkit/menus.h"
+
+namespace {
+
+std::vector<TForm*> Forms() {
+  std::vector<TForm*> forms{Form1};
+  if (Form1->ReplayForm() != nullptr) forms.push_back(Form1->ReplayForm());
+  if (Form1->OddsForm() != nullptr) forms.push_back(Form1->OddsForm());
+  return forms;
+}
+
+TForm* FormNamed(std::string_view name) {
+  for (TForm* form : Forms()) {
+    if (form->Name() == name) return form;
+  }
+  throw std::invalid_argument("no window " + std::string(name));
+}
+
+TComponent* Component(std::string_view name) {
+  for (TForm* form : Forms()) {
+    if (form->Name() == name) return form;
+    if (TComponent* found = form->FindComponent(name)) return found;
+  }
+  throw std::invalid_argument("no control " + std::string(name));
+}
+
+TControl* ControlNamed(std::string_view name) {
+  auto* control = dynamic_cast<TControl*>(Component(name));
+  if (control == nullptr) throw std::invalid_argument(std::string(name) + " is no control");
+  return control;
+}
+
+// Where a control's typing goes: a selector's edit field.
+HWND TypingTarget(TControl* control) {
+  if (auto* box = dynamic_cast<TComboBox*>(control)) return FieldOf(*box);
+  return Native(*control);
+}
+
+std::wstring WideUnits(std::string_view text) {
+  const std::u16string units = Units(text);
+  return {units.begin(), units.end()};
+}
+
+struct TKeys {
+  WORD Key = 0;
+  bool Shift = false, Control = false, Alt = false, Extended = false;
+};
+
+TKeys ReadKeys(std::string_view keys) {
+  TKeys read;
+  for (;;) {
+    const std::size_t plus = keys.find('+');
+    if (plus == std::string_view::npos || plus + 1 == keys.size()) break;
+    const std::string_view held = keys.substr(0, plus);
+    if (held == "Shift") {
+      read.Shift = true;
+    } else if (held == "Ctrl") {
+      read.Control = true;
+    } else if (held == "Alt") {
+      read.Alt = true;
+    } else {
+      throw std::invalid_argument("no such modifier: " + std::string(held));
+    }
+    keys.remove_prefix(plus + 1);
+  }
+  struct TName {
+    std::string_view Name;
+    WORD Key;
+  };
+  static const TName names[] = {
+      {"Enter", VK_RETURN},   {"Keypad Enter", VK_RETURN}, {"Space", VK_SPACE},   {"Tab", VK_TAB},
+      {"Backspace", VK_BACK}, {"Delete", VK_DELETE},       {"Escape", VK_ESCAPE}, {"F5", VK_F5},
+      {"F6", VK_F6},
+  };
+  for (const TName& name : names) {
+    if (name.Name == keys) read.Key = name.Key;
+  }
+  // The keypad's Enter is Enter with the extended-key flag.
+  read.Extended = keys == "Keypad Enter";
+  if (read.Key == 0 && keys.size() == 1 && keys[0] >= 'A' && keys[0] <= 'Z') read.Key = keys[0];
+  if (read.Key == 0) throw std::invalid_argument("no such key: " + std::string(keys));
+  return read;
+}
+
+void SetModifiers(bool shift, bool control, bool alt) {
+  BYTE keys[256]{};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  keys[VK_CONTROL] = control ? 0x80 : 0;
+  keys[VK_MENU] = alt ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+class TWin32Hands final : public THands {
+ public:
+  void Reset() override { ResetWindow(); }
+
+  void Type(std::string_view control, std::string_view text) override {
+    const HWND target = TypingTarget(ControlNamed(control));
+    SetFocus(target);
+    for (const wchar_t c : WideUnits(text)) {
+      if (c == L'\n') {
+        SendMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
+        SendMessageW(target, WM_CHAR, L'\r', 1);
+        SendMessageW(target, WM_KEYUP, VK_RETURN, 0xC0000001);
+      } else {
+        SendMessageW(target, WM_CHAR, c, 1);
+      }
+    }
+    Pump();
+  }
+
+  void Erase(std::string_view control) override { EraseField(ControlNamed(control)); }
+
+  void Fill(std::string_view control, std::string_view text) override {
+    TControl* found = ControlNamed(control);
+    std::wstring filled = WideUnits(text);
+    if (dynamic_cast<TMemo*>(found) != nullptr) {
+      std::wstring withCrLf;
+      for (const wchar_t c : filled) {
+        if (c == L'\n') withCrLf += L'\r';
+        withCrLf += c;
+      }
+      filled = withCrLf;
+    }
+    SetWindowTextW(TypingTarget(found), filled.c_str());
+    Pump();
+  }
+
+  void Focus(std::string_view control) override {
+    TControl* found = ControlNamed(control);
+    for (TTabSheet* sheet : {Form1->TabSheet1, Form1->TabSheet2, Form1->TabSheet3}) {
+      if (IsChild(Native(*sheet), Native(*found))) Form1->PageControl1->SetActivePage(sheet);
+    }
+    SetFocus(TypingTarget(found));
+    Pump();
+    EXPECT_EQ(Focused(), control) << "the focus did not reach " << control;
+  }
+
+  void Press(std::string_view keys) override {
+    const TKeys read = ReadKeys(keys);
+    SetModifiers(read.Shift, read.Control, read.Alt);
+    const HWND focus = GetFocus();
+    const UINT down = read.Alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    const UINT up = read.Alt ? WM_SYSKEYUP : WM_KEYUP;
+    const LPARAM flags = (read.Extended ? 0x01000000 : 0) | (read.Alt ? 0x20000000 : 0);
+    PostMessageW(focus, down, read.Key, 1 | flags);
+    PostMessageW(focus, up, read.Key, static_cast<LPARAM>(0xC0000001 | flags));
+    Pump();
+    SetModifiers(false, false, false);
+  }
+
+  void Click(std::string_view control) override {
+    TControl* found = ControlNamed(control);
+    if (auto* sheet = dynamic_cast<TTabSheet*>(found)) {
+      ShowSheet(sheet);
+    } else if (dynamic_cast<TButton*>(found) != nullptr) {
+      ::Click(found);
+    } else {
+      const HWND target = TypingTarget(found);
+      RECT area{};
+      GetClientRect(target, &area);
+      const LPARAM at = MAKELPARAM(area.right / 2, area.bottom / 2);
+      SendMessageW(target, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      SendMessageW(target, WM_LBUTTONUP, 0, at);
+      Pump();
+    }
+  }
+
+  void Pick(std::string_view selector, int index) override {
+    auto* box = dynamic_cast<TComboBox*>(ControlNamed(selector));
+    if (box == nullptr) throw std::invalid_argument(std::string(selector) + " is no selector");
+    SendMessageW(Native(*box), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    Pump();
+  }
+
+  void Choose(std::string_view item) override {
+    auto* found = dynamic_cast<TMenuItem*>(Component(item));
+    if (found == nullptr) throw std::invalid_argument(std::string(item) + " is no menu item");
+    // The item on the menu bar by its caption, and the command it sends.
+    const HWND window = Native(*Form1);
+    const HMENU bar = GetMenu(window);
+    for (int m = 0; m < GetMenuItemCount(bar); ++m) {
+      const HMENU menu = GetSubMenu(bar, m);
+      for (int i = 0; menu != nullptr && i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[256]{};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+        std::wstring caption;
+        for (const wchar_t* c = text; *c != L'\0' && *c != L'\t'; ++c) {
+          if (*c != L'&') caption += *c;
+        }
+        if (Utf8(caption) != found->Caption()) continue;
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetMenuItemID(menu, i), 0), 0);
+        Pump();
+        return;
+      }
+    }
+    throw std::invalid_argument(std::string(item) + " is on no menu");
+  }
+
+  std::string Text(std::string_view control) override {
+    TControl* found = ControlNamed(control);
+    if (auto* box = dynamic_cast<TComboBox*>(found)) {
+      const std::string shown = TextOf(FieldOf(*box));
+      EXPECT_EQ(box->Text(), shown) << control;
+      return shown;
+    }
+    if (auto* memo = dynamic_cast<TMemo*>(found)) {
+      std::string text = TextOf(Native(*memo));
+      std::string lines;
+      for (const char c : text) {
+        if (c != '\r') lines += c;
+      }
+      return lines;
+    }
+    if (auto* sheet = dynamic_cast<TTabSheet*>(found)) {
+      const HWND tabs = Native(*Form1->PageControl1);
+      int index = 0;
+      for (int i = 0; TTabSheet * each : {Form1->TabSheet1, Form1->TabSheet2, Form1->TabSheet3}) {
+        if (each == sheet) index = i;
+        ++i;
+      }
+      wchar_t text[64]{};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 64;
+      TabCtrl_GetItem(tabs, index, &item);
+      return Utf8(text);
+    }
+    return TextOf(Native(*found));
+  }
+
+  std::vector<std::string> Items(std::string_view selector) override {
+    auto* box = dynamic_cast<TComboBox*>(ControlNamed(selector));
+    if (box == nullptr) throw std::invalid_argument(std::string(selector) + " is no selector");
+    const HWND native = Native(*box);
+    std::vector<std::string> items;
+    const auto count = SendMessageW(native, CB_GETCOUNT, 0, 0);
+    for (WPARAM i = 0; i < static_cast<WPARAM>(count); ++i) {
+      std::wstring text(static_cast<std::size_t>(SendMessageW(native, CB_GETLBTEXTLEN, i, 0)) + 1,
+                        L'\0');
+      text.resize(static_cast<std::size_t>(
+          SendMessageW(native, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
+      items.push_back(Utf8(text));
+    }
+    return items;
+  }
+
+  int Selected(std::string_view selector) override {
+    auto* box = dynamic_cast<TComboBox*>(ControlNamed(selector));
+    if (box == nullptr) throw std::invalid_argument(std::string(selector) + " is no selector");
+    return box->ItemIndex();
+  }
+
+  std::pair<int, int> Selection(std::string_view control) override {
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(TypingTarget(ControlNamed(control)), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    return {static_cast<int>(start), static_cast<int>(end)};
+  }
+
+  std::string Focused() override { return FocusedName(); }
+
+  std::string SheetInFront() override { return Form1->PageControl1->ActivePage()->Name(); }
+
+  bool Visible(std::string_view control) override {
+    return IsWindowVisible(Native(*ControlNamed(control)));
+  }
+
+  std::vector<TMessageBox> TakeBoxes() override { return ::TakeBoxes(); }
+
+  tarvela::TRosters Teams() override { return Form1->Rosters(); }
+  void SeekRun(const tarvela::TBattleKey& key) override { Form1->SeekRun(key); }
+
+  bool Picture(std::string_view window, std::string_view file) override {
+    const std::wstring path =
+        WindowsPath(std::string(TARVELA_PICTURE_DIR) + "/" + std::string(file));
+    try {
+      SavePicture(Native(*FormNamed(window)), path);
+    } catch (const std::exception&) {
+      return false;
+    }
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+};
+
+}  // namespace
+
+THands& Hands() {
+  static TWin32Hands hands;
+  return hands;
+}
+
+TRun RunCli(const std::vector<std::string>& arguments) {
+  const TProgramRun run = RunProgram(TARVELA_CLI, arguments);
+  return {static_cast<int>(run.ExitCode), run.Output, {}};
+}
