@@ -12,6 +12,7 @@
 // bytes (0xED 0xA0..0xBF 0x80..0xBF). A text box's lines end with '\n'.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,6 +76,12 @@ class THands {
   virtual tarvela::TRosters Teams() = 0;
   // Starts the run's sequence of battles at the key, as --seed does.
   virtual void SeekRun(const tarvela::TBattleKey& key) = 0;
+  // Until the next Reset, a click on a button of the main window is counted
+  // instead of doing what the button does.
+  virtual void CountClicks() = 0;
+  // The clicks counted since the last call, by the name of the button
+  // clicked; one whose sender was not that button under "(another sender)".
+  virtual std::map<std::string, int> TakeClicks() = 0;
 
   // Writes a picture of the window, as the screen shows it, as a PNG file
   // in the tests' picture folder; false when it could not be written.

@@ -1,7 +1,7 @@
 // The hands on Qt: the test events of QTest on the real widgets behind the
 // controls, on the offscreen platform.
 
-#include "hands.h"
+#include "in_process_hands.h"
 
 #include <gtest/gtest.h>
 
@@ -26,34 +26,6 @@ QString FromUnits(const std::u16string& units) {
 }
 
 // The program's windows, the main one first.
-std::vector<TForm*> Forms() {
-  std::vector<TForm*> forms{Form1};
-  if (Form1->ReplayForm() != nullptr) forms.push_back(Form1->ReplayForm());
-  if (Form1->OddsForm() != nullptr) forms.push_back(Form1->OddsForm());
-  return forms;
-}
-
-TForm* FormNamed(std::string_view name) {
-  for (TForm* form : Forms()) {
-    if (form->Name() == name) return form;
-  }
-  throw std::invalid_argument("no window " + std::string(name));
-}
-
-TComponent* Component(std::string_view name) {
-  for (TForm* form : Forms()) {
-    if (form->Name() == name) return form;
-    if (TComponent* found = form->FindComponent(name)) return found;
-  }
-  throw std::invalid_argument("no control " + std::string(name));
-}
-
-TControl* ControlNamed(std::string_view name) {
-  auto* control = dynamic_cast<TControl*>(Component(name));
-  if (control == nullptr) throw std::invalid_argument(std::string(name) + " is no control");
-  return control;
-}
-
 // Where a control's typing goes: a selector's edit field.
 QWidget* TypingTarget(TControl* control) {
   if (auto* box = dynamic_cast<TComboBox*>(control)) return Native(*box)->lineEdit();
@@ -116,10 +88,11 @@ TKeys ReadKeys(std::string_view keys) {
   return read;
 }
 
-class TQtHands final : public THands {
+class TQtHands final : public TInProcessHands {
  public:
   void Reset() override {
     if (application_ == nullptr) Start();
+    StopCounting();
     Click("TabSheet1");
     Click("Button3");
     Click("Button4");
@@ -193,8 +166,7 @@ class TQtHands final : public THands {
   }
 
   void Pick(std::string_view selector, int index) override {
-    auto* box = dynamic_cast<TComboBox*>(ControlNamed(selector));
-    if (box == nullptr) throw std::invalid_argument(std::string(selector) + " is no selector");
+    TComboBox* box = SelectorNamed(selector);
     QComboBox* native = Native(*box);
     native->setCurrentIndex(index);
     emit native->activated(index);
@@ -231,19 +203,12 @@ class TQtHands final : public THands {
   }
 
   std::vector<std::string> Items(std::string_view selector) override {
-    auto* box = dynamic_cast<TComboBox*>(ControlNamed(selector));
-    if (box == nullptr) throw std::invalid_argument(std::string(selector) + " is no selector");
+    TComboBox* box = SelectorNamed(selector);
     std::vector<std::string> items;
     for (int i = 0; i < Native(*box)->count(); ++i) {
       items.push_back(FromQString(Native(*box)->itemText(i)));
     }
     return items;
-  }
-
-  int Selected(std::string_view selector) override {
-    auto* box = dynamic_cast<TComboBox*>(ControlNamed(selector));
-    if (box == nullptr) throw std::invalid_argument(std::string(selector) + " is no selector");
-    return box->ItemIndex();
   }
 
   std::pair<int, int> Selection(std::string_view control) override {
@@ -266,21 +231,11 @@ class TQtHands final : public THands {
     return name;
   }
 
-  std::string SheetInFront() override {
-    TTabSheet* sheet = Form1->PageControl1->ActivePage();
-    QTabWidget* pages = Native(*Form1->PageControl1);
-    EXPECT_EQ(pages->currentWidget(), Native(*sheet));
-    return sheet->Name();
-  }
-
   bool Visible(std::string_view control) override {
     return Native(*ControlNamed(control))->isVisible();
   }
 
   std::vector<TMessageBox> TakeBoxes() override { return std::exchange(*boxes_, {}); }
-
-  tarvela::TRosters Teams() override { return Form1->Rosters(); }
-  void SeekRun(const tarvela::TBattleKey& key) override { Form1->SeekRun(key); }
 
   bool Picture(std::string_view window, std::string_view file) override {
     const QString path = QDir(TARVELA_PICTURE_DIR).filePath(ToQString(file));

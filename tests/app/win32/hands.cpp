@@ -2,7 +2,7 @@
 // keyboard and mouse send the real Win32 controls, through the message
 // loop where the program's own navigation sees them.
 
-#include "hands.h"
+#include "in_process_hands.h"
 
 #include <gtest/gtest.h>
 
@@ -14,34 +14,6 @@
 #include "toolkit/menus.h"
 
 namespace {
-
-std::vector<TForm*> Forms() {
-  std::vector<TForm*> forms{Form1};
-  if (Form1->ReplayForm() != nullptr) forms.push_back(Form1->ReplayForm());
-  if (Form1->OddsForm() != nullptr) forms.push_back(Form1->OddsForm());
-  return forms;
-}
-
-TForm* FormNamed(std::string_view name) {
-  for (TForm* form : Forms()) {
-    if (form->Name() == name) return form;
-  }
-  throw std::invalid_argument("no window " + std::string(name));
-}
-
-TComponent* Component(std::string_view name) {
-  for (TForm* form : Forms()) {
-    if (form->Name() == name) return form;
-    if (TComponent* found = form->FindComponent(name)) return found;
-  }
-  throw std::invalid_argument("no control " + std::string(name));
-}
-
-TControl* ControlNamed(std::string_view name) {
-  auto* control = dynamic_cast<TControl*>(Component(name));
-  if (control == nullptr) throw std::invalid_argument(std::string(name) + " is no control");
-  return control;
-}
 
 // Where a control's typing goes: a selector's edit field.
 HWND TypingTarget(TControl* control) {
@@ -104,9 +76,12 @@ void SetModifiers(bool shift, bool control, bool alt) {
   SetKeyboardState(keys);
 }
 
-class TWin32Hands final : public THands {
+class TWin32Hands final : public TInProcessHands {
  public:
-  void Reset() override { ResetWindow(); }
+  void Reset() override {
+    StopCounting();
+    ResetWindow();
+  }
 
   void Type(std::string_view control, std::string_view text) override {
     const HWND target = TypingTarget(ControlNamed(control));
@@ -181,8 +156,7 @@ class TWin32Hands final : public THands {
   }
 
   void Pick(std::string_view selector, int index) override {
-    auto* box = dynamic_cast<TComboBox*>(ControlNamed(selector));
-    if (box == nullptr) throw std::invalid_argument(std::string(selector) + " is no selector");
+    TComboBox* box = SelectorNamed(selector);
     SendMessageW(Native(*box), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     Pump();
   }
@@ -245,8 +219,7 @@ class TWin32Hands final : public THands {
   }
 
   std::vector<std::string> Items(std::string_view selector) override {
-    auto* box = dynamic_cast<TComboBox*>(ControlNamed(selector));
-    if (box == nullptr) throw std::invalid_argument(std::string(selector) + " is no selector");
+    TComboBox* box = SelectorNamed(selector);
     const HWND native = Native(*box);
     std::vector<std::string> items;
     const auto count = SendMessageW(native, CB_GETCOUNT, 0, 0);
@@ -260,12 +233,6 @@ class TWin32Hands final : public THands {
     return items;
   }
 
-  int Selected(std::string_view selector) override {
-    auto* box = dynamic_cast<TComboBox*>(ControlNamed(selector));
-    if (box == nullptr) throw std::invalid_argument(std::string(selector) + " is no selector");
-    return box->ItemIndex();
-  }
-
   std::pair<int, int> Selection(std::string_view control) override {
     DWORD start = 0;
     DWORD end = 0;
@@ -276,16 +243,11 @@ class TWin32Hands final : public THands {
 
   std::string Focused() override { return FocusedName(); }
 
-  std::string SheetInFront() override { return Form1->PageControl1->ActivePage()->Name(); }
-
   bool Visible(std::string_view control) override {
     return IsWindowVisible(Native(*ControlNamed(control)));
   }
 
   std::vector<TMessageBox> TakeBoxes() override { return ::TakeBoxes(); }
-
-  tarvela::TRosters Teams() override { return Form1->Rosters(); }
-  void SeekRun(const tarvela::TBattleKey& key) override { Form1->SeekRun(key); }
 
   bool Picture(std::string_view window, std::string_view file) override {
     const std::wstring path =

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "support.h"
 // After <windows.h>, which support.h brings in.
 #include <oleacc.h>
@@ -132,76 +130,7 @@ TEST_F(WindowTest, ProgramIconIsTheResource) {
   EXPECT_NE(GetClassLongPtrW(Native(*Form1), GCLP_HICON), 0);
 }
 
-// --- Keys -------------------------------------------------------------------
-
-TEST_F(WindowTest, TabGoesAlongTheTabOrderOfTheSheetInFront) {
-  SetFocus(Native(*Form1->PageControl1));
-  const std::vector<std::string> composition = {
-      "Edit1", "ComboBox1", "ComboBox2", "ComboBox4", "ComboBox3", "Edit2",       "Memo1",
-      "Memo2", "Button1",   "Button3",   "Button4",   "Button5",   "PageControl1"};
-  for (const std::string& next : composition) {
-    PressKey(VK_TAB);
-    EXPECT_EQ(FocusedName(), next);
-  }
-  PressKey(VK_TAB, /*shift=*/true);
-  EXPECT_EQ(FocusedName(), "Button5");
-
-  // A field that Tab reaches shows its text selected, so typing replaces it.
-  TypeText(Form1->Edit2, "Бета");
-  SetFocus(Native(*Form1->ComboBox3));
-  PressKey(VK_TAB);
-  ASSERT_EQ(FocusedName(), "Edit2");
-  DWORD start = 0;
-  DWORD end = 0;
-  SendMessageW(Native(*Form1->Edit2), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-               reinterpret_cast<LPARAM>(&end));
-  EXPECT_EQ(start, 0u);
-  EXPECT_EQ(end, 4u);
-
-  ShowSheet(Form1->TabSheet2);
-  SetFocus(Native(*Form1->PageControl1));
-  for (const char* next : {"Memo3", "Button6", "PageControl1"}) {
-    PressKey(VK_TAB);
-    EXPECT_EQ(FocusedName(), next);
-  }
-}
-
-TEST_F(WindowTest, EnterAndSpacePressTheFocusedButton) {
-  TypeText(Form1->Edit1, "Альфа");
-  SetFocus(Native(*Form1->Button1));
-  PressKey(VK_RETURN);
-  SetFocus(Native(*Form1->Button1));
-  PressKey(VK_SPACE);
-  EXPECT_EQ(LinesOf(Form1->Memo1),
-            (std::vector<std::string>{"Альфа - маг вне категорий", "Альфа - маг вне категорий"}));
-  // Enter in a text box is a line break, not a click.
-  TypeText(Form1->Memo2, "план\nдва");
-  EXPECT_EQ(LinesOf(Form1->Memo2), (std::vector<std::string>{"план", "два"}));
-  EXPECT_EQ(Form1->Battle().FighterCount(SideDefenders), 0);
-}
-
-// Every button of the window, each with its own counter in place of its
-// handler, Enter on it clicks it and no other.
-TEST_F(WindowTest, EnterPressesEveryButtonItHas) {
-  std::vector<TButton*> buttons = {Form1->Button1, Form1->Button3, Form1->Button4, Form1->Button5,
-                                   Form1->Button6};
-  std::map<TButton*, int> clicks;
-  std::map<TButton*, TNotifyEvent> saved;
-  for (TButton* button : buttons) {
-    saved[button] = button->OnClick;
-    button->OnClick = [&clicks, button](TObject* sender) {
-      if (sender == button) ++clicks[button];
-    };
-  }
-  for (TButton* button : buttons) {
-    ShowSheet(button == Form1->Button6 ? Form1->TabSheet2 : Form1->TabSheet1);
-    SetFocus(Native(*button));
-    PressKey(VK_RETURN);
-    EXPECT_EQ(clicks, (std::map<TButton*, int>{{button, 1}})) << button->Name();
-    clicks.clear();
-  }
-  for (auto& [button, handler] : saved) button->OnClick = handler;
-}
+// --- The focus ----------------------------------------------------------------
 
 // The window opens with the focus on the tabs, first in the tab order, and
 // the focus frame shown from the start rather than once a key is pressed.

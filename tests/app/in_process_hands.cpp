@@ -1,0 +1,72 @@
+#include "in_process_hands.h"
+
+#include <stdexcept>
+
+#include "app/odds_form.h"
+#include "app/replay_form.h"
+
+TInProcessHands::~TInProcessHands() = default;
+
+std::vector<TForm*> TInProcessHands::Forms() {
+  std::vector<TForm*> forms{Form1};
+  if (Form1->ReplayForm() != nullptr) forms.push_back(Form1->ReplayForm());
+  if (Form1->OddsForm() != nullptr) forms.push_back(Form1->OddsForm());
+  return forms;
+}
+
+TForm* TInProcessHands::FormNamed(std::string_view name) {
+  for (TForm* form : Forms()) {
+    if (form->Name() == name) return form;
+  }
+  throw std::invalid_argument("no window " + std::string(name));
+}
+
+TComponent* TInProcessHands::Component(std::string_view name) {
+  for (TForm* form : Forms()) {
+    if (form->Name() == name) return form;
+    if (TComponent* found = form->FindComponent(name)) return found;
+  }
+  throw std::invalid_argument("no control " + std::string(name));
+}
+
+TControl* TInProcessHands::ControlNamed(std::string_view name) {
+  auto* control = dynamic_cast<TControl*>(Component(name));
+  if (control == nullptr) throw std::invalid_argument(std::string(name) + " is no control");
+  return control;
+}
+
+TComboBox* TInProcessHands::SelectorNamed(std::string_view name) {
+  auto* box = dynamic_cast<TComboBox*>(Component(name));
+  if (box == nullptr) throw std::invalid_argument(std::string(name) + " is no selector");
+  return box;
+}
+
+int TInProcessHands::Selected(std::string_view selector) {
+  return SelectorNamed(selector)->ItemIndex();
+}
+
+std::string TInProcessHands::SheetInFront() { return Form1->PageControl1->ActivePage()->Name(); }
+
+tarvela::TRosters TInProcessHands::Teams() { return Form1->Rosters(); }
+
+void TInProcessHands::SeekRun(const tarvela::TBattleKey& key) { Form1->SeekRun(key); }
+
+void TInProcessHands::CountClicks() {
+  StopCounting();
+  for (const TControlDescription& entry : Form1Description.Controls) {
+    auto* button = dynamic_cast<TButton*>(Form1->FindComponent(entry.Name));
+    if (button == nullptr) continue;
+    saved_[button] = button->OnClick;
+    button->OnClick = [this, button](TObject* sender) {
+      ++clicks_[sender == button ? button->Name() : "(another sender)"];
+    };
+  }
+}
+
+std::map<std::string, int> TInProcessHands::TakeClicks() { return std::exchange(clicks_, {}); }
+
+void TInProcessHands::StopCounting() {
+  for (auto& [button, handler] : saved_) button->OnClick = handler;
+  saved_.clear();
+  clicks_.clear();
+}
