@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "battle.h"
+#include "rules.h"
 #include "text.h"
 
 // The rules a battle plays turn after turn are compiled into it, so that
@@ -22,54 +23,27 @@ namespace tarvela {
 
 namespace detail {
 
-constexpr std::int32_t FloorToInt(double x) {
-  const auto truncated = static_cast<std::int32_t>(x);
-  return truncated > x ? truncated - 1 : truncated;
-}
-
-// The level test's draw size for an attack stronger than its target
-// (d = attack level - target level, -7 to -1): 2 - floor(d * m), with m
-// 1.5 for d of -1 or -2 and 2.0 below that, the product in floating point.
-constexpr std::int32_t StrongerAttackDrawSize(std::int32_t d) {
-  const double m = d >= -2 ? 1.5 : 2.0;
-  return 2 - FloorToInt(d * m);
-}
-
-// The level test's draw size for an attack as strong as its target or
-// weaker by up to 2 levels (d = 0 to 2).
-constexpr std::int32_t WeakerAttackDrawSize(std::int32_t d) { return d + 2; }
-
-// The draw size for the wanted number of targets, by the fighter's Level.
-constexpr std::int32_t TargetCountDrawSize(std::int32_t level) { return 10 - level; }
-
-// The level test of a hit, by d + 7 (d = -7 to 7): whether it draws, the
-// size of its draw, and which result makes the target defend itself. An
-// attack three or more levels weaker than its target is always defended
-// without a draw; its entry reduces by 1, so that the one test below
-// covers every d.
+// The level test by d + 7 (d = -7 to 7), its draw size as a modulus.
 struct TLevelTest {
-  std::uint32_t Draws = 0;          // 1, or 0 when no draw is made
-  TModulus Size;                    // of the draw
-  std::uint32_t DefendsOnZero = 0;  // 1: a 0 defends; 0: anything but 0 does
+  std::uint32_t Draws = 0;
+  TModulus Size;
+  std::uint32_t DefendsOnZero = 0;
 };
-
-constexpr TLevelTest LevelTest(std::int32_t d) {
-  if (d >= 3) return {0, TModulus(1), 1};
-  if (d >= 0) return {1, TModulus(static_cast<std::uint32_t>(WeakerAttackDrawSize(d))), 0};
-  return {1, TModulus(static_cast<std::uint32_t>(StrongerAttackDrawSize(d))), 1};
-}
 
 inline constexpr std::array<TLevelTest, 15> LevelTests = [] {
   std::array<TLevelTest, 15> table{};
-  for (std::int32_t d = -7; d <= 7; ++d) table[d + 7] = LevelTest(d);
+  for (std::int32_t d = -7; d <= 7; ++d) {
+    const rules::TLevelTest test = rules::LevelTest(d);
+    table[d + 7] = {test.Draws, TModulus(test.Size), test.DefendsOnZero};
+  }
   return table;
 }();
 
-// By Level, 0 to 7.
+// The draw size for the wanted number of targets, by Level, 0 to 7.
 inline constexpr std::array<TModulus, LevelCount> TargetCountDraw = [] {
   std::array<TModulus, LevelCount> table{};
   for (std::int32_t level = 0; level < LevelCount; ++level) {
-    table[level] = TModulus(static_cast<std::uint32_t>(TargetCountDrawSize(level)));
+    table[level] = TModulus(static_cast<std::uint32_t>(rules::WantedTargetsDrawSize(level)));
   }
   return table;
 }();
@@ -212,7 +186,7 @@ void TBattleT<TSource>::RunBattle() {
     if (firstTurn) {
       firstTurn = false;
     } else {
-      side = static_cast<std::int32_t>(draws.Next() % 2);
+      side = rules::ActingSide(draws.Next());
     }
     // BattleOver has just found an Active fighter on both sides, so this
     // loop ends.
@@ -232,21 +206,8 @@ std::int32_t TBattleT<TSource>::BattleOver() {
   const bool defendersIn = activeCount_[SideDefenders] > 0;
   const std::int32_t wa = activeWeight_[SideAttackers];
   const std::int32_t wd = activeWeight_[SideDefenders];
-
-  if (!attackersIn) {
-    defendersWon_ = 1;
-  } else if (!defendersIn) {
-    defendersWon_ = 0;
-  } else {
-    defendersWon_ = wa <= wd ? 1 : 0;
-  }
-
-  if (!attackersIn || !defendersIn) return 1;
-  // The heavier side's weight divided by the lighter's, rounded down, is 5
-  // or more exactly when it is at least 5 times the lighter's.
-  const std::int32_t max = wa > wd ? wa : wd;
-  const std::int32_t min = wa > wd ? wd : wa;
-  return max >= 5 * min ? 1 : 0;
+  defendersWon_ = rules::DefendersWin(attackersIn, wa, defendersIn, wd) ? 1 : 0;
+  return rules::BattleOver(attackersIn, wa, defendersIn, wd) ? 1 : 0;
 }
 
 template <class TSource>
@@ -306,18 +267,14 @@ TARVELA_RULES_INLINE TAttack TBattleT<TSource>::Roll(TCursor& draws, std::int32_
 
   // Level, kind (a vampire's only), spell kind and number of targets, read
   // together; only a vampire takes the kind draw.
-  const std::uint32_t vampire = fighter.ClassIndex == 2 ? 1 : 0;
+  const std::uint32_t vampire = rules::TakesKindDraw(fighter.ClassIndex) ? 1 : 0;
   std::uint32_t r[4];
   draws.Take({1, vampire, 1, 1}, r);
   TAttack attack;
-  std::int32_t level = fighter.Level + static_cast<std::int32_t>(r[0] % 3);
-  level = level > 7 ? 7 : level;
-  attack.Melee = vampire != 0 ? static_cast<std::int32_t>(r[1] % 2) : fighter.ClassIndex;
-  level += static_cast<std::int32_t>(vampire);
-  attack.Level = level > 7 ? 7 : level;
-  attack.Paralysing = static_cast<std::int32_t>(r[2] % 2);
-  attack.TargetCount =
-      1 + static_cast<std::int32_t>(detail::TargetCountDraw[fighter.Level].Of(r[3]));
+  attack.Level = rules::AttackLevel(fighter.ClassIndex, fighter.Level, r[0]);
+  attack.Melee = rules::AttackMelee(fighter.ClassIndex, r[1]);
+  attack.Paralysing = rules::Paralysing(r[2]);
+  attack.TargetCount = rules::WantedTargets(detail::TargetCountDraw[fighter.Level].Of(r[3]));
 
   // Targets: the number of candidates (Active and not yet chosen) is the
   // side's Active count less the picks so far, the same answer a scan of
@@ -339,7 +296,7 @@ TARVELA_RULES_INLINE TAttack TBattleT<TSource>::Roll(TCursor& draws, std::int32_
     --candidates;
   }
 
-  attack.Strength = static_cast<std::int32_t>(draws.Next() % 3);
+  attack.Strength = rules::Strength(draws.Next());
 
   if (log_ != nullptr) {
     AppendNameAndClass(fighter);
@@ -372,23 +329,22 @@ TARVELA_RULES_INLINE void TBattleT<TSource>::Hit(TCursor& draws, std::int32_t si
   // read together and decided without a branch on what they hold.
   const detail::TLevelTest& test = detail::LevelTests[attack.Level - target.Level + 7];
   const auto melee = static_cast<std::uint32_t>(attack.Melee);
-  const std::uint32_t beyondCategory = target.Level == 0 ? 1 : 0;
+  const std::uint32_t beyondCategory = rules::IsBeyondCategory(target.Level) ? 1 : 0;
   std::uint32_t r[3];
   draws.Take({test.Draws, melee, beyondCategory}, r);
-  std::uint32_t defends = (test.Size.Of(r[0]) == 0 ? 1u : 0u) ^ test.DefendsOnZero ^ 1u;
-  defends |= melee & (r[1] % 4 == 0 ? 1u : 0u);
-  defends |= beyondCategory & (r[2] % 5 == 0 ? 1u : 0u);
+  std::uint32_t defends = rules::LevelTestDefends(test.DefendsOnZero, test.Size.Of(r[0]));
+  defends |= melee & rules::BlowDodges(r[1]);
+  defends |= beyondCategory & rules::BeyondCategoryDefends(r[2]);
 
   // A spell that paralyses takes the target out unharmed; any other attack
-  // that is not defended wounds it, and out it goes at 2 or less. The
+  // that is not defended wounds it, and knocks it out at low health. The
   // target is Active, so taking it out lowers its side's count by one.
   const std::uint32_t hit = defends ^ 1u;
-  const std::uint32_t paralysed =
-      hit & (melee ^ 1u) & static_cast<std::uint32_t>(attack.Paralysing);
+  const std::uint32_t paralysed = hit & rules::Paralyses(attack.Melee, attack.Paralysing);
   const std::uint32_t wounded = hit & (paralysed ^ 1u);
-  const std::int32_t damage = attack.Strength + 2 * attack.Melee + 8 - attack.Level;
+  const std::int32_t damage = rules::Damage(attack.Strength, attack.Melee, attack.Level);
   target.Health -= static_cast<std::int32_t>(wounded) * damage;
-  const std::uint32_t out = (paralysed | (wounded & (target.Health <= 2 ? 1u : 0u))) &
+  const std::uint32_t out = (paralysed | (wounded & (rules::KnockedOut(target.Health) ? 1u : 0u))) &
                             static_cast<std::uint32_t>(target.Active);
   target.Active -= static_cast<std::int32_t>(out);
   activeCount_[side] -= static_cast<std::int32_t>(out);
@@ -406,7 +362,7 @@ TARVELA_RULES_INLINE void TBattleT<TSource>::Hit(TCursor& draws, std::int32_t si
     } else {
       lineBuffer_ += " повреждения: ";
       AppendInt(lineBuffer_, damage);
-      if (target.Health <= 2) lineBuffer_ += " - без сознания";
+      if (rules::KnockedOut(target.Health)) lineBuffer_ += " - без сознания";
     }
   }
 }
@@ -431,7 +387,7 @@ void TBattleT<TSource>::ShowResults() {
       lineBuffer_ += '/';
       AppendInt(lineBuffer_, FullHealth(fighter.Level));
       if (fighter.Active == 0) {
-        lineBuffer_ += fighter.Health >= 3 ? " - обездвижен" : " - без сознания";
+        lineBuffer_ += rules::KnockedOut(fighter.Health) ? " - без сознания" : " - обездвижен";
       }
       results_->Append(lineBuffer_);
     }

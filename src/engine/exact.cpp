@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "fighter.h"
+#include "rules.h"
 
 namespace tarvela {
 
@@ -20,36 +20,7 @@ constexpr double RawRange = 2147483648.0;  // 2^31 raw values
 // What a hit that is not defended does: result 0 is a paralysing spell,
 // results 1 to 12 a wound of that much damage.
 constexpr std::int32_t ResultCount = 13;
-constexpr std::int32_t MaxWanted = 10;
-
-// The end-of-battle test on the fighters in the fight: over when a side
-// has nobody left or weighs at most a fifth of the other (in integer
-// division); the winner is the side that would win if the battle ended
-// now, the defenders when nobody is in the fight or the weights are equal.
-struct TVerdict {
-  bool Over = false;
-  bool DefendersWon = false;
-};
-
-TVerdict Verdict(std::int32_t attackersIn, std::int32_t attackersWeight, std::int32_t defendersIn,
-                 std::int32_t defendersWeight) {
-  TVerdict verdict;
-  if (attackersIn == 0) {
-    verdict.DefendersWon = true;
-  } else if (defendersIn == 0) {
-    verdict.DefendersWon = false;
-  } else {
-    verdict.DefendersWon = attackersWeight <= defendersWeight;
-  }
-  if (attackersIn == 0 || defendersIn == 0) {
-    verdict.Over = true;
-  } else {
-    const std::int32_t max = std::max(attackersWeight, defendersWeight);
-    const std::int32_t min = std::min(attackersWeight, defendersWeight);
-    verdict.Over = max / min >= 5;
-  }
-  return verdict;
-}
+constexpr std::int32_t MaxWanted = rules::MaxWantedTargets;
 
 // One way an attack can come out, with its chance.
 struct TEffect {
@@ -103,6 +74,25 @@ std::size_t SaturatingProduct(std::size_t a, std::size_t b) {
     return std::numeric_limits<std::size_t>::max();
   }
   return a * b;
+}
+
+// The chance that a draw reduced modulo n gives a residue for which
+// `holds` is true: the sum over those residues, or 1 less the sum over
+// the others when they are fewer.
+template <class THolds>
+double ChanceOf(std::uint32_t n, TDraws draws, THolds holds) {
+  double yes = 0.0;
+  double no = 0.0;
+  std::uint32_t yesCount = 0;
+  for (std::uint32_t residue = 0; residue < n; ++residue) {
+    if (holds(residue) != 0) {
+      yes += ResidueChance(n, residue, draws);
+      ++yesCount;
+    } else {
+      no += ResidueChance(n, residue, draws);
+    }
+  }
+  return yesCount <= n - yesCount ? yes : 1.0 - no;
 }
 
 class TSolver {
@@ -277,37 +267,34 @@ class TSolver {
       }
       model.Effects.push_back(effect);
     };
-    const bool vampire = fighter.ClassIndex == 2;
-    for (std::uint32_t shift = 0; shift < 3; ++shift) {
-      const double shiftChance = ResidueChance(3, shift, draws);
-      const std::int32_t rolled =
-          std::min<std::int32_t>(fighter.Level + static_cast<std::int32_t>(shift), 7);
-      for (std::uint32_t kind = 0; kind < 2; ++kind) {
-        // Only a vampire draws the kind, and its attack is a level weaker;
-        // a mage casts, a fighter strikes.
-        if (!vampire && kind != static_cast<std::uint32_t>(fighter.ClassIndex)) continue;
-        const double kindChance = vampire ? ResidueChance(2, kind, draws) : 1.0;
-        const std::int32_t level = vampire ? std::min(rolled + 1, 7) : rolled;
-        for (std::uint32_t paralysing = 0; paralysing < 2; ++paralysing) {
-          const double paralysingChance = ResidueChance(2, paralysing, draws);
-          for (std::uint32_t strength = 0; strength < 3; ++strength) {
+    // Every residue of each of the attack's draws, in the order drawn.
+    const bool takesKind = rules::TakesKindDraw(fighter.ClassIndex);
+    const std::uint32_t kinds = takesKind ? rules::KindDraw : 1;
+    for (std::uint32_t shift = 0; shift < rules::AttackShiftDraw; ++shift) {
+      const double shiftChance = ResidueChance(rules::AttackShiftDraw, shift, draws);
+      const std::int32_t level = rules::AttackLevel(fighter.ClassIndex, fighter.Level, shift);
+      for (std::uint32_t kind = 0; kind < kinds; ++kind) {
+        const double kindChance = takesKind ? ResidueChance(rules::KindDraw, kind, draws) : 1.0;
+        const std::int32_t melee = rules::AttackMelee(fighter.ClassIndex, kind);
+        for (std::uint32_t paralysing = 0; paralysing < rules::ParalysingDraw; ++paralysing) {
+          const double paralysingChance = ResidueChance(rules::ParalysingDraw, paralysing, draws);
+          for (std::uint32_t strength = 0; strength < rules::StrengthDraw; ++strength) {
             TEffect effect;
             effect.Level = level;
-            effect.Melee = kind == 1;
-            effect.Paralyses = kind == 0 && paralysing == 1;
+            effect.Melee = melee != 0;
+            effect.Paralyses = rules::Paralyses(melee, rules::Paralysing(paralysing)) != 0;
             effect.Damage =
-                effect.Paralyses ? 0 : static_cast<std::int32_t>(strength + 2 * kind + 8) - level;
-            effect.Chance =
-                shiftChance * kindChance * paralysingChance * ResidueChance(3, strength, draws);
+                effect.Paralyses ? 0 : rules::Damage(rules::Strength(strength), melee, level);
+            effect.Chance = shiftChance * kindChance * paralysingChance *
+                            ResidueChance(rules::StrengthDraw, strength, draws);
             add(effect);
           }
         }
       }
     }
-    // The wanted number of targets is 1 + RandomInt(10 - Level).
-    const auto spread = static_cast<std::uint32_t>(10 - fighter.Level);
+    const auto spread = static_cast<std::uint32_t>(rules::WantedTargetsDrawSize(fighter.Level));
     for (std::uint32_t r = 0; r < spread; ++r) {
-      model.Wanted[r + 1] = ResidueChance(spread, r, draws);
+      model.Wanted[rules::WantedTargets(r)] = ResidueChance(spread, r, draws);
     }
     return model;
   }
@@ -317,20 +304,14 @@ class TSolver {
   // beyond category, each its own draw.
   double HitChance(const TEffect& effect, std::int32_t targetLevel) const {
     const TDraws draws = options_.Draws;
-    const std::int32_t d = effect.Level - targetLevel;
-    double defends = 0.0;
-    if (d >= 3) {
-      defends = 1.0;
-    } else if (d >= 0) {
-      defends = 1.0 - ResidueChance(static_cast<std::uint32_t>(d + 2), 0, draws);
-    } else {
-      const double m = d >= -2 ? 1.5 : 2.0;
-      const auto n = static_cast<std::uint32_t>(2 - static_cast<std::int32_t>(std::floor(d * m)));
-      defends = ResidueChance(n, 0, draws);
+    const rules::TLevelTest test = rules::LevelTest(effect.Level - targetLevel);
+    double hit = 1.0 - ChanceOf(test.Size, draws, [&test](std::uint32_t residue) {
+                   return rules::LevelTestDefends(test.DefendsOnZero, residue);
+                 });
+    if (effect.Melee) hit *= 1.0 - ChanceOf(rules::BlowDodgeDraw, draws, rules::BlowDodges);
+    if (rules::IsBeyondCategory(targetLevel)) {
+      hit *= 1.0 - ChanceOf(rules::BeyondCategoryDraw, draws, rules::BeyondCategoryDefends);
     }
-    double hit = 1.0 - defends;
-    if (effect.Melee) hit *= 1.0 - ResidueChance(4, 0, draws);
-    if (targetLevel == 0) hit *= 1.0 - ResidueChance(5, 0, draws);
     return hit;
   }
 
@@ -346,16 +327,16 @@ class TSolver {
       }
     }
     const std::int32_t full = FullHealth(model.Level);
-    std::array<bool, 21> reached{};
+    std::array<bool, FullHealth(0) + 1> reached{};
     reached[full] = true;
-    for (std::int32_t health = full; health > 2; --health) {
+    for (std::int32_t health = full; !rules::KnockedOut(health); --health) {
       if (!reached[health]) continue;
       for (std::int32_t damage = 1; damage < ResultCount; ++damage) {
-        if (damages[damage] && health - damage > 2) reached[health - damage] = true;
+        if (damages[damage] && !rules::KnockedOut(health - damage)) reached[health - damage] = true;
       }
     }
-    std::array<std::uint8_t, 21> digit{};
-    for (std::int32_t health = 3; health <= full; ++health) {
+    std::array<std::uint8_t, FullHealth(0) + 1> digit{};
+    for (std::int32_t health = rules::KnockOutHealth + 1; health <= full; ++health) {
       if (!reached[health]) continue;
       model.Healths.push_back(health);
       digit[health] = static_cast<std::uint8_t>(model.Healths.size());
@@ -364,7 +345,7 @@ class TSolver {
     for (std::size_t d = 1; d < model.Digits(); ++d) {
       const std::int32_t health = model.Healths[d - 1];
       for (std::int32_t damage = 1; damage < ResultCount; ++damage) {
-        model.Next[d][damage] = health - damage > 2 ? digit[health - damage] : 0;
+        model.Next[d][damage] = rules::KnockedOut(health - damage) ? 0 : digit[health - damage];
       }
     }
   }
@@ -375,10 +356,11 @@ class TSolver {
     verdicts_.assign(static_cast<std::size_t>(attackerSets) * defenderSets, 0);
     for (std::uint32_t a = 0; a < attackerSets; ++a) {
       for (std::uint32_t d = 0; d < defenderSets; ++d) {
-        const TVerdict verdict = Verdict(std::popcount(a), Weight(SideAttackers, a),
-                                         std::popcount(d), Weight(SideDefenders, d));
+        const std::int32_t wa = Weight(SideAttackers, a);
+        const std::int32_t wd = Weight(SideDefenders, d);
         verdicts_[(a << count_[SideDefenders]) | d] = static_cast<std::uint8_t>(
-            (verdict.Over ? OverBit : 0) | (verdict.DefendersWon ? DefendersBit : 0));
+            (rules::BattleOver(a != 0, wa, d != 0, wd) ? OverBit : 0) |
+            (rules::DefendersWin(a != 0, wa, d != 0, wd) ? DefendersBit : 0));
       }
     }
   }
@@ -449,7 +431,7 @@ class TSolver {
     TTurnTable& table = tables_[side][(actors << count_[1 - side]) | targets];
     if (!table.Built) {
       Build(table, side, actors, targets,
-            ResidueChance(2, static_cast<std::uint32_t>(side), options_.Draws));
+            ResidueChance(rules::SideDraw, static_cast<std::uint32_t>(side), options_.Draws));
     }
     return table;
   }
@@ -782,16 +764,18 @@ TExactResult SolveExact(const TRosters& rosters, const TExactOptions& options) {
     count[side] = static_cast<std::int32_t>(roster.size());
     for (const TFighter& fighter : roster) weight[side] += LevelWeight[fighter.Level];
   }
-  const TVerdict opening = Verdict(count[SideAttackers], weight[SideAttackers],
-                                   count[SideDefenders], weight[SideDefenders]);
+  const bool attackersIn = count[SideAttackers] != 0;
+  const bool defendersIn = count[SideDefenders] != 0;
   TExactResult result;
   result.Draws = options.Draws;
-  if (opening.Over) {
+  if (rules::BattleOver(attackersIn, weight[SideAttackers], defendersIn, weight[SideDefenders])) {
     // Over before the first turn: certainty, whatever the rosters' size.
     result.Solved = true;
     result.States = 1;
     result.Reached = 1;
-    (opening.DefendersWon ? result.DefendersWin : result.AttackersWin) = 1.0;
+    (rules::DefendersWin(attackersIn, weight[SideAttackers], defendersIn, weight[SideDefenders])
+         ? result.DefendersWin
+         : result.AttackersWin) = 1.0;
     for (std::int32_t side : {SideAttackers, SideDefenders}) {
       result.Fighters[side].assign(static_cast<std::size_t>(count[side]),
                                    TFighterEnd{1.0, 0.0, 0.0});

@@ -21,6 +21,10 @@ inline constexpr std::int32_t SideDefenders = 1;
 inline constexpr std::int32_t MaxNameLength = 199;
 
 inline constexpr std::int32_t ClassCount = 3;
+// The classes by ClassIndex.
+inline constexpr std::int32_t ClassMage = 0;
+inline constexpr std::int32_t ClassFighter = 1;
+inline constexpr std::int32_t ClassVampire = 2;
 inline constexpr std::int32_t LevelCount = 8;
 
 // The class texts by ClassIndex: the one copy in the program. The window
