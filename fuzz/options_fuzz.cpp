@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "input/input_error.h"
 #include "options.h"
 #include "refusal.h"
-#include "rosterfile/input_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> args(1);

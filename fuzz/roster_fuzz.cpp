@@ -10,9 +10,9 @@
 
 #include "engine/battle.h"
 #include "engine/odds.h"
+#include "input/input_error.h"
 #include "play.h"
 #include "refusal.h"
-#include "rosterfile/input_error.h"
 #include "rosterfile/roster.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "app/command_line.h"
 
 #include "app/form1.h"
-#include "rosterfile/input_error.h"
-#include "rosterfile/key_text.h"
+#include "input/input_error.h"
+#include "input/key_text.h"
 
 namespace {
 

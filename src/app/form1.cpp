@@ -8,11 +8,12 @@
 
 #include "app/odds_form.h"
 #include "app/replay_form.h"
+#include "commands/shell_quote.h"
 #include "engine/fighter.h"
 #include "engine/seed.h"
 #include "engine/text.h"
-#include "rosterfile/input_error.h"
-#include "rosterfile/report_text.h"
+#include "input/input_error.h"
+#include "reports/report_text.h"
 #include "rosterfile/roster.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/message_box.h"
@@ -67,19 +68,6 @@ constexpr std::string_view CliProgram = "tarvela-battles-cli";
 
 const char* const RosterFilter = "Составы (*.json)|*.json|Все файлы (*)|*";
 const char* const BattleFilter = "Тексты (*.txt)|*.txt|Все файлы (*)|*";
-
-// A word of a command, quoted for the platform's shell (cmd.exe on
-// Windows): values that begin with '-' go as --option=value, which no
-// parser takes for an option of its own.
-void AddOption(std::string& command, std::string_view shortName, std::string_view longName,
-               std::string_view value) {
-  command += ' ';
-  if (value.starts_with('-')) {
-    command += tarvela::QuoteForShell(std::string(longName) + "=" + std::string(value));
-  } else {
-    command += std::string(shortName) + " " + tarvela::QuoteForShell(value);
-  }
-}
 
 // The file's whole path, for a command that works from any folder. Paths
 // are UTF-8 here, which std::filesystem reads as such only from char8_t.
@@ -229,13 +217,13 @@ bool TForm1::CheckBattleShown() {
 std::string TForm1::CliCommand(const tarvela::TRosters& rosters, std::string_view tail) const {
   std::string command(CliProgram);
   if (rosterFile_ && SameTeams(rosterFile_->second, rosters)) {
-    AddOption(command, "-r", "--roster", rosterFile_->first);
+    tarvela::AppendOption(command, "-r", "--roster", rosterFile_->first);
   } else {
     for (const tarvela::TFighter& fighter : rosters.Attackers) {
-      AddOption(command, "-a", "--attacker", tarvela::FighterArgument(fighter));
+      tarvela::AppendOption(command, "-a", "--attacker", tarvela::FighterArgument(fighter));
     }
     for (const tarvela::TFighter& fighter : rosters.Defenders) {
-      AddOption(command, "-d", "--defender", tarvela::FighterArgument(fighter));
+      tarvela::AppendOption(command, "-d", "--defender", tarvela::FighterArgument(fighter));
     }
   }
   if (!tail.empty()) {

@@ -8,7 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/form1.h"
-#include "rosterfile/input_error.h"
+#include "input/input_error.h"
 #include "toolkit/application.h"
 
 int main(int argc, char** argv) {

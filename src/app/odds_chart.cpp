@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/text.h"
-#include "rosterfile/report_text.h"
+#include "reports/report_text.h"
 
 namespace {
 
@@ -18,8 +18,6 @@ constexpr TRgb Track{232, 232, 232};
 constexpr TRgb SideColour[2] = {{70, 110, 190}, {190, 80, 60}};
 constexpr TRgb TurnsColour{110, 150, 90};
 constexpr TRgb ExactColour{0, 0, 0};
-
-constexpr const char* SideTitle[2] = {"Атакующие", "Защищающиеся"};
 
 constexpr int Margin = 8;
 
@@ -56,14 +54,15 @@ int DrawWins(TCanvas& canvas, int top, int width, const TOddsPicture& picture) {
   canvas.TextOut(Margin, top, title, Ink);
   int y = top + line + 4;
   const int labelWidth =
-      std::max(canvas.TextWidth(SideTitle[0]), canvas.TextWidth(SideTitle[1])) + 8;
+      std::max(canvas.TextWidth(tarvela::SideTitles[0]), canvas.TextWidth(tarvela::SideTitles[1])) +
+      8;
   const int valueWidth = canvas.TextWidth("100,00 %") + 8;
   const int barHeight = std::max(line, 16);
   for (const std::int32_t side : {SideAttackers, SideDefenders}) {
     const std::uint64_t wins = side == SideAttackers ? result.AttackersWon : result.DefendersWon;
     const TBounds track{Margin + labelWidth, y, width - 2 * Margin - labelWidth - valueWidth,
                         barHeight};
-    canvas.TextOut(Margin, y + (barHeight - line) / 2, SideTitle[side], Ink);
+    canvas.TextOut(Margin, y + (barHeight - line) / 2, tarvela::SideTitles[side], Ink);
     RateBar(canvas, track, result.Rate(wins), SideColour[side]);
     // The interval: a line with its ends marked.
     const tarvela::TInterval interval = tarvela::WilsonInterval(wins, result.Battles);

@@ -1,17 +1,16 @@
 #include "app/odds_form.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 #include <exception>
 
 #include "app/form1.h"
 #include "app/odds_chart.h"
 #include "engine/text.h"
-#include "rosterfile/input_error.h"
-#include "rosterfile/odds_report.h"
-#include "rosterfile/report_text.h"
+#include "input/count.h"
+#include "input/input_error.h"
+#include "reports/exact_report.h"
+#include "reports/odds_report.h"
+#include "reports/report_text.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/message_box.h"
 
@@ -73,51 +72,15 @@ const TFormDescription Description{
     .Controls = Controls,
 };
 
-// h:mm:ss or m:ss.
-std::string Clock(double seconds) {
-  const auto total = static_cast<long long>(std::ceil(std::max(0.0, seconds)));
-  char text[32];
-  if (total >= 3600) {
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60,
-                  total % 60);
-  } else {
-    std::snprintf(text, sizeof text, "%lld:%02lld", total / 60, total % 60);
-  }
-  return text;
-}
-
 // A whole number from `low` to `high`, or a message naming the text.
 std::optional<std::uint64_t> ReadCount(const std::string& text, std::uint64_t low,
                                        std::uint64_t high, const std::string& field,
                                        std::string& problem) {
-  std::uint64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, status] = std::from_chars(text.data(), end, value);
-  const bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
-                                                   [](char c) { return c >= '0' && c <= '9'; });
-  if (digits && status == std::errc() && stop == end && value >= low && value <= high) return value;
+  if (const auto value = tarvela::ReadCount(text, low, high)) return value;
   problem = "В поле «" + field + "» набрано " + tarvela::Quote(text) +
             "; ожидается целое число от " + std::to_string(low) + " до " + std::to_string(high) +
             ".";
   return std::nullopt;
-}
-
-// The true chances beside the estimate, marked as such.
-std::string ExactText(const tarvela::TExactResult& exact, const tarvela::TRosters& rosters) {
-  std::string text = "\nТочно, без розыгрыша (по правилам, с распределением генератора):\n";
-  text += "Победят Атакующие: " + tarvela::Percent(exact.AttackersWin) + "\n";
-  text += "Победят Защищающиеся: " + tarvela::Percent(exact.DefendersWin) + "\n";
-  text += "Ходов в битве в среднем: " + tarvela::Decimal(exact.TurnsMean, 2) + "\n";
-  text += "Останется в строю:\n";
-  for (const std::int32_t side : {tarvela::SideAttackers, tarvela::SideDefenders}) {
-    const auto& fighters = rosters.Side(side);
-    for (std::size_t k = 0; k < fighters.size(); ++k) {
-      text += "  " +
-              tarvela::RosterLine(fighters[k].Name, fighters[k].ClassIndex, fighters[k].Level) +
-              ": " + tarvela::Percent(exact.Fighters[side][k].InFight) + "\n";
-    }
-  }
-  return text;
 }
 
 // The report's text into the box, one line at a time.
@@ -248,7 +211,7 @@ void TOddsForm::ShowStatus() {
       text += ", останавливается…";
     } else if (done > 0 && elapsed > 0.3) {
       const double rate = static_cast<double>(done) / elapsed;
-      text += ", осталось " + Clock(static_cast<double>(requested_ - done) / rate);
+      text += ", осталось " + tarvela::Clock(static_cast<double>(requested_ - done) / rate);
     }
     StatusLabel->SetCaption(text);
   } else if (result_) {
@@ -279,7 +242,7 @@ void TOddsForm::Finish() {
           ? main_.CliCommand(resultRosters_, "--seed " + std::to_string(*result_->UnderdogSeed))
           : std::string();
   std::string text = tarvela::FormatOddsText(*result_, resultRosters_, replay);
-  if (exact_) text += ExactText(*exact_, resultRosters_);
+  if (exact_) text += tarvela::FormatExactBesideOdds(*exact_, resultRosters_);
   ShowText(ReportMemo, text);
   ReportMemo->ShowStart();
   ShowBattleButton->SetEnabled(result_->UnderdogSeed.has_value());

@@ -1,7 +1,8 @@
 #pragma once
 
 // --exact: the battle's true chances worked out from the rules instead of
-// sampled, for rosters small enough, in Russian text or as one JSON object.
+// sampled, for rosters small enough, in Russian text or as one JSON object
+// (reports/exact_report.h).
 
 #include <iosfwd>
 #include <string>
@@ -11,10 +12,6 @@
 #include "options.h"
 
 namespace tarvela::cli {
-
-// The reports of a solved battle; each ends with a newline.
-std::string FormatExactText(const TExactResult& result, const TRosters& rosters);
-std::string FormatExactJson(const TExactResult& result, const TRosters& rosters);
 
 // The one line that refuses a battle past the solver's reach.
 std::string ExactRefusal(const TExactResult& result, const TRosters& rosters);

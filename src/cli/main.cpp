@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "exit_codes.h"
+#include "input/input_error.h"
 #include "options.h"
 #include "platform.h"
-#include "rosterfile/input_error.h"
 #include "run.h"
 
 namespace {

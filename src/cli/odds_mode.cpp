@@ -3,39 +3,25 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <ostream>
 #include <thread>
 
+#include "commands/shell_quote.h"
 #include "engine/seed.h"
 #include "engine/text.h"
 #include "exit_codes.h"
+#include "input/input_error.h"
 #include "interrupt.h"
 #include "output.h"
-#include "rosterfile/input_error.h"
-#include "rosterfile/odds_report.h"
-#include "rosterfile/report_text.h"
+#include "reports/odds_report.h"
+#include "reports/report_text.h"
 
 namespace tarvela::cli {
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
-// h:mm:ss or m:ss.
-std::string Clock(double seconds) {
-  const auto total = static_cast<std::int64_t>(std::ceil(std::max(0.0, seconds)));
-  char text[32];
-  if (total >= 3600) {
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(total / 3600),
-                  static_cast<long long>(total / 60 % 60), static_cast<long long>(total % 60));
-  } else {
-    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(total / 60),
-                  static_cast<long long>(total % 60));
-  }
-  return text;
-}
 
 // The bar on a terminal's or console's stderr: drawn from half a second on,
 // fitted to its width, redrawn in place with a carriage return and blanks
@@ -114,24 +100,13 @@ std::string ProgressLine(std::uint64_t done, std::uint64_t battles, double secon
 
 std::string ReplayCommand(std::string_view program, const TOptions& options, std::uint32_t seed) {
   std::string command = QuoteForShell(program);
-  const auto add = [&command](std::string_view shortName, std::string_view longName,
-                              std::string_view value) {
-    // A value that starts with '-' would be read as an option of its own.
-    command += ' ';
-    if (value.starts_with('-')) {
-      std::string word(longName);
-      word += '=';
-      word += value;
-      command += QuoteForShell(word);
-    } else {
-      command += shortName;
-      command += ' ';
-      command += QuoteForShell(value);
-    }
-  };
-  if (options.RosterFile) add("-r", "--roster", *options.RosterFile);
-  for (const TFighterArg& arg : options.Attackers) add("-a", "--attacker", arg.Text);
-  for (const TFighterArg& arg : options.Defenders) add("-d", "--defender", arg.Text);
+  if (options.RosterFile) AppendOption(command, "-r", "--roster", *options.RosterFile);
+  for (const TFighterArg& arg : options.Attackers) {
+    AppendOption(command, "-a", "--attacker", arg.Text);
+  }
+  for (const TFighterArg& arg : options.Defenders) {
+    AppendOption(command, "-d", "--defender", arg.Text);
+  }
   return command + " --seed " + std::to_string(seed);
 }
 

@@ -2,15 +2,15 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <charconv>
 #include <functional>
 #include <limits>
 #include <utility>
 
 #include "engine/battle_key.h"
 #include "engine/odds.h"
-#include "rosterfile/input_error.h"
-#include "rosterfile/key_text.h"
+#include "input/count.h"
+#include "input/input_error.h"
+#include "input/key_text.h"
 #include "rosterfile/roster.h"
 
 #ifndef TARVELA_VERSION
@@ -144,33 +144,6 @@ std::string Translate(const CLI::ParseError& error, const CLI::App& app,
     }
   }
   return "не удалось разобрать командную строку; справка: " + std::string(ProgramName) + " --help";
-}
-
-}  // namespace
-
-namespace {
-
-// A whole number from `low` to `high` written in decimal digits alone (no
-// sign, blank or fraction).
-std::uint64_t ParseCount(std::string_view text, std::uint64_t low, std::uint64_t high,
-                         std::string_view expectedText) {
-  const auto expected = [&](std::string_view problem) {
-    return TInputError(Quote(text) + std::string(problem) + "; ожидается " +
-                       std::string(expectedText));
-  };
-  const auto digits = [](std::string_view t) {
-    return !t.empty() &&
-           std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  // A negative number is a number, only out of range.
-  if (text.starts_with('-') && digits(text.substr(1))) throw expected(" — вне диапазона");
-  if (!digits(text)) throw expected(" — не число");
-  std::uint64_t value = 0;
-  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (status != std::errc() || end != text.data() + text.size() || value < low || value > high) {
-    throw expected(" — вне диапазона");
-  }
-  return value;
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include <streambuf>
 #include <thread>
 
+#include "input/input_error.h"
 #include "odds_mode.h"
 #include "platform.h"
-#include "rosterfile/input_error.h"
 
 namespace tarvela::cli {
 

@@ -4,7 +4,7 @@
 
 #include "engine/battle.h"
 #include "engine/battle_key.h"
-#include "rosterfile/report_text.h"
+#include "reports/report_text.h"
 
 namespace tarvela::cli {
 

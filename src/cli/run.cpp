@@ -6,11 +6,11 @@
 #include "engine/seed.h"
 #include "exact_mode.h"
 #include "exit_codes.h"
+#include "input/input_error.h"
 #include "odds_mode.h"
 #include "options.h"
 #include "output.h"
 #include "play.h"
-#include "rosterfile/input_error.h"
 #include "teams.h"
 
 namespace tarvela::cli {

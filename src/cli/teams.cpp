@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "rosterfile/input_error.h"
+#include "input/input_error.h"
 
 namespace tarvela::cli {
 

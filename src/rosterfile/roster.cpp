@@ -1,15 +1,6 @@
 #include "roster.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#ifdef _WIN32
-#include <io.h>
-#endif
-
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,19 +9,14 @@
 #include <system_error>
 
 #include "engine/text.h"
-#include "rosterfile/input_error.h"
+#include "input/input_error.h"
+#include "rosterfile/files.h"
 
 namespace tarvela {
 
 namespace {
 
 using Json = nlohmann::json;
-
-#ifdef _WIN32
-constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_BINARY;
-#else
-constexpr int NewFileFlags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-#endif
 
 // The names in order, split by commas and `last` before the last one:
 // "маг, боец или вампир" from the engine's table of classes.
@@ -375,92 +361,6 @@ class TRosterReader {
   std::array<TScalar, 3> fields_;
 };
 
-// What went wrong with a file, in a few words, from the system's error code.
-std::string Reason(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return "нет прав на запись";
-    case ENOENT:
-    case ENOTDIR:
-      return "папка не найдена";
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-      return "нет места на диске";
-    case EISDIR:
-      return "это папка";
-    default:
-      return "ошибка записи (код " + std::to_string(error) + ")";
-  }
-}
-
-[[noreturn]] void RefuseSave(const std::string& path, int error) {
-  throw TSaveError("файл " + QuoteWhole(path) + " не сохранён: " + Reason(error) +
-                   "; прежнее содержимое файла не изменено");
-}
-
-// The file a UTF-8 path names. Paths are UTF-8 throughout the program; on
-// Windows the file system's names are UTF-16, and a narrow name would be
-// read in the ANSI code page, which has no room for most of Unicode.
-std::filesystem::path FileSystemPath(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// A name for the new file beside the target, not yet taken when it is
-// opened with O_EXCL.
-std::filesystem::path TemporaryName(const std::string& path, unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
-  return FileSystemPath(path + ".tmp-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(counter++) + "-" + std::to_string(attempt));
-}
-
-int OpenNewFile(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return ::_wopen(path.c_str(), NewFileFlags, _S_IREAD | _S_IWRITE);
-#else
-  return ::open(path.c_str(), NewFileFlags, 0666);
-#endif
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const auto written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-bool FlushToDisk(int fd) {
-#ifdef _WIN32
-  return ::_commit(fd) == 0;
-#else
-  return ::fsync(fd) == 0;
-#endif
-}
-
-// After the rename, the folder's entry is flushed too, so the new file is
-// the one found after a power cut. A folder that cannot be flushed (some
-// file systems refuse) leaves the file saved all the same.
-void FlushFolder(const std::string& path) {
-#ifndef _WIN32
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  if (folder.empty()) folder = ".";
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-#else
-  (void)path;
-#endif
-}
-
 }  // namespace
 
 std::int32_t ParseClass(std::string_view text) {
@@ -594,31 +494,6 @@ std::string FormatRosterJson(const TRosters& rosters) {
   }
   text += "}\n";
   return text;
-}
-
-void WriteFileAtomically(const std::string& path, std::string_view text) {
-  std::filesystem::path temporary;
-  int fd = -1;
-  for (unsigned attempt = 0; fd < 0; ++attempt) {
-    temporary = TemporaryName(path, attempt);
-    fd = OpenNewFile(temporary);
-    if (fd < 0 && (errno != EEXIST || attempt == 100)) RefuseSave(path, errno);
-  }
-  int error = 0;
-  if (!WriteAll(fd, text) || !FlushToDisk(fd)) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0) {
-    std::error_code renameError;
-    std::filesystem::rename(temporary, FileSystemPath(path), renameError);
-    if (!renameError) {
-      FlushFolder(path);
-      return;
-    }
-    error = renameError.value();
-  }
-  std::error_code removeError;
-  std::filesystem::remove(temporary, removeError);
-  RefuseSave(path, error);
 }
 
 void WriteRosterFile(const std::string& path, const TRosters& rosters) {

@@ -14,13 +14,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/fighter.h"
 #include "engine/rosters.h"
+#include "rosterfile/files.h"
 
 namespace tarvela {
 
@@ -53,17 +53,6 @@ TRosters ReadRosterStream(std::istream& in, const std::string& where);
 // string and 1 to 7 as numbers.
 std::string FormatRosterJson(const TRosters& rosters);
 
-// Writing a file failed; the message names the file and what went wrong.
-class TSaveError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Writes `text` to `path` all at once or not at all: into a new file in the
-// same folder, flushed to the disk, then renamed over `path`. Whatever
-// fails, `path` keeps what it held before and the new file is removed.
-// Throws TSaveError.
-void WriteFileAtomically(const std::string& path, std::string_view text);
 // FormatRosterJson written with WriteFileAtomically.
 void WriteRosterFile(const std::string& path, const TRosters& rosters);
 

@@ -13,7 +13,7 @@
 #include "app/command_line.h"
 #include "app/replay_form.h"
 #include "engine/text.h"
-#include "rosterfile/input_error.h"
+#include "input/input_error.h"
 #include "rosterfile/roster.h"
 #include "support.h"
 #include "toolkit/dialogs.h"

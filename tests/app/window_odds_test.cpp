@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "app/odds_form.h"
-#include "rosterfile/odds_report.h"
+#include "reports/odds_report.h"
 #include "support.h"
 #include "toolkit/dialogs.h"
 

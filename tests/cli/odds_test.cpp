@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/shell_quote.h"
+#include "input/input_error.h"
 #include "messages.h"
 #include "process.h"
-#include "rosterfile/input_error.h"
-#include "rosterfile/report_text.h"
 #include "shared/helpers.h"
 #include "temp_folder.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "input/input_error.h"
 #include "messages.h"
-#include "rosterfile/input_error.h"
 #include "rosterfile/roster.h"
 #include "shared/helpers.h"
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/text.h"
+#include "input/input_error.h"
 #include "messages.h"
 #include "play.h"
-#include "rosterfile/input_error.h"
 #include "shared/helpers.h"
 #include "temp_folder.h"
 

@@ -15,7 +15,7 @@
 #include "app/command_line.h"
 #include "app/odds_form.h"
 #include "app/replay_form.h"
-#include "rosterfile/odds_report.h"
+#include "reports/odds_report.h"
 #include "rosterfile/roster.h"
 #include "support.h"
 #include "toolkit/dialogs.h"

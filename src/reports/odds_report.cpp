@@ -5,14 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/text.h"
-#include "report_text.h"
+#include "reports/report_text.h"
 
 namespace tarvela {
 
 namespace {
-
-constexpr std::string_view SideTitles[2] = {"Атакующие", "Защищающиеся"};
-constexpr std::string_view SideKeys[2] = {"attackers", "defenders"};
 
 std::string WinsLine(const TOddsResult& result, std::int32_t side) {
   const std::uint64_t wins = side == SideAttackers ? result.AttackersWon : result.DefendersWon;

@@ -1,26 +1,15 @@
 #pragma once
 
-// Texts the window and the command line write the same way: a battle as
-// the command line prints it, the figures of an odds report, and commands
-// that replay a battle, ready for a POSIX shell or for cmd.exe.
+// Commands that replay a battle, as the window and the command line print
+// them: the words of a fighter and of an option, quoted for a POSIX shell
+// or for cmd.exe.
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/fighter.h"
 
 namespace tarvela {
-
-// The log lines, one empty line, the results lines; each line ends with a
-// newline.
-std::string BattleText(const std::vector<std::string>& log,
-                       const std::vector<std::string>& results);
-
-// A number with `digits` decimals and a decimal comma, as Russian writes it.
-std::string Decimal(double value, int digits);
-// A rate of 0 to 1 as "12,34 %".
-std::string Percent(double rate);
 
 // A word for a POSIX shell: as it is when it holds nothing the shell would
 // read specially, otherwise in single quotes; one that holds a control
@@ -36,8 +25,15 @@ std::string ShellQuote(std::string_view word);
 std::string CmdQuote(std::string_view word);
 
 // A word for the shell of the platform the program runs on, which reads a
-// command the program prints: ShellQuote, or CmdQuote on Windows.
+// command the program prints: ShellQuote, or CmdQuote on Windows (one file
+// each, shell_posix.cpp and shell_windows.cpp).
 std::string QuoteForShell(std::string_view word);
+
+// Appends " SHORT VALUE" to `command`, the value quoted by QuoteForShell; a
+// value that begins with '-' goes as " --LONG=VALUE" instead, which no
+// parser takes for an option of its own.
+void AppendOption(std::string& command, std::string_view shortName, std::string_view longName,
+                  std::string_view value);
 
 // The fighter as the command line's -a and -d take it: NAME:CLASS:LEVEL.
 std::string FighterArgument(const TFighter& fighter);

@@ -1,4 +1,4 @@
-#include "report_text.h"
+#include "shell_quote.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,25 +6,6 @@
 #include "engine/text.h"
 
 namespace tarvela {
-
-std::string BattleText(const std::vector<std::string>& log,
-                       const std::vector<std::string>& results) {
-  std::string text;
-  for (const std::string& line : log) text.append(line).append("\n");
-  text += '\n';
-  for (const std::string& line : results) text.append(line).append("\n");
-  return text;
-}
-
-std::string Decimal(double value, int digits) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", digits, value);
-  std::string result = text;
-  std::replace(result.begin(), result.end(), '.', ',');
-  return result;
-}
-
-std::string Percent(double rate) { return Decimal(rate * 100.0, 2) + " %"; }
 
 namespace {
 
@@ -130,12 +111,19 @@ std::string CmdQuote(std::string_view word) {
   return quoted;
 }
 
-std::string QuoteForShell(std::string_view word) {
-#ifdef _WIN32
-  return CmdQuote(word);
-#else
-  return ShellQuote(word);
-#endif
+void AppendOption(std::string& command, std::string_view shortName, std::string_view longName,
+                  std::string_view value) {
+  command += ' ';
+  if (value.starts_with('-')) {
+    std::string word(longName);
+    word += '=';
+    word += value;
+    command += QuoteForShell(word);
+  } else {
+    command += shortName;
+    command += ' ';
+    command += QuoteForShell(value);
+  }
 }
 
 std::string FighterArgument(const TFighter& fighter) {

@@ -1,0 +1,39 @@
+#include "count.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "input/input_error.h"
+
+namespace tarvela {
+
+namespace {
+
+bool Digits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ReadCount(std::string_view text, std::uint64_t low,
+                                       std::uint64_t high) {
+  if (!Digits(text)) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (status != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::uint64_t ParseCount(std::string_view text, std::uint64_t low, std::uint64_t high,
+                         std::string_view expected) {
+  if (const auto value = ReadCount(text, low, high)) return *value;
+  const bool number = Digits(text) || (text.starts_with('-') && Digits(text.substr(1)));
+  throw TInputError(Quote(text) + (number ? " — вне диапазона" : " — не число") + "; ожидается " +
+                    std::string(expected));
+}
+
+}  // namespace tarvela
