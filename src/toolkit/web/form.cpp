@@ -1,0 +1,147 @@
+// The window in the page. The first window stands in the page itself: its
+// caption is the page's title, its menu bar above its client area. A
+// window owned by another is a dialog in the page, with its caption as its
+// heading and a button that closes it as the user's closing does.
+
+#include "toolkit/form.h"
+
+#include "toolkit/web/native.h"
+
+namespace {
+
+TFormPeer& FormPeer(const TForm& form) { return static_cast<TFormPeer&>(form.Peer()); }
+
+std::unique_ptr<TFormPeer> MakeFormPeer(TComponent* owner) {
+  const bool secondary = dynamic_cast<TForm*>(owner) != nullptr;
+  val body = Document()["body"];
+  val frame = MakeElement(secondary ? "dialog" : "div", body);
+  frame.set("className", secondary ? "tk-window tk-dialog" : "tk-window tk-main");
+  frame.set("hidden", true);
+  val title = MakeElement(secondary ? "h2" : "h1", frame);
+  title.set("className", secondary ? "tk-title" : "tk-title tk-hidden");
+  title.set("id", ToJs(NewElementId()));
+  frame.call<void>("setAttribute", val("aria-labelledby"), title["id"]);
+  val menuBar = MakeElement("div", frame);
+  menuBar.set("className", "tk-menubar");
+  menuBar.call<void>("setAttribute", val("role"), val("menubar"));
+  menuBar.set("hidden", true);
+  val client = MakeElement("div", frame);
+  client.set("className", "tk-client");
+  return std::make_unique<TFormPeer>(frame, title, menuBar, client, secondary);
+}
+
+// Each window numbers its tab stops from a base of its own, so that the
+// page's Tab goes through one window's controls before the next's.
+int NextTabBase() {
+  static int base = 0;
+  base += 1000;
+  return base;
+}
+
+}  // namespace
+
+TFormPeer::TFormPeer(val frame, val title, val menuBar, val client, bool secondary)
+    : TPeer(std::move(client)),
+      frame_(std::move(frame)),
+      title_(std::move(title)),
+      menuBar_(std::move(menuBar)),
+      secondary_(secondary) {
+  TabBase = NextTabBase();
+}
+
+TFormPeer::~TFormPeer() { frame_.call<void>("remove"); }
+
+TForm::TForm(TComponent* Owner, const TFormDescription& description)
+    : TControl(MakeFormPeer(Owner)) {
+  TFormPeer& peer = FormPeer(*this);
+  if (peer.Secondary()) {
+    // The dialog's own close button, as a window frame's.
+    val close = MakeElement("button", peer.Frame());
+    close.set("type", "button");
+    close.set("className", "tk-close");
+    close.set("textContent", "×");
+    close.call<void>("setAttribute", val("aria-label"), val("Закрыть"));
+    peer.Frame().call<void>("insertBefore", close, peer.Title()["nextSibling"]);
+    peer.Keep(Listen(close, "click", [this](val) { Close(); }));
+    // Escape asks too, as it does of a dialog on the desktop.
+    peer.Keep(Listen(peer.Frame(), "cancel", [this](val event) {
+      event.call<void>("preventDefault");
+      Close();
+    }));
+  }
+  Build(description);
+}
+
+std::string TForm::Caption() const { return FromJs(FormPeer(*this).Title()["textContent"]); }
+
+void TForm::Show() {
+  TFormPeer& peer = FormPeer(*this);
+  val frame = peer.Frame();
+  frame.set("hidden", false);
+  if (peer.Secondary() && !frame["open"].as<bool>()) frame.call<void>("show");
+  // The window opens with the focus on its first tab stop, as on the
+  // desktop.
+  const val stops = frame.call<val>("querySelectorAll", val("[tabindex]"));
+  val first = val::undefined();
+  int lowest = 0;
+  for (int i = 0; i < stops["length"].as<int>(); ++i) {
+    const val stop = stops[i];
+    const int tabIndex = stop["tabIndex"].as<int>();
+    if (tabIndex > 0 && (lowest == 0 || tabIndex < lowest)) {
+      lowest = tabIndex;
+      first = stop;
+    }
+  }
+  if (!first.isUndefined()) first.call<void>("focus");
+}
+
+void TForm::Close() {
+  if (!Visible() || !DoClose()) return;
+  TFormPeer& peer = FormPeer(*this);
+  if (peer.Secondary()) peer.Frame().call<void>("close");
+  peer.Frame().set("hidden", true);
+}
+
+bool TForm::Visible() const { return !FormPeer(*this).Frame()["hidden"].as<bool>(); }
+
+TBounds TForm::BoundsRect() const {
+  const val rect = FormPeer(*this).Frame().call<val>("getBoundingClientRect");
+  const auto at = [&](const char* side) { return static_cast<int>(rect[side].as<double>()); };
+  return {at("left"), at("top"), at("width"), at("height")};
+}
+
+void TForm::SetCaption(std::string_view caption) {
+  TFormPeer& peer = FormPeer(*this);
+  peer.Title().set("textContent", ToJs(caption));
+  if (!peer.Secondary()) Document().set("title", ToJs(caption));
+}
+
+void TForm::SetColor(TColor color) {
+  const char* css = color == clWindow       ? "Field"
+                    : color == clWindowText ? "FieldText"
+                                            : "ButtonFace";
+  Native(*this)["style"].set("backgroundColor", css);
+}
+
+// The bar stands above the client area, which keeps its size.
+int TForm::MenuHeight() const { return 0; }
+
+void TForm::Place(const TBounds& frame, std::optional<std::pair<int, int>> fixedInside) {
+  val style = Native(*this)["style"];
+  const int width = fixedInside ? fixedInside->first : frame.Width;
+  const int height = fixedInside ? fixedInside->second : frame.Height;
+  style.set("width", std::to_string(width) + "px");
+  style.set("height", std::to_string(height) + "px");
+}
+
+void TForm::SetTabOrder(const std::vector<TControl*>& chain) {
+  const int base = FormPeer(*this).TabBase;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    const int tabIndex = base + static_cast<int>(i) + 1;
+    if (auto* pages = dynamic_cast<TPageControl*>(chain[i])) {
+      SetPagesTabIndex(*pages, tabIndex);
+    } else {
+      Native(*chain[i]).set("tabIndex", tabIndex);
+    }
+  }
+}

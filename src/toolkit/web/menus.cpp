@@ -1,0 +1,171 @@
+// Menus in the page: the bar a row of buttons, each opening its menu, a
+// list of items that show their shortcuts. A shortcut works wherever the
+// window has the focus, as chosen from its menu.
+
+#include "toolkit/menus.h"
+
+#include <cctype>
+
+#include "toolkit/form.h"
+#include "toolkit/web/native.h"
+
+// A menu item's peer: its button, and for a menu on the bar also the list
+// it opens; a shortcut's keys as the page names them.
+class TMenuPeer {
+ public:
+  val Button = val::undefined();
+  val List = val::undefined();
+  bool Ctrl = false;
+  bool Shift = false;
+  bool Alt = false;
+  std::string Key;   // "F5", or empty for a letter or digit
+  std::string Code;  // "KeyO", "Digit1": the key's place, whatever the layout
+  std::vector<std::unique_ptr<TListener>> Listeners;
+};
+
+namespace {
+
+// Every menu list open in the page; one is open at a time.
+std::vector<TMenuPeer*>& Menus() {
+  static std::vector<TMenuPeer*> menus;
+  return menus;
+}
+
+void CloseMenus() {
+  for (TMenuPeer* menu : Menus()) {
+    menu->List.set("hidden", true);
+    menu->Button.call<void>("setAttribute", val("aria-expanded"), val("false"));
+  }
+}
+
+// A click anywhere but in a menu closes the open one.
+void CloseMenusOnClickAway() {
+  static const auto listener = Listen(Document(), "pointerdown", [](val event) {
+    if (event["target"].call<val>("closest", val(".tk-menu")).isNull()) CloseMenus();
+  });
+  (void)listener;
+}
+
+void ReadShortCut(TMenuPeer& peer, std::string_view text) {
+  std::string rest(text);
+  for (;;) {
+    const std::size_t plus = rest.find('+');
+    if (plus == std::string::npos || plus + 1 == rest.size()) break;
+    const std::string modifier = rest.substr(0, plus);
+    if (modifier == "Ctrl") {
+      peer.Ctrl = true;
+    } else if (modifier == "Shift") {
+      peer.Shift = true;
+    } else if (modifier == "Alt") {
+      peer.Alt = true;
+    } else {
+      throw Exception("Сочетание клавиш «" + std::string(text) + "» не распознано");
+    }
+    rest = rest.substr(plus + 1);
+  }
+  if (rest.size() == 1 && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    peer.Code = std::string("Key") + static_cast<char>(std::toupper(rest[0]));
+  } else if (rest.size() == 1 && std::isdigit(static_cast<unsigned char>(rest[0]))) {
+    peer.Code = "Digit" + rest;
+  } else if (rest.size() >= 2 && rest[0] == 'F' &&
+             std::isdigit(static_cast<unsigned char>(rest[1]))) {
+    peer.Key = rest;
+  } else {
+    throw Exception("Сочетание клавиш «" + std::string(text) + "» не распознано");
+  }
+}
+
+bool Matches(const TMenuPeer& peer, const val& event) {
+  const bool ctrl = event["ctrlKey"].as<bool>() || event["metaKey"].as<bool>();
+  if (ctrl != peer.Ctrl || event["shiftKey"].as<bool>() != peer.Shift ||
+      event["altKey"].as<bool>() != peer.Alt) {
+    return false;
+  }
+  if (!peer.Key.empty()) return event["key"].as<std::string>() == peer.Key;
+  return event["code"].as<std::string>() == peer.Code;
+}
+
+}  // namespace
+
+TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
+                     std::string_view shortCut)
+    : peer_(std::make_unique<TMenuPeer>()), caption_(caption), shortCut_(shortCut) {
+  auto& formPeer = static_cast<TFormPeer&>(form.Peer());
+  val bar = formPeer.MenuBar();
+  bar.set("hidden", false);
+  TMenuPeer& peer = *peer_;
+  if (parent == nullptr) {
+    val holder = MakeElement("div", bar);
+    holder.set("className", "tk-menu");
+    peer.Button = MakeElement("button", holder);
+    peer.Button.set("type", "button");
+    peer.Button.set("className", "tk-menu-title");
+    peer.Button.call<void>("setAttribute", val("role"), val("menuitem"));
+    peer.Button.call<void>("setAttribute", val("aria-haspopup"), val("menu"));
+    peer.Button.call<void>("setAttribute", val("aria-expanded"), val("false"));
+    peer.Button.set("textContent", ToJs(caption));
+    peer.List = MakeElement("div", holder);
+    peer.List.set("className", "tk-menu-list");
+    peer.List.call<void>("setAttribute", val("role"), val("menu"));
+    peer.List.set("hidden", true);
+    Menus().push_back(&peer);
+    CloseMenusOnClickAway();
+    peer.Listeners.push_back(Listen(peer.Button, "click", [&peer](val) {
+      const bool open = !peer.List["hidden"].as<bool>();
+      CloseMenus();
+      if (open) return;
+      peer.List.set("hidden", false);
+      peer.Button.call<void>("setAttribute", val("aria-expanded"), val("true"));
+    }));
+    // Escape closes the menu and gives the focus back to its title.
+    peer.Listeners.push_back(Listen(holder, "keydown", [&peer](val event) {
+      if (event["key"].as<std::string>() != "Escape") return;
+      CloseMenus();
+      peer.Button.call<void>("focus");
+    }));
+    return;
+  }
+  if (parent->Peer().List.isUndefined()) {
+    throw Exception("Пункт «" + std::string(caption) + "» стоит в пункте «" + parent->Caption() +
+                    "», а не в меню");
+  }
+  if (!shortCut.empty()) ReadShortCut(peer, shortCut);
+  peer.Button = MakeElement("button", parent->Peer().List);
+  peer.Button.set("type", "button");
+  peer.Button.set("className", "tk-menu-item");
+  peer.Button.call<void>("setAttribute", val("role"), val("menuitem"));
+  val text = MakeElement("span", peer.Button);
+  text.set("textContent", ToJs(caption));
+  if (!shortCut.empty()) {
+    val keys = MakeElement("span", peer.Button);
+    keys.set("className", "tk-shortcut");
+    keys.set("textContent", ToJs(shortCut));
+    peer.Button.call<void>("setAttribute", val("aria-keyshortcuts"), ToJs(std::string(shortCut)));
+  }
+  peer.Listeners.push_back(Listen(peer.Button, "click", [this](val) {
+    CloseMenus();
+    Click();
+  }));
+  if (!shortCut.empty()) {
+    // The main window's shortcuts work anywhere in the page; a dialog's
+    // within the dialog.
+    const val target = formPeer.Secondary() ? formPeer.Frame() : Document();
+    peer.Listeners.push_back(Listen(target, "keydown", [this](val event) {
+      if (!Matches(*peer_, event) || !Enabled()) return;
+      event.call<void>("preventDefault");
+      event.call<void>("stopPropagation");
+      CloseMenus();
+      Click();
+    }));
+  }
+}
+
+TMenuItem::~TMenuItem() {
+  std::erase(Menus(), peer_.get());
+  peer_->Button.call<void>("remove");
+  if (!peer_->List.isUndefined()) peer_->List.call<void>("remove");
+}
+
+void TMenuItem::SetEnabled(bool enabled) { peer_->Button.set("disabled", !enabled); }
+
+bool TMenuItem::Enabled() const { return !peer_->Button["disabled"].as<bool>(); }

@@ -1,0 +1,106 @@
+#pragma once
+
+// The web backend's peer: the page's own HTML element behind each control,
+// reached through emscripten::val. Only this backend includes this header.
+// Text goes into the page as text (`value`, `textContent`), never as
+// markup, so a name that looks like HTML shows as typed.
+
+#include <emscripten/val.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+using emscripten::val;
+
+// The one conversion of the toolkit's UTF-8 to the page's UTF-16 strings;
+// a stray byte becomes U+FFFD.
+val ToJs(std::string_view text);
+// The one conversion of the page's strings back to UTF-8. A lone surrogate
+// keeps its own three bytes, which no UTF-8 reader takes, so that a text
+// pasted with one is refused instead of being taken changed.
+std::string FromJs(const val& text);
+
+val Document();
+// A new element of the tag, appended to `parent` unless that is undefined.
+val MakeElement(std::string_view tag, const val& parent);
+// A name unique in the page, for an element's id.
+std::string NewElementId();
+
+// A handler of the page's events, given to addEventListener as an object
+// whose handleEvent the page calls (text.cpp). It runs the handler with the
+// event, and stops listening when it goes.
+class TListener {
+ public:
+  TListener(val target, std::string_view type, std::function<void(val)> handler);
+  ~TListener();
+  TListener(const TListener&) = delete;  // the page holds its address
+  TListener& operator=(const TListener&) = delete;
+
+  void Run(val event) { handler_(std::move(event)); }
+
+ private:
+  val target_;
+  val type_;
+  val handle_ = val::undefined();
+  std::function<void(val)> handler_;
+};
+
+// Listens to the target's events of that type for as long as the owner
+// keeps the listener.
+std::unique_ptr<TListener> Listen(const val& target, std::string_view type,
+                                  std::function<void(val)> handler);
+
+class TPeer {
+ public:
+  explicit TPeer(val element) : element_(std::move(element)) {}
+  virtual ~TPeer();
+  TPeer(const TPeer&) = delete;  // one element, one owner
+  TPeer& operator=(const TPeer&) = delete;
+
+  val Element() const { return element_; }
+  // Where the children of the control stand: the element itself unless a
+  // control has an inside of its own.
+  virtual val Inside() const { return element_; }
+
+  // Handlers the element's events run, removed with it.
+  void Keep(std::unique_ptr<TListener> listener) { listeners_.push_back(std::move(listener)); }
+
+ private:
+  val element_;
+  std::vector<std::unique_ptr<TListener>> listeners_;
+};
+
+// A window's peer: the frame (the page's main window, or a dialog in the
+// page for a secondary window) with its title, the menu bar and the client
+// area where the controls stand.
+class TFormPeer final : public TPeer {
+ public:
+  TFormPeer(val frame, val title, val menuBar, val client, bool secondary);
+  ~TFormPeer() override;
+
+  val Frame() const { return frame_; }
+  val Title() const { return title_; }
+  val MenuBar() const { return menuBar_; }
+  bool Secondary() const { return secondary_; }
+  // Tab stops of this window are numbered from here.
+  int TabBase = 0;
+
+ private:
+  val frame_;
+  val title_;
+  val menuBar_;
+  bool secondary_;
+};
+
+inline val Native(const TControl& control) { return control.Peer().Element(); }
+inline val NativeInside(const TControl& control) { return control.Peer().Inside(); }
+
+// The page control's place in the tab order, held by its active tab
+// (controls.cpp, for form.cpp).
+void SetPagesTabIndex(const TPageControl& pages, int tabIndex);

@@ -1,0 +1,176 @@
+// The controls a working window adds, in the page: enabling and read-only
+// fields, the progress bar and the paint box, a canvas sharp at any
+// device pixel ratio.
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/controls.h"
+#include "toolkit/dispatch.h"
+#include "toolkit/web/native.h"
+
+void TControl::SetEnabled(bool enabled) {
+  val element = Native(*this);
+  element.set("disabled", !enabled);
+  element.call<void>("setAttribute", val("aria-disabled"), val(enabled ? "false" : "true"));
+}
+
+bool TControl::Enabled() const {
+  return Native(*this)["disabled"] != val(true) &&
+         Native(*this).call<val>("getAttribute", val("aria-disabled")) != val("true");
+}
+
+void TEdit::SetReadOnly(bool readOnly) { Native(*this).set("readOnly", readOnly); }
+
+void TMemo::SetReadOnly(bool readOnly) { Native(*this).set("readOnly", readOnly); }
+
+// --- TProgressBar ---------------------------------------------------------
+
+namespace {
+
+// The page's <progress> would take any value up to its max; the toolkit's
+// bar leaves a position outside its range alone, so the bar's own figures
+// are held here.
+class TProgressPeer final : public TPeer {
+ public:
+  explicit TProgressPeer(const TControl& parent)
+      : TPeer(MakeElement("progress", NativeInside(parent))) {
+    Element().set("className", "tk-progress");
+    Show();
+  }
+  void Show() const {
+    Element().set("max", std::max(1, Max));
+    Element().set("value", Position);
+  }
+  int Max = 100;
+  int Position = 0;
+};
+
+TProgressPeer& ProgressPeer(const TProgressBar& bar) {
+  return static_cast<TProgressPeer&>(bar.Peer());
+}
+
+}  // namespace
+
+TProgressBar::TProgressBar(TControl& parent) : TControl(std::make_unique<TProgressPeer>(parent)) {}
+
+void TProgressBar::SetMax(int max) {
+  TProgressPeer& peer = ProgressPeer(*this);
+  peer.Max = std::max(0, max);
+  peer.Position = std::min(peer.Position, peer.Max);
+  peer.Show();
+}
+
+int TProgressBar::Max() const { return ProgressPeer(*this).Max; }
+
+void TProgressBar::SetPosition(int position) {
+  TProgressPeer& peer = ProgressPeer(*this);
+  if (position < 0 || position > peer.Max) return;
+  peer.Position = position;
+  peer.Show();
+}
+
+int TProgressBar::Position() const { return ProgressPeer(*this).Position; }
+
+// --- TPaintBox ------------------------------------------------------------
+
+namespace {
+
+std::string CssColor(TRgb color) {
+  return "rgb(" + std::to_string(color.Red) + "," + std::to_string(color.Green) + "," +
+         std::to_string(color.Blue) + ")";
+}
+
+// Draws in the box's pixels; the context is scaled to the device's, and
+// one-pixel lines stand on pixel centres so that they stay one pixel wide.
+class TContextCanvas final : public TCanvas {
+ public:
+  explicit TContextCanvas(val context) : context_(std::move(context)) {}
+
+  void FillRect(const TBounds& rect, TRgb color) override {
+    context_.set("fillStyle", CssColor(color));
+    context_.call<void>("fillRect", rect.Left, rect.Top, rect.Width, rect.Height);
+  }
+  void FrameRect(const TBounds& rect, TRgb color) override {
+    if (rect.Width <= 0 || rect.Height <= 0) return;
+    context_.set("strokeStyle", CssColor(color));
+    context_.set("lineWidth", 1);
+    context_.call<void>("strokeRect", rect.Left + 0.5, rect.Top + 0.5, rect.Width - 1,
+                        rect.Height - 1);
+  }
+  void Line(int x1, int y1, int x2, int y2, TRgb color) override {
+    context_.set("strokeStyle", CssColor(color));
+    context_.set("lineWidth", 1);
+    context_.call<void>("beginPath");
+    context_.call<void>("moveTo", x1 + 0.5, y1 + 0.5);
+    context_.call<void>("lineTo", x2 + 0.5, y2 + 0.5);
+    context_.call<void>("stroke");
+  }
+  void TextOut(int x, int y, std::string_view text, TRgb color) override {
+    context_.set("fillStyle", CssColor(color));
+    context_.set("textBaseline", "top");
+    context_.call<void>("fillText", ToJs(text), x, y);
+  }
+  int TextWidth(std::string_view text) override {
+    const double width = context_.call<val>("measureText", ToJs(text))["width"].as<double>();
+    return static_cast<int>(std::ceil(width));
+  }
+  int TextHeight() override {
+    const val metrics = context_.call<val>("measureText", val("Мg"));
+    const val ascent = metrics["fontBoundingBoxAscent"];
+    if (ascent.isUndefined()) return 16;
+    return static_cast<int>(
+        std::ceil(ascent.as<double>() + metrics["fontBoundingBoxDescent"].as<double>()));
+  }
+
+ private:
+  val context_;
+};
+
+// Paints the whole picture when the page next draws, at most once a frame.
+class TPaintPeer final : public TPeer {
+ public:
+  TPaintPeer(const TControl& parent, TPaintBox& box)
+      : TPeer(MakeElement("canvas", NativeInside(parent))), box_(box) {
+    Element().set("className", "tk-paint");
+  }
+
+  void Paint() {
+    val canvas = Element();
+    const double ratio = val::global("devicePixelRatio").as<double>();
+    const int width = box_.Width();
+    const int height = box_.Height();
+    canvas.set("width", static_cast<int>(std::lround(width * ratio)));
+    canvas.set("height", static_cast<int>(std::lround(height * ratio)));
+    val context = canvas.call<val>("getContext", val("2d"));
+    context.call<void>("setTransform", ratio, 0, 0, ratio, 0, 0);
+    context.set("font", canvas["style"]["font"].isString() &&
+                                !canvas["style"]["font"].as<std::string>().empty()
+                            ? canvas["style"]["font"]
+                            : val::global("getComputedStyle")(canvas)["font"]);
+    context.call<void>("clearRect", 0, 0, width, height);
+    TContextCanvas drawing(context);
+    if (box_.OnPaint) Dispatch([&] { box_.OnPaint(&box_, drawing); });
+  }
+
+ private:
+  TPaintBox& box_;
+};
+
+int StyleSize(const val& element, const char* side) {
+  const std::string text = element["style"][side].as<std::string>();
+  return text.empty() ? 0 : std::atoi(text.c_str());
+}
+
+}  // namespace
+
+TPaintBox::TPaintBox(TControl& parent) : TControl(std::make_unique<TPaintPeer>(parent, *this)) {}
+
+int TPaintBox::Width() const { return StyleSize(Native(*this), "width"); }
+
+int TPaintBox::Height() const { return StyleSize(Native(*this), "height"); }
+
+void TPaintBox::Invalidate() { static_cast<TPaintPeer&>(Peer()).Paint(); }
+
+// The page writes no files of its own.
+bool TPaintBox::SaveImage(const std::string& /*path*/) const { return false; }

@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""The window as a page, driven in headless Chromium as a user drives it.
+
+page_test.py --site SITE --bin DESKTOP_BIN --pictures FOLDER
+
+Types into the page's own controls, presses its buttons and reads what it
+shows; a battle must equal the desktop command line's text for the same
+seed, a refusal the desktop's text, and a name that looks like markup must
+show as typed and run nothing.
+"""
+import argparse
+import importlib.machinery
+import importlib.util
+import json
+import os
+import pathlib
+import subprocess
+import sys
+import unittest
+
+from selenium import webdriver
+from selenium.common.exceptions import NoAlertPresentException
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+ARGS = None
+
+
+def load_server():
+    path = ROOT / "scripts" / "serve-site"
+    loader = importlib.machinery.SourceFileLoader("serve_site", str(path))
+    spec = importlib.util.spec_from_loader("serve_site", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+def cli(*arguments):
+    run = subprocess.run([str(ARGS.bin / "tarvela-battles-cli"), *arguments],
+                         capture_output=True, timeout=60)
+    return run.returncode, run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = load_server().serve(ARGS.site)
+        options = webdriver.ChromeOptions()
+        for argument in ("--headless=new", "--disable-gpu", "--window-size=1000,760",
+                         "--force-device-scale-factor=1"):
+            options.add_argument(argument)
+        # The browser's sandbox refuses to start as root; anyone else keeps it.
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        cls.driver = webdriver.Chrome(options=options)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.shutdown()
+
+    def open(self, fragment=""):
+        # A fresh page each time: a new fragment alone would not load it anew.
+        self.driver.get("about:blank")
+        self.driver.get(f"http://127.0.0.1:{self.server.server_port}/index.html{fragment}")
+        WebDriverWait(self.driver, 30).until(
+            lambda d: d.execute_script(
+                "return document.querySelector('.tk-main:not([hidden]), dialog[open]') !== null"))
+
+    def tearDown(self):
+        # No script of the page's failed, and nothing was refused by its policy.
+        problems = [entry["message"] for entry in self.driver.get_log("browser")
+                    if entry["level"] == "SEVERE"]
+        self.assertEqual(problems, [])
+
+    # --- Reaching the page's controls as a user does ---------------------
+
+    def control(self, name):
+        return self.driver.find_element(By.CSS_SELECTOR, f'[aria-label="{name}"]')
+
+    def tab(self, caption):
+        for tab in self.driver.find_elements(By.CSS_SELECTOR, '[role="tab"]'):
+            if tab.text == caption:
+                return tab
+        self.fail(f"no tab «{caption}»")
+
+    def replace(self, name, text):
+        field = self.control(name)
+        field.click()
+        field.send_keys(Keys.CONTROL, "a")
+        field.send_keys(Keys.DELETE)
+        if text:
+            field.send_keys(text)
+
+    def add(self, side, fighter):
+        name, klass, level = fighter.rsplit(":", 2)
+        who = "атакующего" if side == "a" else "защищающегося"
+        self.tab("Состав").click()
+        self.replace(f"Имя {who}", name)
+        self.replace(f"Класс {who}", klass)
+        self.replace(f"Уровень {who}", level)
+        self.control(f"Добавить {who}").click()
+
+    def value(self, name):
+        return self.driver.execute_script("return arguments[0].value", self.control(name))
+
+    def boxes(self):
+        return self.driver.execute_script(
+            "return [...document.querySelectorAll('dialog.tk-box[open]')]"
+            ".map(box => [box.querySelector('h2').textContent, "
+            "box.querySelector('.tk-box-text').textContent])")
+
+    def no_alert(self):
+        try:
+            self.driver.switch_to.alert
+        except NoAlertPresentException:
+            return
+        self.fail("a script ran")
+
+    # --- The cases -------------------------------------------------------
+
+    def test_battle_equals_the_command_lines_for_the_same_seed(self):
+        cases = [
+            ("#seed=42", ["Альфа:маг:2"], ["Бета:боец:3", "Гамма:вампир:4"], "42"),
+            ("#seed=20240601", ["Альфа:маг:ВК", "Бета:боец:3", "Гамма:вампир:7"],
+             ["Дельта:вампир:1", "Эпсилон:маг:5", "Зета:боец:2"], "20240601"),
+            # A battle key: the run's sequence started after 7 draws.
+            ("#seed=5%2B7", ["Один:боец:1"], ["Два:маг:1"], "5+7"),
+        ]
+        for fragment, attackers, defenders, seed in cases:
+            with self.subTest(fragment=fragment):
+                self.open(fragment)
+                for fighter in attackers:
+                    self.add("a", fighter)
+                for fighter in defenders:
+                    self.add("d", fighter)
+                self.assertEqual(self.boxes(), [])
+                self.tab("Битва").click()
+                self.control("Начать битву").click()
+                arguments = ["--json", "--seed", seed]
+                for fighter in attackers:
+                    arguments += ["-a", fighter]
+                for fighter in defenders:
+                    arguments += ["-d", fighter]
+                status, out, err = cli(*arguments)
+                self.assertEqual(status, 0, err)
+                battle = json.loads(out)
+                self.assertEqual(self.value("Журнал битвы"), "".join(l + "\n" for l in battle["log"]))
+                self.assertEqual(self.value("Результаты битвы"),
+                                 "".join(l + "\n" for l in battle["results"]))
+                # Text as well: log, an empty line, the results.
+                status, text, _ = cli(*arguments[1:])
+                self.assertEqual(status, 0)
+                self.assertEqual(self.value("Журнал битвы") + "\n" + self.value("Результаты битвы"),
+                                 text)
+
+    def test_refusals_show_the_desktops_text(self):
+        self.open()
+        self.add("a", "Альфа:маг:9")
+        boxes = self.boxes()
+        self.assertEqual(len(boxes), 1)
+        caption, text = boxes[0]
+        self.assertEqual(caption, "Генератор Битв Тарвелы.")
+        for part in ("«УРОВЕНЬ»", "«АТАКУЮЩИЕ»", "«9»", "ВК или число от 1 до 7"):
+            self.assertIn(part, text)
+        self.assertEqual(self.value("Состав атакующих"), "")
+        # OK closes the box and the page goes on.
+        self.driver.find_element(By.CSS_SELECTOR, "dialog.tk-box[open] .tk-box-ok").click()
+        self.assertEqual(self.boxes(), [])
+        self.add("a", "Альфа:маг:2")
+        self.assertEqual(self.value("Состав атакующих").count("\n"), 1)
+
+        # A seed the window cannot read: the desktop window's own line.
+        for fragment, argument in (("#seed=abc", "abc"), ("#seed=99999999999", "99999999999")):
+            with self.subTest(fragment=fragment):
+                run = subprocess.run([str(ARGS.bin / "tarvela-battles"), "--seed", argument],
+                                     capture_output=True, timeout=60)
+                self.assertEqual(run.returncode, 2)
+                said = run.stderr.decode("utf-8").rstrip("\n")
+                self.open(fragment)
+                self.assertEqual(self.boxes(), [["tarvela-battles", said.split(": ", 1)[1]]])
+
+    def test_names_that_look_like_markup_show_as_typed(self):
+        hostile = ["<img src=x onerror=alert(1)>", "</textarea><script>alert(2)</script>",
+                   "\"><b onclick=alert(3)>жирный</b>"]
+        self.open("#seed=1")
+        for name in hostile:
+            self.add("a", name + ":маг:1")
+        self.add("d", "Бета:боец:ВК")
+        self.assertEqual(self.boxes(), [])
+        roster = self.value("Состав атакующих")
+        for name in hostile:
+            self.assertIn(name, roster)
+        self.tab("Битва").click()
+        self.control("Начать битву").click()
+        self.assertIn(hostile[0], self.value("Журнал битвы") + self.value("Результаты битвы"))
+        self.no_alert()
+        self.assertEqual(self.driver.execute_script(
+            "return document.querySelectorAll('img, script:not([src]), b').length"), 0)
+
+    def test_selectors_complete_what_is_typed(self):
+        self.open()
+        cases = [("Класс атакующего", "в", "вампир", 1), ("Класс атакующего", "Б", "боец", 1),
+                 ("Уровень защищающегося", "в", "ВК", 1), ("Класс защищающегося", "маги", "маги", 4)]
+        for name, typed, shown, selected_from in cases:
+            with self.subTest(typed=typed):
+                self.replace(name, typed)
+                field = self.control(name)
+                self.assertEqual(self.value(name), shown)
+                start, end = self.driver.execute_script(
+                    "return [arguments[0].selectionStart, arguments[0].selectionEnd]", field)
+                self.assertEqual((start, end), (selected_from, len(shown)))
+        # Deleting the completed part leaves what was typed.
+        self.replace("Класс атакующего", "в")
+        self.control("Класс атакующего").send_keys(Keys.BACKSPACE)
+        self.assertEqual(self.value("Класс атакующего"), "в")
+
+    def test_keyboard_and_labels(self):
+        self.open()
+        active = self.driver.switch_to.active_element
+        self.assertEqual(active.get_attribute("role"), "tab")
+        self.assertEqual(active.text, "Состав")
+        active.send_keys(Keys.TAB)
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("aria-label"),
+                         "Имя атакующего")
+        # Each label names the field below it.
+        label = self.driver.find_element(By.XPATH, '//label[text()="ИМЯ"]')
+        self.assertEqual(label.get_attribute("for"), self.control("Имя атакующего").get_attribute("id"))
+        # The menu's shortcut F5 is «НАЧАТЬ».
+        self.add("a", "Альфа:маг:2")
+        self.add("d", "Бета:боец:3")
+        self.driver.switch_to.active_element.send_keys(Keys.F5)
+        self.assertNotEqual(self.value("Журнал битвы"), "")
+
+    def test_pictures_of_the_tab_sheets(self):
+        self.open("#seed=20240601")
+        for fighter in ("Альфа:маг:ВК", "Бета:боец:3", "Гамма:вампир:7"):
+            self.add("a", fighter)
+        for fighter in ("Дельта:вампир:1", "Эпсилон:маг:5", "Зета:боец:2"):
+            self.add("d", fighter)
+        self.tab("Битва").click()
+        self.control("Начать битву").click()
+        window = self.driver.find_element(By.CSS_SELECTOR, ".tk-main")
+        for number, caption in enumerate(("Состав", "Битва", "Результаты"), start=1):
+            self.tab(caption).click()
+            self.assertTrue(window.screenshot(str(ARGS.pictures / f"window-TabSheet{number}.png")))
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", type=pathlib.Path, required=True)
+    parser.add_argument("--bin", type=pathlib.Path, required=True)
+    parser.add_argument("--pictures", type=pathlib.Path, required=True)
+    ARGS, rest = parser.parse_known_args()
+    for program in ("tarvela-battles", "tarvela-battles-cli"):
+        if not (ARGS.bin / program).is_file():
+            sys.exit(f"page_test: {ARGS.bin / program} is missing: build the desktop's Release first")
+    unittest.main(argv=[sys.argv[0], *rest])
