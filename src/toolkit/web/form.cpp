@@ -59,8 +59,8 @@ TForm::TForm(TComponent* Owner, const TFormDescription& description)
     val close = MakeElement("button", peer.Frame());
     close.set("type", "button");
     close.set("className", "tk-close");
-    close.set("textContent", "×");
-    close.call<void>("setAttribute", val("aria-label"), val("Закрыть"));
+    close.set("textContent", ToJs("×"));
+    close.call<void>("setAttribute", val("aria-label"), ToJs("Закрыть"));
     peer.Frame().call<void>("insertBefore", close, peer.Title()["nextSibling"]);
     peer.Keep(Listen(close, "click", [this](val) { Close(); }));
     // Escape asks too, as it does of a dialog on the desktop.

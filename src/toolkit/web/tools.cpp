@@ -116,7 +116,7 @@ class TContextCanvas final : public TCanvas {
     return static_cast<int>(std::ceil(width));
   }
   int TextHeight() override {
-    const val metrics = context_.call<val>("measureText", val("Мg"));
+    const val metrics = context_.call<val>("measureText", ToJs("Мg"));
     const val ascent = metrics["fontBoundingBoxAscent"];
     if (ascent.isUndefined()) return 16;
     return static_cast<int>(
