@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,7 @@
 
 #include "engine/battle_key.h"
 #include "engine/rosters.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/message_box.h"
 
 class THands {
@@ -51,6 +53,19 @@ class THands {
   virtual void Pick(std::string_view selector, int index) = 0;
   // Chooses an item of the window's menu.
   virtual void Choose(std::string_view item) = 0;
+  // Closes a window as the user closes it.
+  virtual void Close(std::string_view window) = 0;
+  // The program as started with these arguments ([--seed N] [ROSTER]),
+  // on the window as it stands.
+  virtual void StartWith(const std::vector<std::string>& arguments) = 0;
+  // From now until the next Reset, every file dialog the program opens is
+  // answered with this file, or cancelled when there is none.
+  virtual void AnswerFileDialogs(std::optional<std::string> file) = 0;
+  // The file dialogs opened since the last Reset or TakeFileDialogs.
+  virtual std::vector<TFileDialog> TakeFileDialogs() = 0;
+  // The clipboard, as another program pastes from it or copies to it.
+  virtual std::string Clipboard() = 0;
+  virtual void SetClipboard(std::string_view text) = 0;
 
   // What the control shows: a field's or a selector's text, a caption, a
   // text box's whole text.
@@ -65,6 +80,9 @@ class THands {
   // The name of the control that has the focus (a selector for its field),
   // or "" when none of the window's has it.
   virtual std::string Focused() = 0;
+  // The menu bar: each menu's caption, then each of its items' as
+  // "  Caption Shortcut" ("  Открыть состав… Ctrl+O", "  О программе ").
+  virtual std::vector<std::string> MenuBar() = 0;
   // The tab sheet in front.
   virtual std::string SheetInFront() = 0;
   // Whether the control is shown on the screen.
@@ -74,6 +92,8 @@ class THands {
 
   // What the program holds: both teams as the battle sees them.
   virtual tarvela::TRosters Teams() = 0;
+  // The key of the battle the run plays next.
+  virtual tarvela::TBattleKey RunKey() = 0;
   // Starts the run's sequence of battles at the key, as --seed does.
   virtual void SeekRun(const tarvela::TBattleKey& key) = 0;
   // Until the next Reset, a click on a button of the main window is counted
@@ -82,6 +102,10 @@ class THands {
   // The clicks counted since the last call, by the name of the button
   // clicked; one whose sender was not that button under "(another sender)".
   virtual std::map<std::string, int> TakeClicks() = 0;
+
+  // A file of this machine as the program names it (under wine, through
+  // drive Z:).
+  virtual std::string Path(std::string_view file) = 0;
 
   // Writes a picture of the window, as the screen shows it, as a PNG file
   // in the tests' picture folder; false when it could not be written.
@@ -99,6 +123,9 @@ struct TRun {
   std::string Err;
 };
 TRun RunCli(const std::vector<std::string>& arguments);
+// A command the window shows, run as the platform's shell runs it (sh;
+// cmd.exe), with the command line's folder first on PATH.
+TRun RunShell(const std::string& command);
 
 // --- What the tests build from the hands -----------------------------------
 

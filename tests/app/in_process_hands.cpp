@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/command_line.h"
 #include "app/odds_form.h"
 #include "app/replay_form.h"
 
@@ -49,6 +50,8 @@ std::string TInProcessHands::SheetInFront() { return Form1->PageControl1->Active
 
 tarvela::TRosters TInProcessHands::Teams() { return Form1->Rosters(); }
 
+tarvela::TBattleKey TInProcessHands::RunKey() { return Form1->Battle().Source().Key(); }
+
 void TInProcessHands::SeekRun(const tarvela::TBattleKey& key) { Form1->SeekRun(key); }
 
 void TInProcessHands::CountClicks() {
@@ -70,3 +73,31 @@ void TInProcessHands::StopCounting() {
   saved_.clear();
   clicks_.clear();
 }
+
+void TInProcessHands::Close(std::string_view window) {
+  FormNamed(window)->Close();
+  Settle();
+}
+
+void TInProcessHands::StartWith(const std::vector<std::string>& arguments) {
+  ApplyStartOptions(*Form1, ParseStartOptions(arguments));
+  Settle();
+}
+
+void TInProcessHands::AnswerFileDialogs(std::optional<std::string> file) {
+  SetFileDialogSeam([this, file](const TFileDialog& dialog) {
+    dialogs_.push_back(dialog);
+    return file;
+  });
+}
+
+std::vector<TFileDialog> TInProcessHands::TakeFileDialogs() { return std::exchange(dialogs_, {}); }
+
+void TInProcessHands::StopAnswering() {
+  SetFileDialogSeam({});
+  dialogs_.clear();
+}
+
+std::string TInProcessHands::Clipboard() { return ClipboardText(); }
+
+void TInProcessHands::SetClipboard(std::string_view text) { SetClipboardText(text); }

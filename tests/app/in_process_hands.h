@@ -21,9 +21,16 @@ class TInProcessHands : public THands {
   int Selected(std::string_view selector) override;
   std::string SheetInFront() override;
   tarvela::TRosters Teams() override;
+  tarvela::TBattleKey RunKey() override;
   void SeekRun(const tarvela::TBattleKey& key) override;
   void CountClicks() override;
   std::map<std::string, int> TakeClicks() override;
+  void Close(std::string_view window) override;
+  void StartWith(const std::vector<std::string>& arguments) override;
+  void AnswerFileDialogs(std::optional<std::string> file) override;
+  std::vector<TFileDialog> TakeFileDialogs() override;
+  std::string Clipboard() override;
+  void SetClipboard(std::string_view text) override;
 
  protected:
   // The program's windows, the main one first.
@@ -33,10 +40,15 @@ class TInProcessHands : public THands {
   static TControl* ControlNamed(std::string_view name);
   static TComboBox* SelectorNamed(std::string_view name);
 
-  // Gives every button back what it does.
+  // Handles what waits in the message loop.
+  virtual void Settle() = 0;
+  // Gives every button back what it does, and every file dialog back to
+  // the user: what Reset undoes.
   void StopCounting();
+  void StopAnswering();
 
  private:
   std::map<TButton*, TNotifyEvent> saved_;
   std::map<std::string, int> clicks_;
+  std::vector<TFileDialog> dialogs_;
 };

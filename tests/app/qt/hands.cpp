@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTabBar>
 #include <QTest>
 #include <memory>
@@ -93,6 +96,7 @@ class TQtHands final : public TInProcessHands {
   void Reset() override {
     if (application_ == nullptr) Start();
     StopCounting();
+    StopAnswering();
     Click("TabSheet1");
     Click("Button3");
     Click("Button4");
@@ -139,6 +143,7 @@ class TQtHands final : public TInProcessHands {
   void Focus(std::string_view control) override {
     TControl* found = ControlNamed(control);
     ShowSheetOf(Native(*found));
+    Activate(Native(*found));
     Native(*found)->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(Focused(), control) << "the focus did not reach " << control;
   }
@@ -235,6 +240,22 @@ class TQtHands final : public TInProcessHands {
     return Native(*ControlNamed(control))->isVisible();
   }
 
+  std::vector<std::string> MenuBar() override {
+    std::vector<std::string> shown;
+    QMenuBar* bar = NativeWindow(*Form1)->findChild<QMenuBar*>();
+    if (bar == nullptr) return shown;
+    for (QAction* menu : bar->actions()) {
+      shown.push_back(FromQString(menu->text()));
+      for (QAction* item : menu->menu()->actions()) {
+        shown.push_back(FromQString("  " + item->text() + " " +
+                                    item->shortcut().toString(QKeySequence::PortableText)));
+      }
+    }
+    return shown;
+  }
+
+  std::string Path(std::string_view file) override { return std::string(file); }
+
   std::vector<TMessageBox> TakeBoxes() override { return std::exchange(*boxes_, {}); }
 
   bool Picture(std::string_view window, std::string_view file) override {
@@ -257,9 +278,24 @@ class TQtHands final : public TInProcessHands {
   // Gives the control the focus; returns what then has it.
   static QWidget* Focused(TControl* control) {
     QWidget* widget = Native(*control);
+    Activate(widget);
     widget->setFocus(Qt::OtherFocusReason);
     return QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : widget;
   }
+
+  // Brings the widget's window to the front, active, as a click on it
+  // does: keys and shortcuts then go to it.
+  static void Activate(QWidget* widget) {
+    QWidget* window = widget->window();
+    if (QApplication::activeWindow() == window) return;
+    window->activateWindow();
+    // The offscreen platform takes the request as it comes and may leave
+    // the owner active; the window is made active as a click on it would.
+    if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window) && QApplication::activeWindow() == window);
+  }
+
+  void Settle() override { QCoreApplication::processEvents(); }
 
   // Brings the sheet that holds the widget to the front.
   static void ShowSheetOf(QWidget* widget) {
@@ -304,4 +340,16 @@ TRun RunCli(const std::vector<std::string>& arguments) {
   if (cli.exitStatus() != QProcess::NormalExit) return {};
   return {cli.exitCode(), cli.readAllStandardOutput().toStdString(),
           cli.readAllStandardError().toStdString()};
+}
+
+TRun RunShell(const std::string& command) {
+  QProcess shell;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("PATH",
+                     QFileInfo(TARVELA_CLI).absolutePath() + ":" + environment.value("PATH"));
+  shell.setProcessEnvironment(environment);
+  shell.start("sh", {"-c", ToQString(command)});
+  if (!shell.waitForFinished(120000)) return {};
+  return {shell.exitCode(), shell.readAllStandardOutput().toStdString(),
+          shell.readAllStandardError().toStdString()};
 }

@@ -80,6 +80,7 @@ class TWin32Hands final : public TInProcessHands {
  public:
   void Reset() override {
     StopCounting();
+    StopAnswering();
     ResetWindow();
   }
 
@@ -247,7 +248,48 @@ class TWin32Hands final : public TInProcessHands {
     return IsWindowVisible(Native(*ControlNamed(control)));
   }
 
+  std::vector<std::string> MenuBar() override {
+    std::vector<std::string> shown;
+    const auto caption = [](HMENU menu, int at) {
+      wchar_t text[256]{};
+      GetMenuStringW(menu, static_cast<UINT>(at), text, 256, MF_BYPOSITION);
+      std::wstring kept;
+      for (const wchar_t* c = text; *c != L'\0'; ++c) {
+        if (*c == L'\t') {
+          kept += L' ';
+        } else if (*c != L'&') {
+          kept += *c;
+        }
+      }
+      return Utf8(kept);
+    };
+    const HMENU bar = GetMenu(Native(*Form1));
+    for (int m = 0; m < GetMenuItemCount(bar); ++m) {
+      shown.push_back(caption(bar, m));
+      const HMENU menu = GetSubMenu(bar, m);
+      for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) continue;
+        // An item without a shortcut has no tab to become the blank.
+        shown.push_back("  " + caption(menu, i) + (HasShortcut(menu, i) ? "" : " "));
+      }
+    }
+    return shown;
+  }
+
+  std::string Path(std::string_view file) override {
+    return file.starts_with('/') ? "Z:" + std::string(file) : std::string(file);
+  }
+
   std::vector<TMessageBox> TakeBoxes() override { return ::TakeBoxes(); }
+
+ private:
+  void Settle() override { Pump(); }
+
+  static bool HasShortcut(HMENU menu, int at) {
+    wchar_t text[256]{};
+    GetMenuStringW(menu, static_cast<UINT>(at), text, 256, MF_BYPOSITION);
+    return std::wstring_view(text).find(L'\t') != std::wstring_view::npos;
+  }
 
   bool Picture(std::string_view window, std::string_view file) override {
     const std::wstring path =
@@ -270,5 +312,20 @@ THands& Hands() {
 
 TRun RunCli(const std::vector<std::string>& arguments) {
   const TProgramRun run = RunProgram(TARVELA_CLI, arguments);
-  return {static_cast<int>(run.ExitCode), run.Output, {}};
+  return {static_cast<int>(run.ExitCode), run.Output, run.Error};
+}
+
+TRun RunShell(const std::string& command) {
+  // The command line's folder first on PATH, for this process and so for
+  // the shell it starts.
+  static const bool pathSet = [] {
+    std::wstring folder = WindowsPath(TARVELA_CLI);
+    folder.erase(folder.find_last_of(L'\\'));
+    std::wstring path(32767, L'\0');
+    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), 32767));
+    return SetEnvironmentVariableW(L"PATH", (folder + L";" + path).c_str()) != 0;
+  }();
+  EXPECT_TRUE(pathSet);
+  const TProgramRun run = RunCommandLine(L"cmd.exe /c " + Wide(command));
+  return {static_cast<int>(run.ExitCode), run.Output, run.Error};
 }

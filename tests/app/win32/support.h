@@ -50,12 +50,15 @@ RECT PlaceOf(HWND window);
 // path through drive Z:).
 std::wstring WindowsPath(std::string_view path);
 
-// Runs a program with the arguments given; its standard output and exit code.
+// Runs a program with the arguments given, or a whole command line; its
+// standard output, its standard error and exit code.
 struct TProgramRun {
   std::string Output;
+  std::string Error;
   DWORD ExitCode = 0;
 };
 TProgramRun RunProgram(std::string_view program, const std::vector<std::string>& arguments);
+TProgramRun RunCommandLine(std::wstring commandLine);
 
 // Writes the client area of a window, as the screen shows it, as a PNG file.
 void SavePicture(HWND window, const std::wstring& file);

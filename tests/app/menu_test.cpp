@@ -1,0 +1,399 @@
+// The window as a working tool, through its menu: roster files saved and
+// opened, refused files that change nothing, the program started on a
+// roster with a seed, battles copied, replayed by their key and saved,
+// each the same text the command line prints.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/command_line.h"
+#include "hands.h"
+#include "input/input_error.h"
+#include "rosterfile/roster.h"
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+std::filesystem::path FileSystemPath(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(FileSystemPath(path), std::ios::binary);
+  if (!file) return "(no file)";
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream file(FileSystemPath(path), std::ios::binary | std::ios::trunc);
+  file << bytes;
+  ASSERT_TRUE(file.good()) << path;
+}
+
+std::string Repeated(std::string_view letter, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += letter;
+  return text;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+  return text.rfind(start, 0) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class WindowMenuTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Hands().Reset();
+    Hands().AnswerFileDialogs(std::nullopt);
+    folder_ = Hands().Path(std::string(TARVELA_PICTURE_DIR) + "/files");
+    std::filesystem::create_directories(FileSystemPath(folder_));
+  }
+  void TearDown() override {
+    const std::vector<TMessageBox> boxes = Hands().TakeBoxes();
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].Text);
+    Hands().Reset();
+  }
+
+  // A shortcut pressed in the main window, as the user presses it.
+  static void Press(std::string_view keys) {
+    Hands().Focus("PageControl1");
+    Hands().Press(keys);
+  }
+
+  std::string File(std::string_view name) const { return folder_ + "/" + std::string(name); }
+
+  std::string folder_;
+};
+
+// Before any battle of the program's run is played: run as a test program
+// of its own (see CMakeLists.txt).
+using WindowBeforeAnyBattle = WindowMenuTest;
+TEST_F(WindowBeforeAnyBattle, CopyingAndSavingSaySo) {
+  THands& hands = Hands();
+  hands.SetClipboard("прежнее");
+  Press("Ctrl+Shift+C");
+  hands.Choose("SaveBattleItem");
+  const std::vector<TMessageBox> boxes = hands.TakeBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const TMessageBox& box : boxes) {
+    EXPECT_EQ(box.Type, TMsgDlgType::mtInformation);
+    EXPECT_TRUE(StartsWith(box.Text, "Битвы ещё не было.")) << box.Text;
+  }
+  EXPECT_EQ(hands.Clipboard(), "прежнее");
+  EXPECT_TRUE(hands.TakeFileDialogs().empty());
+}
+
+TEST_F(WindowMenuTest, TheMenuBarHoldsEveryItemWithItsShortcut) {
+  EXPECT_EQ(Hands().MenuBar(),
+            (TLines{"Файл", "  Открыть состав… Ctrl+O", "  Сохранить состав… Ctrl+S",
+                    "  Сохранить битву… ", "  Выход Ctrl+Q", "Правка",
+                    "  Копировать битву Ctrl+Shift+C", "Битва", "  Начать F5",
+                    "  Повторить битву… ", "  Шансы на победу… F6", "Справка", "  О программе "}));
+}
+
+// Every class at every level, on each side in another order.
+void EnterEveryClassAndLevel() {
+  const TLines classes{"маг", "боец", "вампир"};
+  const TLines levels{"ВК", "1", "2", "3", "4", "5", "6", "7"};
+  int n = 0;
+  for (const std::string& className : classes) {
+    for (const std::string& level : levels) {
+      ++n;
+      AddAttacker("Атакующий " + std::to_string(n), className, level);
+      AddDefender("Защитник " + std::to_string(n), classes[(n + 1) % 3], levels[(n * 3) % 8]);
+    }
+  }
+}
+
+TEST_F(WindowMenuTest, RosterFilesRoundTrip) {
+  const char* const kinds[] = {"every class and level", "199-character names", "an empty team",
+                               "both teams empty"};
+  THands& hands = Hands();
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE(kinds[kind]);
+    hands.Reset();
+    switch (kind) {
+      case 0:
+        EnterEveryClassAndLevel();
+        break;
+      case 1:
+        AddAttacker(Repeated("Ж", 199), "вампир", "ВК");
+        AddAttacker(std::string(198, 'a') + "\"", "маг", "7");
+        AddDefender("«" + Repeated("ё", 197) + "»", "боец", "3");
+        break;
+      case 2:
+        AddDefender("Один", "маг", "2");
+        AddDefender("", "боец", "ВК");
+        break;
+      default:
+        break;
+    }
+    const TLines attackers = Lines("Memo1");
+    const TLines defenders = Lines("Memo2");
+    const tarvela::TRosters rosters = hands.Teams();
+
+    // A Cyrillic name, which the platform's file calls must take whole.
+    const std::string file = File("состав окна.json");
+    hands.AnswerFileDialogs(file);
+    Press("Ctrl+S");
+    std::vector<TFileDialog> dialogs = hands.TakeFileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].Kind, TFileDialogKind::Save);
+    EXPECT_TRUE(tarvela::ReadRosterFile(file) == rosters);
+    // Names stand in the file as entered, in UTF-8.
+    if (kind == 1) {
+      EXPECT_NE(ReadAll(file).find(Repeated("Ж", 199)), std::string::npos);
+    }
+
+    hands.Click("Button3");
+    hands.Click("Button4");
+    AddAttacker("Лишний", "маг", "1");
+    Press("Ctrl+O");
+    dialogs = hands.TakeFileDialogs();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].Kind, TFileDialogKind::Open);
+    EXPECT_EQ(Lines("Memo1"), attackers);
+    EXPECT_EQ(Lines("Memo2"), defenders);
+    EXPECT_TRUE(hands.Teams() == rosters);
+  }
+}
+
+TEST_F(WindowMenuTest, RefusedFilesChangeNothing) {
+  struct TCase {
+    const char* Label;
+    std::string Content;  // "(folder)", "(none)" or the file's bytes
+  };
+  std::string crowd = "{\"attackers\": [";
+  for (int i = 0; i < 201; ++i) {
+    crowd += std::string(i > 0 ? "," : "") + "{\"name\": \"x\", \"class\": \"маг\", \"level\": 1}";
+  }
+  const TCase cases[] = {
+      {"no such file", "(none)"},
+      {"a folder", "(folder)"},
+      {"empty", ""},
+      {"not JSON", "{\"attackers\": ["},
+      {"not UTF-8", "{\"attackers\": [{\"name\": \"\xff\"}]}"},
+      {"unknown key", "{\"attackers\": [], \"defender\": []}"},
+      {"bad class", "{\"attackers\": [{\"name\": \"А\", \"class\": \"рыцарь\", \"level\": 1}]}"},
+      {"bad level", "{\"defenders\": [{\"name\": \"А\", \"class\": \"маг\", \"level\": 8}]}"},
+      {"name too long", "{\"attackers\": [{\"name\": \"" + Repeated("Я", 200) +
+                            "\", \"class\": \"маг\", \"level\": \"ВК\"}]}"},
+      {"201 fighters", crowd + "]}"},
+  };
+  THands& hands = Hands();
+  for (const TCase& each : cases) {
+    SCOPED_TRACE(each.Label);
+    hands.Reset();
+    AddAttacker("Альфа", "маг", "ВК");
+    AddDefender("Бета", "боец", "3");
+    const TLines attackers = Lines("Memo1");
+    const TLines defenders = Lines("Memo2");
+    const tarvela::TRosters rosters = hands.Teams();
+
+    const std::string path = File("плохой.json");
+    std::filesystem::remove_all(FileSystemPath(path));
+    if (each.Content == "(folder)") {
+      ASSERT_TRUE(std::filesystem::create_directory(FileSystemPath(path)));
+    } else if (each.Content != "(none)") {
+      Write(path, each.Content);
+    }
+    hands.AnswerFileDialogs(path);
+    hands.Choose("OpenRosterItem");
+
+    // The same words as the command line's, in a warning box.
+    const TRun cli = RunCli({"-r", path});
+    ASSERT_EQ(cli.Status, 2);
+    const std::string prefix = "tarvela-battles-cli: ";
+    ASSERT_TRUE(StartsWith(cli.Err, prefix) && EndsWith(cli.Err, "\n")) << cli.Err;
+    const std::string message = cli.Err.substr(prefix.size(), cli.Err.size() - prefix.size() - 1);
+    const std::vector<TMessageBox> boxes = hands.TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(boxes[0].Text, message);
+    EXPECT_NE(boxes[0].Text.find("плохой.json"), std::string::npos) << boxes[0].Text;
+
+    EXPECT_EQ(Lines("Memo1"), attackers);
+    EXPECT_EQ(Lines("Memo2"), defenders);
+    EXPECT_TRUE(hands.Teams() == rosters);
+  }
+  std::filesystem::remove_all(FileSystemPath(File("плохой.json")));
+}
+
+TEST_F(WindowMenuTest, AFailedSaveNamesTheFileAndLeavesNoFile) {
+  THands& hands = Hands();
+  AddAttacker("Альфа", "маг", "ВК");
+  const std::string file = File("нет такой папки/состав.json");
+  hands.AnswerFileDialogs(file);
+  Press("Ctrl+S");
+  const std::vector<TMessageBox> boxes = hands.TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Type, TMsgDlgType::mtWarning);
+  EXPECT_NE(boxes[0].Text.find(file), std::string::npos) << boxes[0].Text;
+  EXPECT_FALSE(std::filesystem::exists(FileSystemPath(file)));
+  EXPECT_EQ(Lines("Memo1"), TLines{"Альфа - маг вне категорий"});
+}
+
+TEST_F(WindowMenuTest, StartedOnARosterWithASeedCopiesAndSavesWhatTheCommandLinePrints) {
+  THands& hands = Hands();
+  const std::string roster = hands.Path(TARVELA_ROSTER);
+  hands.StartWith({"--seed", "42", roster});
+  const tarvela::TRosters rosters = tarvela::ReadRosterFile(roster);
+  EXPECT_EQ(Lines("Memo1").size(), rosters.Attackers.size());
+  EXPECT_EQ(Lines("Memo2").size(), rosters.Defenders.size());
+  Press("F5");
+  hands.SetClipboard("прежнее");
+  Press("Ctrl+Shift+C");
+
+  const TRun cli = RunCli({"-r", roster, "--seed", "42"});
+  ASSERT_EQ(cli.Status, 0);
+  EXPECT_EQ(hands.Clipboard(), cli.Out);
+
+  // Saved under a Cyrillic name: a first line with the battle's key, then
+  // the same text.
+  const std::string file = File("Битва окна.txt");
+  hands.AnswerFileDialogs(file);
+  hands.Choose("SaveBattleItem");
+  const std::string saved = ReadAll(file);
+  const std::size_t firstLine = saved.find('\n');
+  ASSERT_NE(firstLine, std::string::npos);
+  EXPECT_NE(saved.substr(0, firstLine).find("42+0"), std::string::npos)
+      << saved.substr(0, firstLine);
+  EXPECT_EQ(saved.substr(firstLine + 1), cli.Out);
+
+  // The battle's teams are still the file's, whatever the battle did to
+  // their health: its replay command names the file, by its whole path.
+  hands.Choose("ReplayItem");
+  const std::string command = hands.Text("CommandEdit");
+  const std::u8string root = FileSystemPath(roster).root_path().make_preferred().u8string();
+  EXPECT_TRUE(
+      StartsWith(command, "tarvela-battles-cli -r " + std::string(root.begin(), root.end())) &&
+      EndsWith(command, " --seed 42+0"))
+      << command;
+  hands.Close("ReplayForm");
+}
+
+TEST(WindowStartOptions, ThoseThatAreRefusedAreNamed) {
+  struct TCase {
+    std::vector<std::string> Arguments;
+    const char* Named;
+  };
+  const TCase cases[] = {
+      {{"--odds", "5"}, "«--odds»"},               // unknown option
+      {{"--seed", "abc"}, "«abc»"},                // not a number
+      {{"--seed=4294967296"}, "«4294967296»"},     // out of range
+      {{"--seed", "1", "--seed", "2"}, "--seed"},  // twice
+      {{"--seed"}, "--seed"},                      // without a value
+      {{"a.json", "b.json"}, "«b.json»"},          // two rosters
+  };
+  for (const TCase& each : cases) {
+    SCOPED_TRACE(each.Named);
+    try {
+      ParseStartOptions(each.Arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const tarvela::TInputError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(each.Named), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
+TEST_F(WindowMenuTest, AReplayedKeyPlaysAsTheCommandLineAndLeavesTheRunAlone) {
+  THands& hands = Hands();
+  AddAttacker("Альфа", "маг", "1");
+  AddAttacker("-Бета", "вампир", "4");
+  AddDefender("Гамма", "боец", "2");
+  AddDefender("Дельта Эпсилон", "маг", "5");
+  hands.SeekRun({1234, 0});
+  Press("F5");
+  const TLines first = Lines("Memo3");
+  const tarvela::TBattleKey second = hands.RunKey();
+  EXPECT_GT(second.Draws, 0u);
+  Press("F5");
+  const TLines secondLog = Lines("Memo3");
+  const TLines secondResults = Lines("Memo4");
+  const tarvela::TBattleKey third = hands.RunKey();
+
+  // Back to the start of the run, and one battle on.
+  hands.SeekRun({1234, 0});
+  Press("F5");
+  EXPECT_EQ(Lines("Memo3"), first);
+  hands.Choose("ReplayItem");
+  ASSERT_TRUE(hands.Visible("ReplayForm"));
+  EXPECT_EQ(hands.Text("LastKeyEdit"), "1234+0");
+  const std::string command = hands.Text("CommandEdit");
+  // A name that begins with '-' goes as --attacker=, never as an option.
+  EXPECT_NE(command.find(" --attacker=-Бета:вампир:4 "), std::string::npos) << command;
+
+  // The command shown plays the battle shown, byte for byte.
+  const TRun shown = RunShell(command);
+  EXPECT_EQ(shown.Status, 0) << shown.Err;
+  hands.SetClipboard("");
+  Press("Ctrl+Shift+C");
+  EXPECT_EQ(hands.Clipboard(), shown.Out);
+
+  // The second battle, by its key typed in.
+  hands.Erase("KeyEdit");
+  hands.Type("KeyEdit", second.Text());
+  hands.Click("PlayButton");
+  EXPECT_EQ(Lines("Memo3"), secondLog);
+  EXPECT_EQ(Lines("Memo4"), secondResults);
+  EXPECT_EQ(hands.Text("LastKeyEdit"), second.Text());
+  const TRun cli = RunShell(hands.Text("CommandEdit"));
+  hands.SetClipboard("");
+  Press("Ctrl+Shift+C");
+  EXPECT_EQ(hands.Clipboard(), cli.Out);
+
+  // The run goes on where it was: its next battle is its second.
+  EXPECT_EQ(hands.RunKey(), second);
+  Press("F5");
+  EXPECT_EQ(Lines("Memo3"), secondLog);
+  EXPECT_EQ(hands.RunKey(), third);
+
+  // A key that is none is refused, and nothing is played.
+  hands.Erase("KeyEdit");
+  hands.Type("KeyEdit", "12+x");
+  hands.Click("PlayButton");
+  const std::vector<TMessageBox> boxes = hands.TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(StartsWith(boxes[0].Text, "«12+x» — не ключ битвы")) << boxes[0].Text;
+  EXPECT_EQ(Lines("Memo3"), secondLog);
+
+  EXPECT_TRUE(hands.Picture("ReplayForm", "window-ReplayForm.png"));
+  hands.Close("ReplayForm");
+}
+
+TEST_F(WindowMenuTest, ASavedBattleIsItsKeyLineThenTheCommandLinesText) {
+  THands& hands = Hands();
+  AddAttacker("Альфа", "маг", "ВК");
+  AddDefender("Бета", "вампир", "2");
+  AddDefender("Гамма", "боец", "6");
+  hands.SeekRun({99, 7});
+  hands.Click("Button6");
+
+  const std::string file = File("битва.txt");
+  hands.AnswerFileDialogs(file);
+  hands.Choose("SaveBattleItem");
+  const std::string saved = ReadAll(file);
+  const std::size_t end = saved.find('\n');
+  ASSERT_NE(end, std::string::npos) << saved;
+  const std::string first = saved.substr(0, end);
+  const std::string lead = "Битва 99+7; сыграть её снова: ";
+  ASSERT_TRUE(StartsWith(first, lead)) << first;
+  EXPECT_TRUE(EndsWith(first, " --seed 99+7")) << first;
+  const TRun replay = RunShell(first.substr(lead.size()));
+  EXPECT_EQ(replay.Status, 0) << replay.Err;
+  EXPECT_EQ(saved.substr(end + 1), replay.Out);
+}
+
+}  // namespace
