@@ -16,6 +16,8 @@ import os
 import pathlib
 import subprocess
 import sys
+import tempfile
+import time
 import unittest
 
 from selenium import webdriver
@@ -56,11 +58,15 @@ class PageTest(unittest.TestCase):
             options.add_argument("--no-sandbox")
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         cls.driver = webdriver.Chrome(options=options)
+        cls.downloads = tempfile.TemporaryDirectory()
+        cls.driver.execute_cdp_cmd("Page.setDownloadBehavior",
+                                   {"behavior": "allow", "downloadPath": cls.downloads.name})
 
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
         cls.server.shutdown()
+        cls.downloads.cleanup()
 
     def open(self, fragment=""):
         # A fresh page each time: a new fragment alone would not load it anew.
@@ -112,6 +118,29 @@ class PageTest(unittest.TestCase):
             "return [...document.querySelectorAll('dialog.tk-box[open]')]"
             ".map(box => [box.querySelector('h2').textContent, "
             "box.querySelector('.tk-box-text').textContent])")
+
+    def choose(self, menu, item):
+        for title in self.driver.find_elements(By.CSS_SELECTOR, ".tk-menu-title"):
+            if title.text == menu:
+                title.click()
+                break
+        else:
+            self.fail(f"no menu «{menu}»")
+        for entry in self.driver.find_elements(By.CSS_SELECTOR, ".tk-menu-list:not([hidden]) .tk-menu-item"):
+            if entry.text.split("\n")[0] == item:
+                entry.click()
+                return
+        self.fail(f"no item «{item}» in «{menu}»")
+
+    def downloaded(self, name):
+        path = pathlib.Path(self.downloads.name) / name
+        for _ in range(100):
+            if path.is_file() and not path.with_name(name + ".crdownload").exists():
+                data = path.read_bytes()
+                path.unlink()
+                return data
+            time.sleep(0.1)
+        self.fail(f"nothing downloaded as «{name}»: {os.listdir(self.downloads.name)}")
 
     def no_alert(self):
         try:
@@ -234,6 +263,39 @@ class PageTest(unittest.TestCase):
         self.add("d", "Бета:боец:3")
         self.driver.switch_to.active_element.send_keys(Keys.F5)
         self.assertNotEqual(self.value("Журнал битвы"), "")
+
+    def test_saves_are_downloads_of_the_desktops_bytes(self):
+        attackers, defenders = ["Альфа:маг:2", "<b>:вампир:ВК"], ["Бета:боец:3"]
+        self.open("#seed=42")
+        for fighter in attackers:
+            self.add("a", fighter)
+        for fighter in defenders:
+            self.add("d", fighter)
+        self.choose("Файл", "Сохранить состав…")
+        roster = self.downloaded("состав.json")
+        self.tab("Битва").click()
+        self.control("Начать битву").click()
+        self.choose("Файл", "Сохранить битву…")
+        battle = self.downloaded("битва 42+0.txt").decode("utf-8")
+        self.assertEqual(self.boxes(), [])
+
+        # The roster file plays the same battle on the command line as the
+        # teams typed in, and the battle file is its text under one line.
+        with tempfile.TemporaryDirectory() as folder:
+            path = pathlib.Path(folder) / "состав.json"
+            path.write_bytes(roster)
+            status, from_file, err = cli("-r", str(path), "--seed", "42")
+        self.assertEqual(status, 0, err)
+        arguments = ["--seed", "42"]
+        for fighter in attackers:
+            arguments += ["-a", fighter]
+        for fighter in defenders:
+            arguments += ["-d", fighter]
+        status, typed, _ = cli(*arguments)
+        self.assertEqual(from_file, typed)
+        first, rest = battle.split("\n", 1)
+        self.assertIn("42+0", first)
+        self.assertEqual(rest, typed)
 
     def test_pictures_of_the_tab_sheets(self):
         self.open("#seed=20240601")
