@@ -297,6 +297,42 @@ class PageTest(unittest.TestCase):
         self.assertIn("42+0", first)
         self.assertEqual(rest, typed)
 
+    def pick(self, path):
+        self.driver.find_element(By.CSS_SELECTOR, "input.tk-file").send_keys(str(path))
+
+    def test_roster_files_open_through_the_picker(self):
+        roster = ROOT / "examples" / "roster.json"
+        self.open("#seed=42")
+        self.choose("Файл", "Открыть состав…")
+        self.pick(roster)
+        WebDriverWait(self.driver, 10).until(lambda d: self.value("Состав атакующих") != "")
+        self.assertEqual(self.boxes(), [])
+        self.tab("Битва").click()
+        self.control("Начать битву").click()
+        status, text, err = cli("-r", str(roster), "--seed", "42")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(self.value("Журнал битвы") + "\n" + self.value("Результаты битвы"), text)
+
+        # A file the command line refuses is refused with its message, by
+        # the file's own name, and changes nothing.
+        shown = self.value("Состав атакующих")
+        cases = [("плохой.json", '{"attackers": [{"name": "А", "class": "воин", "level": "1"}]}'.encode()),
+                 ("1251.json", b'\xff{}')]
+        with tempfile.TemporaryDirectory() as folder:
+            for name, data in cases:
+                with self.subTest(file=name):
+                    path = pathlib.Path(folder) / name
+                    path.write_bytes(data)
+                    status, _, said = cli("-r", str(path))
+                    self.assertEqual(status, 2)
+                    self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.CONTROL, "o")
+                    self.pick(path)
+                    WebDriverWait(self.driver, 10).until(lambda d: self.boxes() != [])
+                    [[caption, text]] = self.boxes()
+                    self.assertEqual(text, f"файл «{name}»: " + said.rstrip("\n").split("»: ", 1)[1])
+                    self.driver.find_element(By.CSS_SELECTOR, "dialog.tk-box[open] .tk-box-ok").click()
+                    self.assertEqual(self.value("Состав атакующих"), shown)
+
     def test_pictures_of_the_tab_sheets(self):
         self.open("#seed=20240601")
         for fighter in ("Альфа:маг:ВК", "Бета:боец:3", "Гамма:вампир:7"):

@@ -32,7 +32,7 @@ std::string Pixels(int value) { return std::to_string(value) + "px"; }
 
 TControl::TControl(std::unique_ptr<TPeer> peer) : peer_(std::move(peer)) {}
 
-TControl::~TControl() = default;
+TControl::~TControl() { ForgetUserAction(this); }
 
 void TControl::SetName(std::string_view name) {
   name_ = name;
@@ -262,7 +262,10 @@ TButton::TButton(TControl& parent)
     : TControl(std::make_unique<TPeer>(MakeControl("button", "tk-button", parent))) {
   Native(*this).set("type", "button");
   // The page's button clicks on Space, Enter and the keypad's Enter.
-  Peer().Keep(Listen(Native(*this), "click", [this](val) { Click(); }));
+  Peer().Keep(Listen(Native(*this), "click", [this](val) {
+    SetUserAction(this, [this] { Click(); });
+    Click();
+  }));
 }
 
 void TButton::SetCaption(std::string_view caption) {

@@ -5,6 +5,12 @@
 // the handler has written it the browser is handed its bytes as a download
 // under that name. What the program saves is therefore written by its own
 // code, byte for byte as on the desktop.
+//
+// An open shows the browser's file picker, which answers only after the
+// handler has ended: the handler is told the dialog was cancelled, and once
+// the picked file has been read into the module's memory the same command
+// runs again, its dialog answered with that file. The program then reads
+// it with its own code, refusals and all.
 
 #include "toolkit/dialogs.h"
 
@@ -72,15 +78,118 @@ std::string DownloadName(const TFileDialog& dialog) {
   return name;
 }
 
+// A folder of the module's memory that no other file uses.
+std::filesystem::path NewFolder(const char* under) {
+  static int last = 0;
+  return std::filesystem::path(under) / std::to_string(++last);
+}
+
+struct TUserAction {
+  const void* Owner = nullptr;
+  std::function<void()> Run;
+};
+
+TUserAction& LastUserAction() {
+  static TUserAction action;
+  return action;
+}
+
+// The answer a picked file gives the open dialog of that title, when the
+// command that asked runs again.
+struct TPicked {
+  std::string Title;
+  std::string Path;
+};
+
+std::optional<TPicked>& Picked() {
+  static std::optional<TPicked> picked;
+  return picked;
+}
+
+// The browser's picker, and the reading of the file picked; one at a time.
+class TPicker {
+ public:
+  void Show(const TFileDialog& dialog) {
+    title_ = dialog.Title;
+    action_ = LastUserAction();
+    if (input_.isUndefined()) {
+      input_ = MakeElement("input", Document()["body"]);
+      input_.set("type", "file");
+      input_.set("className", "tk-file");
+      input_.set("tabIndex", -1);
+      changed_ = Listen(input_, "change", [this](val) { Read(); });
+    }
+    input_.set("accept", ToJs(dialog.DefaultExt.empty() ? "" : "." + dialog.DefaultExt));
+    input_.set("value", "");
+    input_.call<void>("click");
+  }
+
+ private:
+  void Read() {
+    const val files = input_["files"];
+    if (files["length"].as<int>() == 0) return;
+    file_ = files[0];
+    reader_ = val::global("FileReader").new_();
+    loaded_ = Listen(reader_, "load", [this](val) { Loaded(); });
+    reader_.call<void>("readAsArrayBuffer", file_);
+  }
+
+  void Loaded() {
+    const val bytes = val::global("Uint8Array").new_(reader_["result"]);
+    std::string data(bytes["length"].as<std::size_t>(), '\0');
+    val(emscripten::typed_memory_view(data.size(), reinterpret_cast<unsigned char*>(data.data())))
+        .call<void>("set", bytes);
+    std::string name = std::filesystem::path(FromJs(file_["name"])).filename().string();
+    if (name.empty()) name = "file";
+    // The file is answered by its own name, in a folder made the working
+    // one, so that whatever the program says of it names it as the user
+    // knows it.
+    const std::filesystem::path folder("/uploads");
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    std::filesystem::current_path(folder, failed);
+    std::ofstream(folder / name, std::ios::binary)
+        .write(data.data(), static_cast<std::streamsize>(data.size()));
+    // The command that asked runs again, if what it belongs to is still there.
+    if (LastUserAction().Owner != action_.Owner || !action_.Run) return;
+    Picked() = TPicked{title_, name};
+    action_.Run();
+    Picked().reset();
+  }
+
+  val input_ = val::undefined();
+  val file_ = val::undefined();
+  val reader_ = val::undefined();
+  std::unique_ptr<TListener> changed_;
+  std::unique_ptr<TListener> loaded_;
+  std::string title_;
+  TUserAction action_;
+};
+
 }  // namespace
+
+void SetUserAction(const void* owner, std::function<void()> action) {
+  LastUserAction() = TUserAction{owner, std::move(action)};
+}
+
+void ForgetUserAction(const void* owner) {
+  if (LastUserAction().Owner == owner) LastUserAction() = TUserAction{};
+}
 
 std::optional<std::string> ShowStandardFileDialog(const TForm* /*owner*/,
                                                   const TFileDialog& dialog) {
-  // Nothing to open yet: the page reads no files of the user's.
-  if (dialog.Kind == TFileDialogKind::Open) return std::nullopt;
-  static int last = 0;
-  auto download = std::make_unique<TDownload>(TDownload{
-      std::filesystem::path("/downloads") / std::to_string(++last), DownloadName(dialog)});
+  if (dialog.Kind == TFileDialogKind::Open) {
+    if (Picked() && Picked()->Title == dialog.Title) {
+      std::string path = Picked()->Path;
+      Picked().reset();
+      return path;
+    }
+    static TPicker picker;
+    picker.Show(dialog);
+    return std::nullopt;
+  }
+  auto download =
+      std::make_unique<TDownload>(TDownload{NewFolder("/downloads"), DownloadName(dialog)});
   std::error_code failed;
   std::filesystem::create_directories(download->Folder, failed);
   if (failed) return std::nullopt;

@@ -144,6 +144,7 @@ TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
   }
   peer.Listeners.push_back(Listen(peer.Button, "click", [this](val) {
     CloseMenus();
+    SetUserAction(this, [this] { Click(); });
     Click();
   }));
   if (!shortCut.empty()) {
@@ -155,12 +156,14 @@ TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
       event.call<void>("preventDefault");
       event.call<void>("stopPropagation");
       CloseMenus();
+      SetUserAction(this, [this] { Click(); });
       Click();
     }));
   }
 }
 
 TMenuItem::~TMenuItem() {
+  ForgetUserAction(this);
   std::erase(Menus(), peer_.get());
   peer_->Button.call<void>("remove");
   if (!peer_->List.isUndefined()) peer_->List.call<void>("remove");

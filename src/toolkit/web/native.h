@@ -104,3 +104,11 @@ inline val NativeInside(const TControl& control) { return control.Peer().Inside(
 // The page control's place in the tab order, held by its active tab
 // (controls.cpp, for form.cpp).
 void SetPagesTabIndex(const TPageControl& pages, int tabIndex);
+
+// What the user last asked of the window by a menu command or a button,
+// for an answer that the page gives later than the handler can wait: a
+// file the user picks is read while the handler has long ended, and the
+// same command then runs again with its dialog answered (dialogs.cpp).
+// The action is cleared when what it belongs to goes.
+void SetUserAction(const void* owner, std::function<void()> action);
+void ForgetUserAction(const void* owner);
