@@ -7,11 +7,15 @@
 //
 // Controls are found by their designer names ("Edit1", "ComboBox3",
 // "Button6", "TabSheet2"), menu items by theirs ("OpenRosterItem"), windows
-// by their form names ("Form1"). Texts are UTF-8; a lone UTF-16 surrogate,
+// by their form names ("Form1", "ReplayForm", "OddsForm"); a name that more
+// than one window has is taken in the first of these that has it, or in
+// the one named before it ("OddsForm.CommandEdit"). Texts are UTF-8; a lone UTF-16 surrogate,
 // which a user may paste but is no character, is written as its own three
 // bytes (0xED 0xA0..0xBF 0x80..0xBF). A text box's lines end with '\n'.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +24,8 @@
 #include <vector>
 
 #include "engine/battle_key.h"
+#include "engine/exact.h"
+#include "engine/odds.h"
 #include "engine/rosters.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/message_box.h"
@@ -74,7 +80,14 @@ class THands {
   virtual std::vector<std::string> Items(std::string_view selector) = 0;
   // The item a selector shows, -1 when its field shows no item's text.
   virtual int Selected(std::string_view selector) = 0;
-  // The selected part of a field's text, from and to, in UTF-16 units
+  // Whether the control takes clicks and keys.
+  virtual bool Enabled(std::string_view control) = 0;
+  // How far a progress bar has come.
+  virtual int Progress(std::string_view bar) = 0;
+  // The first line a text box shows, counted from 0: 0 when it shows its
+  // top.
+  virtual int TopLine(std::string_view memo) = 0;
+  // The selected part of a field's or a text box's text, from and to, in UTF-16 units
   // (the caret twice when nothing is selected).
   virtual std::pair<int, int> Selection(std::string_view control) = 0;
   // The name of the control that has the focus (a selector for its field),
@@ -94,6 +107,14 @@ class THands {
   virtual tarvela::TRosters Teams() = 0;
   // The key of the battle the run plays next.
   virtual tarvela::TBattleKey RunKey() = 0;
+  // The odds window's run: whether its battles are being played, and its
+  // figures once it has some.
+  struct TOddsRun {
+    bool Running = false;
+    std::optional<tarvela::TOddsResult> Result;
+    std::optional<tarvela::TExactResult> Exact;
+  };
+  virtual TOddsRun Odds() = 0;
   // Starts the run's sequence of battles at the key, as --seed does.
   virtual void SeekRun(const tarvela::TBattleKey& key) = 0;
   // Until the next Reset, a click on a button of the main window is counted
@@ -102,6 +123,10 @@ class THands {
   // The clicks counted since the last call, by the name of the button
   // clicked; one whose sender was not that button under "(another sender)".
   virtual std::map<std::string, int> TakeClicks() = 0;
+
+  // Lets the program run, its windows answering, until the condition holds
+  // or the time is up; whether it held.
+  virtual bool Wait(const std::function<bool()>& until, std::chrono::milliseconds most) = 0;
 
   // A file of this machine as the program names it (under wine, through
   // drive Z:).

@@ -1,6 +1,7 @@
 #include "in_process_hands.h"
 
 #include <stdexcept>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/odds_form.h"
@@ -23,6 +24,12 @@ TForm* TInProcessHands::FormNamed(std::string_view name) {
 }
 
 TComponent* TInProcessHands::Component(std::string_view name) {
+  if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
+    if (TComponent* found = FormNamed(name.substr(0, dot))->FindComponent(name.substr(dot + 1))) {
+      return found;
+    }
+    throw std::invalid_argument("no control " + std::string(name));
+  }
   for (TForm* form : Forms()) {
     if (form->Name() == name) return form;
     if (TComponent* found = form->FindComponent(name)) return found;
@@ -101,3 +108,19 @@ void TInProcessHands::StopAnswering() {
 std::string TInProcessHands::Clipboard() { return ClipboardText(); }
 
 void TInProcessHands::SetClipboard(std::string_view text) { SetClipboardText(text); }
+
+THands::TOddsRun TInProcessHands::Odds() {
+  const TOddsForm* odds = Form1->OddsForm();
+  if (odds == nullptr) return {};
+  return {odds->Running(), odds->Result(), odds->Exact()};
+}
+
+bool TInProcessHands::Wait(const std::function<bool()>& until, std::chrono::milliseconds most) {
+  const auto deadline = std::chrono::steady_clock::now() + most;
+  for (;;) {
+    Settle();
+    if (until()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}

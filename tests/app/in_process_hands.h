@@ -23,6 +23,8 @@ class TInProcessHands : public THands {
   tarvela::TRosters Teams() override;
   tarvela::TBattleKey RunKey() override;
   void SeekRun(const tarvela::TBattleKey& key) override;
+  TOddsRun Odds() override;
+  bool Wait(const std::function<bool()>& until, std::chrono::milliseconds most) override;
   void CountClicks() override;
   std::map<std::string, int> TakeClicks() override;
   void Close(std::string_view window) override;

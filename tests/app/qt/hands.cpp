@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTextCursor>
 #include <memory>
 
 #include "app/form1.h"
@@ -216,7 +218,27 @@ class TQtHands final : public TInProcessHands {
     return items;
   }
 
+  bool Enabled(std::string_view control) override {
+    return Native(*ControlNamed(control))->isEnabled();
+  }
+
+  int Progress(std::string_view bar) override {
+    auto* found = dynamic_cast<TProgressBar*>(ControlNamed(bar));
+    if (found == nullptr) throw std::invalid_argument(std::string(bar) + " is no progress bar");
+    return Native(*found)->value();
+  }
+
+  int TopLine(std::string_view memo) override {
+    auto* found = dynamic_cast<TMemo*>(ControlNamed(memo));
+    if (found == nullptr) throw std::invalid_argument(std::string(memo) + " is no text box");
+    return Native(*found)->verticalScrollBar()->value();
+  }
+
   std::pair<int, int> Selection(std::string_view control) override {
+    if (auto* memo = dynamic_cast<TMemo*>(ControlNamed(control))) {
+      const QTextCursor cursor = Native(*memo)->textCursor();
+      return {cursor.selectionStart(), cursor.selectionEnd()};
+    }
     auto* edit = qobject_cast<QLineEdit*>(TypingTarget(ControlNamed(control)));
     if (edit == nullptr) throw std::invalid_argument(std::string(control) + " is no field");
     if (!edit->hasSelectedText()) return {edit->cursorPosition(), edit->cursorPosition()};

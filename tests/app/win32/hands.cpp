@@ -234,6 +234,19 @@ class TWin32Hands final : public TInProcessHands {
     return items;
   }
 
+  bool Enabled(std::string_view control) override {
+    return IsWindowEnabled(Native(*ControlNamed(control)));
+  }
+
+  int Progress(std::string_view bar) override {
+    return static_cast<int>(SendMessageW(Native(*ControlNamed(bar)), PBM_GETPOS, 0, 0));
+  }
+
+  int TopLine(std::string_view memo) override {
+    return static_cast<int>(
+        SendMessageW(Native(*ControlNamed(memo)), EM_GETFIRSTVISIBLELINE, 0, 0));
+  }
+
   std::pair<int, int> Selection(std::string_view control) override {
     DWORD start = 0;
     DWORD end = 0;

@@ -1,0 +1,203 @@
+// The odds window: the figures of a run are the command line's for the
+// same teams, N and seed, the command it shows gives them, the exact
+// chances stand beside them for a small battle; a stop keeps the battles
+// played so far; the main window answers clicks while battles run; closing
+// the window stops its run; a count or seed it cannot take is refused.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "hands.h"
+#include "reports/odds_report.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using TLines = std::vector<std::string>;
+
+class WindowOddsTest : public testing::Test {
+ protected:
+  void SetUp() override { Hands().Reset(); }
+  void TearDown() override {
+    if (Hands().Odds().Running || Hands().Visible("OddsForm")) Hands().Close("OddsForm");
+    const std::vector<TMessageBox> boxes = Hands().TakeBoxes();
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].Text);
+  }
+
+  // «Шансы на победу…» by its shortcut in the main window.
+  static void OpenOdds() {
+    Hands().Focus("PageControl1");
+    Hands().Press("F6");
+    ASSERT_TRUE(Hands().Visible("OddsForm"));
+  }
+
+  static void Retype(std::string_view field, std::string_view text) {
+    Hands().Erase(field);
+    Hands().Type(field, text);
+  }
+
+  static bool Stopped() { return !Hands().Odds().Running; }
+};
+
+// What a command the window shows prints; "(failed)", which nothing
+// matches, when it fails.
+std::string OutputOf(const std::string& command) {
+  const TRun run = RunShell(command);
+  return run.Status == 0 ? run.Out : "(failed)";
+}
+
+// Both teams, a fighter to a line as the command line takes it; entered in
+// the window and given to the command line alike.
+const TLines SmallAttackers{"Альфа:маг:2", "Бета:боец:4"};
+const TLines SmallDefenders{"Гамма:вампир:3", "Дельта:маг:5"};
+
+std::vector<std::string> TeamArguments() {
+  std::vector<std::string> arguments;
+  for (const std::string& fighter : SmallAttackers)
+    arguments.insert(arguments.end(), {"-a", fighter});
+  for (const std::string& fighter : SmallDefenders)
+    arguments.insert(arguments.end(), {"-d", fighter});
+  return arguments;
+}
+
+// Large teams, whose battles take long enough to be stopped.
+void Crowds(int count) {
+  const char* const classes[] = {"маг", "боец", "вампир"};
+  const char* const levels[] = {"ВК", "1", "2", "3", "4", "5", "6", "7"};
+  for (int i = 0; i < count; ++i) {
+    AddAttacker("Волк " + std::to_string(i), classes[i % 3], levels[(i * 5) % 8]);
+    AddDefender("Ворон " + std::to_string(i), classes[(i + 1) % 3], levels[(i * 3) % 8]);
+  }
+}
+
+TEST_F(WindowOddsTest, FiguresAreTheCommandLinesForTheSameNAndSeed) {
+  THands& hands = Hands();
+  for (const std::string& fighter : SmallAttackers) Enter(fighter, true);
+  for (const std::string& fighter : SmallDefenders) Enter(fighter, false);
+  OpenOdds();
+  EXPECT_EQ(hands.Text("BattlesEdit"), "10000");
+  Retype("BattlesEdit", "20000");
+  Retype("SeedEdit", "77");
+  hands.Click("StartButton");
+  ASSERT_TRUE(hands.Wait(Stopped, 120s));
+  const THands::TOddsRun odds = hands.Odds();
+  ASSERT_TRUE(odds.Result.has_value());
+  const tarvela::TOddsResult& result = *odds.Result;
+  EXPECT_EQ(result.Battles, std::uint64_t{20000});
+  EXPECT_FALSE(result.Partial);
+  EXPECT_EQ(hands.Progress("ProgressBar"), 20000);
+
+  // The command line's own figures for the same teams, N and seed.
+  std::vector<std::string> arguments = TeamArguments();
+  arguments.insert(arguments.end(), {"--odds", "20000", "--seed", "77", "--json"});
+  const TRun cli = RunCli(arguments);
+  ASSERT_EQ(cli.Status, 0) << cli.Err;
+  const std::string json = tarvela::FormatOddsJson(result, hands.Teams());
+  EXPECT_EQ(json, cli.Out);
+  // The command shown, with --json, gives the same figures.
+  const std::string command = hands.Text("OddsForm.CommandEdit");
+  EXPECT_TRUE(command.ends_with(" --odds 20000 --seed 77")) << command;
+  EXPECT_EQ(json, OutputOf(command + " --json"));
+  // The report is the command line's text, word for word.
+  const std::string text = OutputOf(command);
+  EXPECT_EQ(hands.Text("ReportMemo").substr(0, text.size()), text);
+
+  // Small enough to solve: the true chances stand beside the estimate,
+  // within a few standard deviations of 20000 battles (0.4 % at most).
+  ASSERT_TRUE(odds.Exact.has_value());
+  EXPECT_NE(hands.Text("ReportMemo").find("Точно, без розыгрыша"), std::string::npos);
+  EXPECT_LT(std::abs(odds.Exact->AttackersWin - result.Rate(result.AttackersWon)), 0.02);
+
+  // «Показать эту битву» plays the underdog's battle, as the command line
+  // plays it with the underdog's seed.
+  ASSERT_TRUE(result.UnderdogSeed.has_value());
+  hands.Click("ShowBattleButton");
+  hands.SetClipboard("");
+  hands.Focus("PageControl1");
+  hands.Press("Ctrl+Shift+C");
+  std::vector<std::string> underdog = TeamArguments();
+  underdog.insert(underdog.end(), {"--seed", std::to_string(*result.UnderdogSeed)});
+  const TRun battle = RunCli(underdog);
+  ASSERT_EQ(battle.Status, 0) << battle.Err;
+  EXPECT_EQ(hands.Clipboard(), battle.Out);
+
+  EXPECT_TRUE(hands.Picture("OddsForm", "window-OddsForm.png"));
+}
+
+TEST_F(WindowOddsTest, AStopKeepsPartialFiguresWhileTheMainWindowAnswers) {
+  THands& hands = Hands();
+  Crowds(40);
+  OpenOdds();
+  Retype("BattlesEdit", "10000000");
+  hands.Click("StartButton");
+  ASSERT_TRUE(hands.Odds().Running);
+  ASSERT_TRUE(hands.Wait([&] { return hands.Progress("ProgressBar") > 0; }, 60s));
+
+  // A fighter added by hand while the battles run.
+  AddAttacker("Поздний", "маг", "ВК");
+  EXPECT_EQ(Lines("Memo1").size(), 41u);
+  EXPECT_TRUE(hands.Odds().Running);
+
+  hands.Click("StopButton");
+  ASSERT_TRUE(hands.Wait(Stopped, 60s));
+  const THands::TOddsRun odds = hands.Odds();
+  ASSERT_TRUE(odds.Result.has_value());
+  const tarvela::TOddsResult& result = *odds.Result;
+  EXPECT_TRUE(result.Partial);
+  EXPECT_TRUE(result.Battles > 0 && result.Battles < 10000000) << result.Battles;
+  EXPECT_EQ(result.Requested, std::uint64_t{10000000});
+  // The run's teams are those of its start.
+  EXPECT_EQ(result.InFight[0].size(), 40u);
+  EXPECT_EQ(Lines("ReportMemo").at(0).rfind("Расчёт прерван: сыграно ", 0), 0u);
+  // The report is read from its top, which says it is partial.
+  EXPECT_EQ(hands.Selection("ReportMemo").first, 0);
+  EXPECT_EQ(hands.TopLine("ReportMemo"), 0);
+  EXPECT_TRUE(hands.Enabled("StartButton"));
+  EXPECT_TRUE(hands.Picture("OddsForm", "window-OddsForm-stopped.png"));
+}
+
+TEST_F(WindowOddsTest, ClosingTheWindowStopsItsRun) {
+  THands& hands = Hands();
+  Crowds(40);
+  OpenOdds();
+  Retype("BattlesEdit", "10000000");
+  hands.Click("StartButton");
+  ASSERT_TRUE(hands.Odds().Running);
+  hands.Close("OddsForm");
+  EXPECT_FALSE(hands.Visible("OddsForm"));
+  const THands::TOddsRun odds = hands.Odds();
+  EXPECT_FALSE(odds.Running);
+  ASSERT_TRUE(odds.Result.has_value());
+  EXPECT_TRUE(odds.Result->Partial);
+}
+
+TEST_F(WindowOddsTest, CountsAndSeedsThatAreRefused) {
+  struct TCase {
+    const char* Battles;
+    const char* Seed;
+    const char* Named;
+  };
+  const TCase cases[] = {
+      {"0", "1", "«0»"},                      // no battles
+      {"10000001", "1", "«10000001»"},        // too many
+      {"много", "1", "«много»"},              // not a number
+      {"", "1", "«»"},                        // empty
+      {"100", "4294967296", "«4294967296»"},  // seed too large
+      {"100", "-1", "«-1»"},                  // negative seed
+  };
+  THands& hands = Hands();
+  OpenOdds();
+  for (const TCase& each : cases) {
+    SCOPED_TRACE(each.Named);
+    Retype("BattlesEdit", each.Battles);
+    Retype("SeedEdit", each.Seed);
+    hands.Click("StartButton");
+    EXPECT_FALSE(hands.Odds().Running);
+    const std::vector<TMessageBox> boxes = hands.TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].Text.find(each.Named), std::string::npos) << boxes[0].Text;
+  }
+}
+
+}  // namespace
