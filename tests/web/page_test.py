@@ -346,6 +346,25 @@ class PageTest(unittest.TestCase):
             self.tab(caption).click()
             self.assertTrue(window.screenshot(str(ARGS.pictures / f"window-TabSheet{number}.png")))
 
+    def test_a_phones_width_draws_the_whole_window_smaller(self):
+        self.driver.set_window_size(412, 860)
+        try:
+            self.open("#seed=42")
+            width, room = self.driver.execute_script(
+                "return [document.querySelector('.tk-main').getBoundingClientRect().right, innerWidth]")
+            self.assertLessEqual(width, room)
+            # Still used by touch: a fighter added, a battle played.
+            self.add("a", "Альфа:маг:2")
+            self.add("d", "Бета:боец:3")
+            self.tab("Битва").click()
+            self.control("Начать битву").click()
+            status, text, _ = cli("--seed", "42", "-a", "Альфа:маг:2", "-d", "Бета:боец:3")
+            self.assertEqual(self.value("Журнал битвы") + "\n" + self.value("Результаты битвы"), text)
+            self.tab("Состав").click()
+            self.driver.save_screenshot(str(ARGS.pictures / "window-phone.png"))
+        finally:
+            self.driver.set_window_size(1000, 760)
+
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()

@@ -30,6 +30,17 @@ std::unique_ptr<TFormPeer> MakeFormPeer(TComponent* owner) {
   return std::make_unique<TFormPeer>(frame, title, menuBar, client, secondary);
 }
 
+// A window wider than the page's view is drawn smaller to fit it, all of
+// it at once, so that it stays whole and usable by touch on a phone; on a
+// large screen it stands at its designed size.
+void FitToView(val frame) {
+  frame["style"].set("zoom", "1");
+  const double designed = frame["offsetWidth"].as<double>();
+  const double room = val::global("innerWidth").as<double>() - 16;
+  if (designed <= 0 || room <= 0 || designed <= room) return;
+  frame["style"].set("zoom", ToJs(std::to_string(room / designed)));
+}
+
 // Each window numbers its tab stops from a base of its own, so that the
 // page's Tab goes through one window's controls before the next's.
 int NextTabBase() {
@@ -70,6 +81,10 @@ TForm::TForm(TComponent* Owner, const TFormDescription& description)
     }));
   }
   Build(description);
+  if (!peer.Secondary()) {
+    peer.Keep(
+        Listen(val::global("window"), "resize", [frame = peer.Frame()](val) { FitToView(frame); }));
+  }
 }
 
 std::string TForm::Caption() const { return FromJs(FormPeer(*this).Title()["textContent"]); }
@@ -79,6 +94,7 @@ void TForm::Show() {
   val frame = peer.Frame();
   frame.set("hidden", false);
   if (peer.Secondary() && !frame["open"].as<bool>()) frame.call<void>("show");
+  FitToView(frame);
   // The window opens with the focus on its first tab stop, as on the
   // desktop.
   const val stops = frame.call<val>("querySelectorAll", val("[tabindex]"));
