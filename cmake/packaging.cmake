@@ -24,11 +24,27 @@ foreach(program tarvela-battles tarvela-battles-cli)
 endforeach()
 
 if(TARGET tarvela-battles)
-  install(FILES ${PROJECT_SOURCE_DIR}/src/app/mainicon.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-          RENAME tarvela-battles.png)
-  install(FILES ${PROJECT_SOURCE_DIR}/src/app/tarvela-battles.desktop
+  # The icon at every size a desktop asks for and as SVG, made from the
+  # window's own picture by scripts/make-icons.
+  foreach(size 16 24 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/package/icons/${size}x${size}/tarvela-battles.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/package/icons/scalable/tarvela-battles.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  # The desktop entry, the roster files' type it opens, and what software
+  # centres show; the screenshots in it are package/screenshots/, as
+  # published at TARVELA_SCREENSHOT_URL.
+  set(TARVELA_SCREENSHOT_URL "https://c-seed-34fbaa0d.example/tarvela-battles/screenshots"
+      CACHE STRING "Where the software centres' screenshots (package/screenshots/) are published")
+  set(metainfo example.c_seed_34fbaa0d.tarvela_battles.metainfo.xml)
+  configure_file(${PROJECT_SOURCE_DIR}/package/desktop/${metainfo}.in ${package_dir}/${metainfo}
+                 @ONLY)
+  install(FILES ${package_dir}/${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  install(FILES ${PROJECT_SOURCE_DIR}/package/desktop/tarvela-battles.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/package/desktop/tarvela-battles.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
   tarvela_gzip(${PROJECT_SOURCE_DIR}/package/man/tarvela-battles.6 man/tarvela-battles.6)
   tarvela_gzip(${PROJECT_SOURCE_DIR}/package/man/tarvela-battles.ru.6 man/ru/tarvela-battles.6)
 endif()

@@ -66,7 +66,10 @@ std::string SelectorProblem(std::string_view what, std::string_view field, std::
 // The command line's program, as the commands the window shows name it.
 constexpr std::string_view CliProgram = "tarvela-battles-cli";
 
-const char* const RosterFilter = "Составы (*.json)|*.json|Все файлы (*)|*";
+// Rosters are saved as *.tarvela, the program's own type of file (JSON
+// inside); any other JSON file holding a roster opens as well.
+const char* const RosterFilter = "Составы (*.tarvela *.json)|*.tarvela *.json|Все файлы (*)|*";
+const char* const RosterExt = "tarvela";
 const char* const BattleFilter = "Тексты (*.txt)|*.txt|Все файлы (*)|*";
 
 // The file's whole path, for a command that works from any folder. Paths
@@ -300,7 +303,7 @@ void TForm1::OpenRosterClick(TObject* /*Sender*/) {
   TFileDialog dialog{.Kind = TFileDialogKind::Open,
                      .Title = "Открыть состав",
                      .Filter = RosterFilter,
-                     .DefaultExt = "json",
+                     .DefaultExt = RosterExt,
                      .FileName = rosterFile_ ? rosterFile_->first : std::string()};
   if (const auto path = ExecuteFileDialog(this, dialog)) OpenRoster(*path);
 }
@@ -309,8 +312,8 @@ void TForm1::SaveRosterClick(TObject* /*Sender*/) {
   TFileDialog dialog{.Kind = TFileDialogKind::Save,
                      .Title = "Сохранить состав",
                      .Filter = RosterFilter,
-                     .DefaultExt = "json",
-                     .FileName = rosterFile_ ? rosterFile_->first : "состав.json"};
+                     .DefaultExt = RosterExt,
+                     .FileName = rosterFile_ ? rosterFile_->first : "состав.tarvela"};
   if (const auto path = ExecuteFileDialog(this, dialog)) SaveRoster(*path);
 }
 

@@ -149,6 +149,10 @@ TEST_F(WindowMenuTest, RosterFilesRoundTrip) {
     std::vector<TFileDialog> dialogs = hands.TakeFileDialogs();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].Kind, TFileDialogKind::Save);
+    // A roster is saved as the program's own type of file; the first, from
+    // no file, is proposed a name of that type.
+    EXPECT_EQ(dialogs[0].DefaultExt, "tarvela");
+    if (kind == 0) EXPECT_EQ(dialogs[0].FileName, "состав.tarvela");
     EXPECT_TRUE(tarvela::ReadRosterFile(file) == rosters);
     // Names stand in the file as entered, in UTF-8.
     if (kind == 1) {
@@ -162,6 +166,8 @@ TEST_F(WindowMenuTest, RosterFilesRoundTrip) {
     dialogs = hands.TakeFileDialogs();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].Kind, TFileDialogKind::Open);
+    // Any JSON file may hold a roster, and the open dialog offers them too.
+    EXPECT_NE(dialogs[0].Filter.find("*.json"), std::string::npos);
     EXPECT_EQ(Lines("Memo1"), attackers);
     EXPECT_EQ(Lines("Memo2"), defenders);
     EXPECT_TRUE(hands.Teams() == rosters);
