@@ -17,6 +17,21 @@ function(tarvela_gzip source name)
   set(package_files ${package_files} ${package_dir}/${name}.gz PARENT_SCOPE)
 endfunction()
 
+# A manual page, package/man/PAGE, compressed into package/man/NAME.gz with
+# Latin letters to stand in for the Cyrillic ones on a terminal without them.
+set(fallback ${PROJECT_SOURCE_DIR}/package/man/latin-fallback.tmac)
+function(tarvela_manual page name)
+  set(source ${PROJECT_SOURCE_DIR}/package/man/${page})
+  add_custom_command(
+    OUTPUT ${package_dir}/man/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${package_dir}/man/ru
+    COMMAND ${CMAKE_COMMAND} -DIN=${source} -DPROLOGUE=${fallback}
+            -DOUT=${package_dir}/man/${name}.gz -P ${PROJECT_SOURCE_DIR}/cmake/gzip.cmake
+    DEPENDS ${source} ${fallback} ${PROJECT_SOURCE_DIR}/cmake/gzip.cmake
+    VERBATIM)
+  set(package_files ${package_files} ${package_dir}/man/${name}.gz PARENT_SCOPE)
+endfunction()
+
 foreach(program tarvela-battles tarvela-battles-cli)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${TARVELA_INSTALL_BINDIR})
@@ -45,29 +60,15 @@ if(TARGET tarvela-battles)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/package/desktop/tarvela-battles.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-  tarvela_gzip(${PROJECT_SOURCE_DIR}/package/man/tarvela-battles.6 man/tarvela-battles.6)
-  tarvela_gzip(${PROJECT_SOURCE_DIR}/package/man/tarvela-battles.ru.6 man/ru/tarvela-battles.6)
+  tarvela_manual(tarvela-battles.6 tarvela-battles.6)
+  tarvela_manual(tarvela-battles.ru.6 ru/tarvela-battles.6)
 endif()
 
-# The command line's Russian page is written from its --help at build time,
-# which needs the program to run here; its English page is kept by hand, and
-# a test holds its options to those of --help.
-find_program(HELP2MAN help2man)
+# The command line's pages, in English and Russian; a test holds their
+# options and examples to those of --help.
 if(TARGET tarvela-battles-cli AND NOT CMAKE_CROSSCOMPILING)
-  tarvela_gzip(${PROJECT_SOURCE_DIR}/package/man/tarvela-battles-cli.6 man/tarvela-battles-cli.6)
-  if(HELP2MAN)
-    set(include ${PROJECT_SOURCE_DIR}/package/man/tarvela-battles-cli.ru.h2m)
-    add_custom_command(
-      OUTPUT ${package_dir}/man/ru/tarvela-battles-cli.6
-      COMMAND ${CMAKE_COMMAND} -DHELP2MAN=${HELP2MAN} -DPROGRAM=$<TARGET_FILE:tarvela-battles-cli>
-              -DINCLUDE=${include} -DOUT=${package_dir}/man/ru/tarvela-battles-cli.6
-              -P ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
-      DEPENDS tarvela-battles-cli ${include} ${PROJECT_SOURCE_DIR}/cmake/manpage.cmake
-      VERBATIM)
-    tarvela_gzip(${package_dir}/man/ru/tarvela-battles-cli.6 man/ru/tarvela-battles-cli.6)
-  else()
-    message(STATUS "help2man not found: the Russian manual page of tarvela-battles-cli is left out")
-  endif()
+  tarvela_manual(tarvela-battles-cli.6 tarvela-battles-cli.6)
+  tarvela_manual(tarvela-battles-cli.ru.6 ru/tarvela-battles-cli.6)
 endif()
 
 foreach(page IN LISTS package_files)
@@ -77,6 +78,23 @@ foreach(page IN LISTS package_files)
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   endif()
 endforeach()
+
+# Shell completion, where bash-completion and zsh (Debian's) look for it:
+# bash's by the program's name, one file for both programs.
+if(TARGET tarvela-battles-cli)
+  set(completion ${PROJECT_SOURCE_DIR}/package/completion)
+  install(FILES ${completion}/tarvela-battles-cli.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+          RENAME tarvela-battles-cli)
+  if(TARGET tarvela-battles)
+    file(MAKE_DIRECTORY ${package_dir}/completion)
+    file(CREATE_LINK tarvela-battles-cli ${package_dir}/completion/tarvela-battles SYMBOLIC)
+    install(FILES ${package_dir}/completion/tarvela-battles
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+  endif()
+  install(FILES ${completion}/_tarvela-battles-cli
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+endif()
 
 # The documentation: the sample roster, the licence in Debian's copyright
 # format, and the changelog.

@@ -11,6 +11,7 @@
 #include "input/count.h"
 #include "input/input_error.h"
 #include "input/key_text.h"
+#include "platform.h"
 #include "rosterfile/roster.h"
 
 #ifndef TARVELA_VERSION
@@ -326,18 +327,12 @@ JSON для --exact (вероятности от 0 до 1): {"draws": "generator
   "unconscious": ...}, ...]}
 
 Примеры:
-  tarvela-battles-cli -a 'Альфа:маг:1' -a 'Гамма:вампир:5' -d 'Бета:боец:2' -d 'Дельта:маг:4' --seed 42
-  tarvela-battles-cli -r /usr/share/doc/tarvela-battles/examples/roster.json --odds 100000
-  tarvela-battles-cli -a 'Альфа:маг:3' -d 'Бета:боец:4' -d 'Гамма:вампир:5' --exact
-
+{examples}
 ФАЙЛ «-» — стандартный ввод. «--» заканчивает параметры; аргументов помимо
 параметров программа не принимает. Без аргументов выводит эту справку.
 
 Код выхода: 0 — битва сыграна, 1 — вывод не записан, не удалось запустить
-поток или не хватило памяти, 2 — ошибка во входных данных, 128 + номер
-сигнала — расчёт --odds прерван сигналом (130 — Ctrl-C, 143 — SIGTERM,
-129 — SIGHUP), выведены цифры сыгранных битв.
-)";
+поток или не хватило памяти, 2 — ошибка во входных данных, {stopped})";
   const std::pair<std::string_view, std::string> limits[] = {
       {"{seed}", MaxSeedText},
       {"{draws}", std::to_string(MaxKeyDraws)},
@@ -345,6 +340,8 @@ JSON для --exact (вероятности от 0 до 1): {"draws": "generator
       {"{jobs}", std::to_string(MaxOddsJobs)},
       {"{fighters}", std::to_string(MaxFighters)},
       {"{name}", std::to_string(MaxNameLength)},
+      {"{examples}", std::string(HelpExamples())},
+      {"{stopped}", std::string(HelpStoppedStatus())},
   };
   for (const auto& [mark, value] : limits) text.replace(text.find(mark), mark.size(), value);
   return text;

@@ -6,6 +6,7 @@
 // else is the same code on both, and writes the same bytes.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvela::cli {
@@ -21,6 +22,13 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // carry exactly the program's bytes (no "\r\n" for "\n") to a file or a
 // pipe, and its UTF-8 text is shown as such on a console.
 void PrepareStandardStreams();
+
+// The help's lines that differ: the examples, quoted for the platform's
+// shell and naming the sample roster where the package puts it, and the
+// end of the exit statuses' paragraph, with the keys and signals that stop
+// an odds run there.
+std::string_view HelpExamples();
+std::string_view HelpStoppedStatus();
 
 // Whether stderr is a terminal or console, where a progress bar is drawn.
 bool StandardErrorIsTerminal();

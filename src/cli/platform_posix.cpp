@@ -18,6 +18,21 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 void PrepareStandardStreams() {}
 
+std::string_view HelpExamples() {
+  return R"(  tarvela-battles-cli -r /usr/share/doc/tarvela-battles/examples/roster.json --seed 42
+  tarvela-battles-cli -a 'Альфа:маг:2' -d 'Бета:боец:3' -d 'Гамма:вампир:4' --seed 2 --json
+  tarvela-battles-cli -r /usr/share/doc/tarvela-battles/examples/roster.json --odds 100000
+  tarvela-battles-cli -a 'Альфа:маг:3' -d 'Бета:боец:4' --exact
+)";
+}
+
+std::string_view HelpStoppedStatus() {
+  return R"(128 + номер
+сигнала — расчёт --odds прерван сигналом (130 — Ctrl-C, 143 — SIGTERM,
+129 — SIGHUP), выведены цифры сыгранных битв.
+)";
+}
+
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 int StandardErrorColumns() {

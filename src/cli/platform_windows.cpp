@@ -139,6 +139,23 @@ void PrepareStandardStreams() {
   Prepare(std::cerr, stderr, STD_ERROR_HANDLE);
 }
 
+// The examples as they are typed into cmd.exe in the program's folder,
+// where the package puts the sample roster.
+std::string_view HelpExamples() {
+  return R"(  tarvela-battles-cli -r roster.json --seed 42
+  tarvela-battles-cli -a "Альфа:маг:2" -d "Бета:боец:3" -d "Гамма:вампир:4" --seed 2 --json
+  tarvela-battles-cli -r roster.json --odds 100000
+  tarvela-battles-cli -a "Альфа:маг:3" -d "Бета:боец:4" --exact
+)";
+}
+
+std::string_view HelpStoppedStatus() {
+  return R"(130 — расчёт
+--odds прерван клавишами Ctrl-C или Ctrl-Break, выведены цифры сыгранных
+битв.
+)";
+}
+
 bool StandardErrorIsTerminal() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)); }
 
 int StandardErrorColumns() {

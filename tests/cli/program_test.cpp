@@ -212,5 +212,47 @@ TEST(Program, HelpAndVersionGoToStdout) {
       << version.Out;
 }
 
+// The help's examples are written for the platform's shell, with the sample
+// roster where the package puts it, and each plays as it stands there.
+TEST(Program, HelpExamplesPlayAsWritten) {
+#ifdef _WIN32
+  const char quote = '"';
+  const std::string sample = "roster.json";
+#else
+  const char quote = '\'';
+  const std::string sample = "/usr/share/doc/tarvela-battles/examples/roster.json";
+#endif
+  const std::string help = RunProgram({"--help"}).Out;
+  std::istringstream lines(help.substr(help.find("Примеры:\n")));
+  std::string line;
+  std::getline(lines, line);
+  int examples = 0;
+  while (std::getline(lines, line) && !line.empty()) {
+    ASSERT_EQ(line.rfind("  tarvela-battles-cli ", 0), 0u) << line;
+    // The words, split at blanks outside the quotes.
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, any = false;
+    for (const char c : line.substr(22) + " ") {
+      if (c == quote) {
+        quoted = !quoted;
+        any = true;
+      } else if (c == ' ' && !quoted) {
+        if (any || !word.empty())
+          words.push_back(word == sample ? TARVELA_EXAMPLES_DIR "/roster.json" : word);
+        word.clear();
+        any = false;
+      } else {
+        EXPECT_NE(c, quote == '"' ? '\'' : '"') << "the other shell's quote in: " << line;
+        word += c;
+      }
+    }
+    const TRun run = RunProgram(words);
+    EXPECT_EQ(run.Status, 0) << line << "\n" << run.Err;
+    ++examples;
+  }
+  EXPECT_EQ(examples, 4) << help;
+}
+
 }  // namespace
 }  // namespace tarvela::cli

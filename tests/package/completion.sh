@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# tests/package/completion.sh FOLDER: the shell completions in FOLDER
+# offer what each position of a command line takes. bash's is driven as
+# readline drives it (the words split at blanks and colons, as bash does);
+# zsh's is read by zsh and registered by compinit for both programs.
+set -uo pipefail
+folder=$(cd "$1" && pwd)
+if [ ! -f /usr/share/bash-completion/bash_completion ]; then
+  echo "SKIPPED: bash-completion is missing (Debian package bash-completion)"
+  exit 0
+fi
+. /usr/share/bash-completion/bash_completion
+. "$folder/tarvela-battles-cli.bash"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+touch "$work/a.tarvela" "$work/b.json" "$work/c.txt"
+mkdir "$work/d"
+cd "$work"
+
+failed=0
+# complete LINE EXPECTED: the replies to LINE, the cursor at its end.
+complete_line() {
+  COMP_LINE=$1
+  COMP_POINT=${#COMP_LINE}
+  read -ra COMP_WORDS <<<"${COMP_LINE//:/ : }"
+  [[ $COMP_LINE == *' ' ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  local program=${COMP_WORDS[0]} function
+  function=$(complete -p "$program" | sed 's/.*-F \([^ ]*\) .*/\1/')
+  "$function" "$program" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  local got
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
+  if [ "$got" != "$2" ]; then
+    echo "«$1»: offered «$got», expected «$2»"
+    failed=1
+  fi
+}
+complete_line 'tarvela-battles-cli --j' '--jobs --json '
+complete_line 'tarvela-battles-cli -a Альфа:ма' 'маг: '
+complete_line 'tarvela-battles-cli -d Бета:f' 'fighter: '
+complete_line 'tarvela-battles-cli -a Альфа:маг:v' 'vk '
+complete_line 'tarvela-battles-cli -a :vampire:' '1 2 3 4 5 6 7 vk ВК вк '
+complete_line 'tarvela-battles-cli -r ' '- a.tarvela b.json d '
+complete_line 'tarvela-battles-cli --seed ' ' '
+complete_line 'tarvela-battles ' 'a.tarvela b.json d '
+complete_line 'tarvela-battles --s' '--seed '
+
+if command -v zsh >/dev/null; then
+  registered=$(zsh -fc "autoload -U compinit; fpath=('$folder' \$fpath); compinit -u -d '$work/zcompdump'
+                        print -r -- \${_comps[tarvela-battles-cli]} \${_comps[tarvela-battles]}" 2>&1)
+  if [ "$registered" != "_tarvela-battles-cli _tarvela-battles-cli" ]; then
+    echo "zsh: compinit registered «$registered» for the two programs"
+    failed=1
+  fi
+fi
+[ "$failed" = 0 ] && echo "the completions offer what each position takes"
+exit "$failed"
