@@ -64,15 +64,28 @@ list(SORT installed)
 check(${stem}.exe "${listing}" "Path = " "${installed}")
 
 file(READ ${OUT}/_CPack_Packages/win64/NSIS/project.nsi script)
+# A Unicode installer in Russian alone, writing to the 64-bit registry
+# view, with Russian names in the Start menu; the window's roster type
+# registered and removed again, and «Запустить» on the last page.
 set(lines
+  "Unicode true"
+  [[!insertmacro MUI_LANGUAGE "Russian"]]
+  [[SetRegView 64]]
   [[WriteUninstaller "$INSTDIR\Uninstall.exe"]]
-  [[CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Uninstall.lnk" "$INSTDIR\Uninstall.exe"]]
-  [[CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Tarvela Battles CLI.lnk" "$SYSDIR\cmd.exe" '/k ""$INSTDIR\tarvela-battles-cli.exe" --help"']]
-  [[Delete "$SMPROGRAMS\$MUI_TEMP\Tarvela Battles CLI.lnk"]])
+  [[CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Удалить.lnk" "$INSTDIR\Uninstall.exe"]]
+  [[CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Генератор Битв Тарвелы в командной строке.lnk" "$SYSDIR\cmd.exe" '/k ""$INSTDIR\tarvela-battles-cli.exe" --help"']]
+  [[Delete "$SMPROGRAMS\$MUI_TEMP\Генератор Битв Тарвелы в командной строке.lnk"]])
 if(WINDOW)
   list(APPEND lines
-    [[CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Tarvela Battles.lnk" "$INSTDIR\.\tarvela-battles.exe"]]
-    [[!define MUI_ICON]])
+    [[CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Генератор Битв Тарвелы.lnk" "$INSTDIR\.\tarvela-battles.exe"]]
+    [[!define MUI_ICON]]
+    [[!define MUI_FINISHPAGE_RUN "$INSTDIR\.\tarvela-battles.exe"]]
+    [[WriteRegStr SHCTX "Software\Classes\TarvelaBattles.Roster\shell\open\command" "" '"$INSTDIR\tarvela-battles.exe" "%1"']]
+    [[DeleteRegKey SHCTX "Software\Classes\.tarvela"]])
+endif()
+string(REGEX MATCHALL "MUI_LANGUAGE \"[A-Za-z]+\"" languages "${script}")
+if(NOT languages STREQUAL "MUI_LANGUAGE \"Russian\"")
+  string(APPEND failures "\n  the installer speaks ${languages}, expected Russian alone")
 endif()
 foreach(line IN LISTS lines)
   string(FIND "${script}" "${line}" at)
