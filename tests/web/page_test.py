@@ -272,7 +272,7 @@ class PageTest(unittest.TestCase):
         for fighter in defenders:
             self.add("d", fighter)
         self.choose("Файл", "Сохранить состав…")
-        roster = self.downloaded("состав.json")
+        roster = self.downloaded("состав.tarvela")
         self.tab("Битва").click()
         self.control("Начать битву").click()
         self.choose("Файл", "Сохранить битву…")
@@ -304,6 +304,9 @@ class PageTest(unittest.TestCase):
         roster = ROOT / "examples" / "roster.json"
         self.open("#seed=42")
         self.choose("Файл", "Открыть состав…")
+        # The picker offers the program's own roster files and any JSON file.
+        accept = self.driver.find_element(By.CSS_SELECTOR, "input.tk-file").get_attribute("accept")
+        self.assertEqual(accept, ".tarvela,.json")
         self.pick(roster)
         WebDriverWait(self.driver, 10).until(lambda d: self.value("Состав атакующих") != "")
         self.assertEqual(self.boxes(), [])

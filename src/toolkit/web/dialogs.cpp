@@ -107,6 +107,30 @@ std::optional<TPicked>& Picked() {
 }
 
 // The browser's picker, and the reading of the file picked; one at a time.
+// The kinds of file the picker offers: the first filter's patterns
+// ("*.tarvela *.json" gives ".tarvela,.json"), or else the default
+// extension's.
+std::string AcceptOf(const TFileDialog& dialog) {
+  std::string accept;
+  const std::size_t start = dialog.Filter.find('|');
+  if (start != std::string::npos) {
+    const std::size_t end = dialog.Filter.find('|', start + 1);
+    std::string_view patterns = std::string_view(dialog.Filter).substr(start + 1);
+    if (end != std::string::npos) patterns = patterns.substr(0, end - start - 1);
+    while (!patterns.empty()) {
+      const std::size_t blank = patterns.find(' ');
+      const std::string_view pattern = patterns.substr(0, blank);
+      if (pattern.size() > 2 && pattern.substr(0, 2) == "*.") {
+        if (!accept.empty()) accept += ',';
+        accept += pattern.substr(1);
+      }
+      patterns = blank == std::string_view::npos ? std::string_view() : patterns.substr(blank + 1);
+    }
+  }
+  if (accept.empty() && !dialog.DefaultExt.empty()) accept = "." + dialog.DefaultExt;
+  return accept;
+}
+
 class TPicker {
  public:
   void Show(const TFileDialog& dialog) {
@@ -119,7 +143,7 @@ class TPicker {
       input_.set("tabIndex", -1);
       changed_ = Listen(input_, "change", [this](val) { Read(); });
     }
-    input_.set("accept", ToJs(dialog.DefaultExt.empty() ? "" : "." + dialog.DefaultExt));
+    input_.set("accept", ToJs(AcceptOf(dialog)));
     input_.set("value", "");
     input_.call<void>("click");
   }
