@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # tests/package/completion.sh FOLDER: the shell completions in FOLDER
 # offer what each position of a command line takes. bash's is driven as
-# readline drives it (the words split at blanks and colons, as bash does);
-# zsh's is read by zsh and registered by compinit for both programs.
+# readline drives it (the words split at blanks and colons, as bash does),
+# zsh's in a pseudo-terminal, as a user's Tab drives it.
 set -uo pipefail
 folder=$(cd "$1" && pwd)
 if [ ! -f /usr/share/bash-completion/bash_completion ]; then
@@ -46,13 +46,39 @@ complete_line 'tarvela-battles-cli --seed ' ' '
 complete_line 'tarvela-battles ' 'a.tarvela b.json d '
 complete_line 'tarvela-battles --s' '--seed '
 
-if command -v zsh >/dev/null; then
-  registered=$(zsh -fc "autoload -U compinit; fpath=('$folder' \$fpath); compinit -u -d '$work/zcompdump'
-                        print -r -- \${_comps[tarvela-battles-cli]} \${_comps[tarvela-battles]}" 2>&1)
-  if [ "$registered" != "_tarvela-battles-cli _tarvela-battles-cli" ]; then
-    echo "zsh: compinit registered «$registered» for the two programs"
+# zsh's, driven in a pseudo-terminal: compadd is wrapped to write down
+# every match it is given, and a Tab completes the line.
+zsh_matches() {
+  rm -f "$zsh_out"
+  zsh -f -c '
+    zmodload zsh/zpty
+    zpty z zsh -f -i
+    zpty -w z "PROMPT=; unsetopt beep; fpath=(${(q)1} \$fpath); autoload -U compinit; compinit -u -d ${(q)2}.dump"
+    zpty -w z "compadd() { if [[ \${@[1,(i)(-|--)]} == *-(O|A|D)\\ * ]]; then builtin compadd \"\$@\"; return; fi; typeset -a hits; builtin compadd -A hits \"\$@\"; (( \$#hits )) && print -rl -- \$hits >> ${(q)2}; builtin compadd \"\$@\"; }"
+    zpty -w z "print READY"
+    zpty -r z got "*READY*"
+    zpty -n -w z "$3"$'"'"'\t'"'"'
+    sleep 1
+    zpty -d z' zsh "$folder" "$zsh_out" "$1"
+  sort "$zsh_out" 2>/dev/null | tr '\n' ' '
+}
+zsh_line() {
+  local got
+  got=$(zsh_matches "$1")
+  if [ "$got" != "$2" ]; then
+    echo "zsh: «$1»: offered «$got», expected «$2»"
     failed=1
   fi
+}
+if command -v zsh >/dev/null; then
+  zsh_out=$(mktemp -d)/matches
+  zsh_line 'tarvela-battles-cli --j' '--jobs --json '
+  zsh_line 'tarvela-battles-cli -a Альфа:м' 'маг '
+  zsh_line 'tarvela-battles-cli -d Бета:f' 'fighter '
+  zsh_line 'tarvela-battles-cli -a :vampire:' '1 2 3 4 5 6 7 vk ВК вк '
+  zsh_line 'tarvela-battles-cli -r ' '- a.tarvela b.json d '
+  zsh_line 'tarvela-battles ' 'a.tarvela b.json d '
+  rm -rf "$(dirname "$zsh_out")"
 fi
 [ "$failed" = 0 ] && echo "the completions offer what each position takes"
 exit "$failed"
