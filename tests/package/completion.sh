@@ -47,7 +47,8 @@ complete_line 'tarvela-battles ' 'a.tarvela b.json d '
 complete_line 'tarvela-battles --s' '--seed '
 
 # zsh's, driven in a pseudo-terminal: compadd is wrapped to write down
-# every match it is given, and a Tab completes the line.
+# every match it is given, a Tab completes the line, and a command typed
+# after it (the line erased first) says when zsh is done.
 zsh_matches() {
   rm -f "$zsh_out"
   zsh -f -c '
@@ -57,8 +58,8 @@ zsh_matches() {
     zpty -w z "compadd() { if [[ \${@[1,(i)(-|--)]} == *-(O|A|D)\\ * ]]; then builtin compadd \"\$@\"; return; fi; typeset -a hits; builtin compadd -A hits \"\$@\"; (( \$#hits )) && print -rl -- \$hits >> ${(q)2}; builtin compadd \"\$@\"; }"
     zpty -w z "print READY"
     zpty -r z got "*READY*"
-    zpty -n -w z "$3"$'"'"'\t'"'"'
-    sleep 1
+    zpty -n -w z "$3"$'"'"'\t\C-u'"'"'"print DO\"\"NE"$'"'"'\n'"'"'
+    zpty -r z got "*DONE*"
     zpty -d z' zsh "$folder" "$zsh_out" "$1"
   sort "$zsh_out" 2>/dev/null | tr '\n' ' '
 }
