@@ -93,6 +93,9 @@ class THands {
   // The name of the control that has the focus (a selector for its field),
   // or "" when none of the window's has it.
   virtual std::string Focused() = 0;
+  // The name a screen reader hears for the control; none where the
+  // platform keeps no names of the program's own (wine).
+  virtual std::optional<std::string> AccessibleName(std::string_view control) = 0;
   // The menu bar: each menu's caption, then each of its items' as
   // "  Caption Shortcut" ("  Открыть состав… Ctrl+O", "  О программе ").
   virtual std::vector<std::string> MenuBar() = 0;

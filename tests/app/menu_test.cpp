@@ -152,7 +152,9 @@ TEST_F(WindowMenuTest, RosterFilesRoundTrip) {
     // A roster is saved as the program's own type of file; the first, from
     // no file, is proposed a name of that type.
     EXPECT_EQ(dialogs[0].DefaultExt, "tarvela");
-    if (kind == 0) EXPECT_EQ(dialogs[0].FileName, "состав.tarvela");
+    if (kind == 0) {
+      EXPECT_EQ(dialogs[0].FileName, "состав.tarvela");
+    }
     EXPECT_TRUE(tarvela::ReadRosterFile(file) == rosters);
     // Names stand in the file as entered, in UTF-8.
     if (kind == 1) {

@@ -70,41 +70,43 @@ class WindowAccessibilityTest : public QObject {
  private slots:
   void initTestCase() { window_.Start(); }
 
-  void everyControlHasTheNameAPersonWouldSay_data() {
+  // The names themselves are tested on every platform
+  // (accessibility_test.cpp); here the role each control plays for Qt's
+  // accessibility, and a selector's parts, named as the selector is.
+  void everyControlHasItsRole_data() {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("name");
     QTest::addColumn<QAccessible::Role>("role");
     using enum QAccessible::Role;
     // clang-format off
-    QTest::newRow("Edit1")     << "Edit1"     << "Имя атакующего"         << EditableText;
-    QTest::newRow("ComboBox1") << "ComboBox1" << "Класс атакующего"       << ComboBox;
-    QTest::newRow("ComboBox2") << "ComboBox2" << "Уровень атакующего"     << ComboBox;
-    QTest::newRow("ComboBox4") << "ComboBox4" << "Уровень защищающегося"  << ComboBox;
-    QTest::newRow("ComboBox3") << "ComboBox3" << "Класс защищающегося"    << ComboBox;
-    QTest::newRow("Edit2")     << "Edit2"     << "Имя защищающегося"      << EditableText;
-    QTest::newRow("Memo1")     << "Memo1"     << "Состав атакующих"       << EditableText;
-    QTest::newRow("Memo2")     << "Memo2"     << "Состав защищающихся"    << EditableText;
-    QTest::newRow("Button1")   << "Button1"   << "Добавить атакующего"    << Button;
-    QTest::newRow("Button3")   << "Button3"   << "Очистить атакующих"     << Button;
-    QTest::newRow("Button4")   << "Button4"   << "Очистить защищающихся"  << Button;
-    QTest::newRow("Button5")   << "Button5"   << "Добавить защищающегося" << Button;
-    QTest::newRow("Memo3")     << "Memo3"     << "Журнал битвы"           << EditableText;
-    QTest::newRow("Button6")   << "Button6"   << "Начать битву"           << Button;
-    QTest::newRow("Memo4")     << "Memo4"     << "Результаты битвы"       << EditableText;
-    QTest::newRow("Label8")    << "Label8"    << "ЗАЩИЩАЮЩИЕСЯ"           << StaticText;
+    QTest::newRow("Edit1")     << "Edit1"     << EditableText;
+    QTest::newRow("ComboBox1") << "ComboBox1" << ComboBox;
+    QTest::newRow("ComboBox2") << "ComboBox2" << ComboBox;
+    QTest::newRow("ComboBox4") << "ComboBox4" << ComboBox;
+    QTest::newRow("ComboBox3") << "ComboBox3" << ComboBox;
+    QTest::newRow("Edit2")     << "Edit2"     << EditableText;
+    QTest::newRow("Memo1")     << "Memo1"     << EditableText;
+    QTest::newRow("Memo2")     << "Memo2"     << EditableText;
+    QTest::newRow("Button1")   << "Button1"   << Button;
+    QTest::newRow("Button3")   << "Button3"   << Button;
+    QTest::newRow("Button4")   << "Button4"   << Button;
+    QTest::newRow("Button5")   << "Button5"   << Button;
+    QTest::newRow("Memo3")     << "Memo3"     << EditableText;
+    QTest::newRow("Button6")   << "Button6"   << Button;
+    QTest::newRow("Memo4")     << "Memo4"     << EditableText;
+    QTest::newRow("Label8")    << "Label8"    << StaticText;
     // clang-format on
   }
 
-  void everyControlHasTheNameAPersonWouldSay() {
+  void everyControlHasItsRole() {
     QFETCH(QString, control);
-    QFETCH(QString, name);
     QFETCH(QAccessible::Role, role);
     auto* found = dynamic_cast<TControl*>(Form1->FindComponent(control.toStdString()));
     QVERIFY(found != nullptr);
     QAccessibleInterface* accessible = Accessible(found);
     QVERIFY(accessible != nullptr);
     QCOMPARE(accessible->role(), role);
-    QCOMPARE(Name(accessible), name);
+    const QString name = Name(accessible);
+    QVERIFY(!name.isEmpty());
     // The field's text is the selector's value; its edit field and its
     // drop-down list are named as it is.
     if (auto* box = qobject_cast<QComboBox*>(Native(*found))) {

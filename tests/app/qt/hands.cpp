@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -260,6 +261,13 @@ class TQtHands final : public TInProcessHands {
 
   bool Visible(std::string_view control) override {
     return Native(*ControlNamed(control))->isVisible();
+  }
+
+  std::optional<std::string> AccessibleName(std::string_view control) override {
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(Native(*ControlNamed(control)));
+    if (accessible == nullptr) return std::string();
+    return FromQString(accessible->text(QAccessible::Name));
   }
 
   std::vector<std::string> MenuBar() override {

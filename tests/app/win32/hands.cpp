@@ -11,6 +11,9 @@
 #include "app/odds_form.h"
 #include "app/replay_form.h"
 #include "support.h"
+// After <windows.h>, which support.h brings in.
+#include <oleacc.h>
+
 #include "toolkit/menus.h"
 
 namespace {
@@ -259,6 +262,43 @@ class TWin32Hands final : public TInProcessHands {
 
   bool Visible(std::string_view control) override {
     return IsWindowVisible(Native(*ControlNamed(control)));
+  }
+
+  std::optional<std::string> AccessibleName(std::string_view control) override {
+    struct TCom {
+      HRESULT Started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+      ~TCom() {
+        if (SUCCEEDED(Started)) CoUninitialize();
+      }
+    } com;
+    // Where the system keeps no annotated names (wine does not), the
+    // controls keep the ones it works out itself: there is none of the
+    // program's own to hear.
+    IAccPropServices* services = nullptr;
+    const bool annotates =
+        SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IAccPropServices, reinterpret_cast<void**>(&services))) &&
+        SUCCEEDED(services->SetHwndPropStr(Native(*Form1->Label7), static_cast<DWORD>(OBJID_CLIENT),
+                                           CHILDID_SELF, PROPID_ACC_NAME,
+                                           const_cast<LPWSTR>(L"АТАКУЮЩИЕ")));
+    if (services != nullptr) services->Release();
+    if (!annotates) return std::nullopt;
+
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(Native(*ControlNamed(control)),
+                                          static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                          reinterpret_cast<void**>(&accessible)))) {
+      return std::string();
+    }
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR heard = nullptr;
+    const bool read = SUCCEEDED(accessible->get_accName(self, &heard));
+    const std::string name = read && heard != nullptr ? Utf8(heard) : std::string();
+    SysFreeString(heard);
+    accessible->Release();
+    return name;
   }
 
   std::vector<std::string> MenuBar() override {

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "support.h"
-// After <windows.h>, which support.h brings in.
-#include <oleacc.h>
 
 #include "engine/fighter.h"
 
@@ -140,56 +138,6 @@ TEST_F(WindowTest, TheFocusStartsOnTheTabsAndShows) {
   const HWND tabs = Native(*Form1->PageControl1);
   EXPECT_EQ(GetFocus(), tabs);
   EXPECT_EQ(SendMessageW(tabs, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS, 0);
-}
-
-// The names a screen reader hears, through the system's accessibility:
-// each control by its team and field.
-TEST_F(WindowTest, ControlsHaveTheNamesAPersonWouldSay) {
-  // Where the system keeps no annotated names (wine does not), the
-  // controls keep the ones it works out itself.
-  struct TCom {
-    HRESULT Started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ~TCom() {
-      if (SUCCEEDED(Started)) CoUninitialize();
-    }
-  } com;
-  IAccPropServices* services = nullptr;
-  const bool annotates =
-      SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                 IID_IAccPropServices, reinterpret_cast<void**>(&services))) &&
-      SUCCEEDED(services->SetHwndPropStr(Native(*Form1->Label7), static_cast<DWORD>(OBJID_CLIENT),
-                                         CHILDID_SELF, PROPID_ACC_NAME,
-                                         const_cast<LPWSTR>(L"АТАКУЮЩИЕ")));
-  if (services != nullptr) services->Release();
-  if (!annotates) GTEST_SKIP() << "this system keeps no annotated names for windows";
-
-  const std::pair<const char*, const wchar_t*> names[] = {
-      // clang-format off
-      {"Edit1", L"Имя атакующего"},           {"ComboBox1", L"Класс атакующего"},
-      {"ComboBox2", L"Уровень атакующего"},   {"ComboBox4", L"Уровень защищающегося"},
-      {"ComboBox3", L"Класс защищающегося"},  {"Edit2", L"Имя защищающегося"},
-      {"Memo1", L"Состав атакующих"},         {"Memo2", L"Состав защищающихся"},
-      {"Button1", L"Добавить атакующего"},    {"Button3", L"Очистить атакующих"},
-      {"Button4", L"Очистить защищающихся"},  {"Button5", L"Добавить защищающегося"},
-      {"Memo3", L"Журнал битвы"},             {"Button6", L"Начать битву"},
-      // clang-format on
-      {"Memo4", L"Результаты битвы"},
-  };
-  for (const auto& [control, name] : names) {
-    IAccessible* accessible = nullptr;
-    ASSERT_TRUE(SUCCEEDED(
-        AccessibleObjectFromWindow(ByName(control), static_cast<DWORD>(OBJID_CLIENT),
-                                   __uuidof(IAccessible), reinterpret_cast<void**>(&accessible))))
-        << control;
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR heard = nullptr;
-    EXPECT_TRUE(SUCCEEDED(accessible->get_accName(self, &heard)));
-    EXPECT_EQ(std::wstring(heard != nullptr ? heard : L""), std::wstring(name)) << control;
-    SysFreeString(heard);
-    accessible->Release();
-  }
 }
 
 // --- Text boxes -------------------------------------------------------------
