@@ -336,6 +336,48 @@ class PageTest(unittest.TestCase):
                     self.driver.find_element(By.CSS_SELECTOR, "dialog.tk-box[open] .tk-box-ok").click()
                     self.assertEqual(self.value("Состав атакующих"), shown)
 
+    def test_a_new_fragment_starts_the_page_on_its_options(self):
+        self.open("#seed=1")
+        self.driver.execute_script("window.before = true; location.hash = 'seed=42'")
+        WebDriverWait(self.driver, 30).until(lambda d: d.execute_script(
+            "return window.before === undefined && document.querySelector('.tk-main:not([hidden])') !== null"))
+        self.add("a", "Альфа:маг:2")
+        self.add("d", "Бета:боец:3")
+        self.tab("Битва").click()
+        self.control("Начать битву").click()
+        _, text, _ = cli("--seed", "42", "-a", "Альфа:маг:2", "-d", "Бета:боец:3")
+        self.assertEqual(self.value("Журнал битвы") + "\n" + self.value("Результаты битвы"), text)
+
+    def permit(self, name, setting):
+        origin = f"http://127.0.0.1:{self.server.server_port}"
+        self.driver.execute_cdp_cmd("Browser.setPermission", {
+            "permission": {"name": name}, "setting": setting, "origin": origin})
+
+    def test_copying_a_battle_to_the_clipboard(self):
+        self.open("#seed=42")
+        self.add("a", "Альфа:маг:2")
+        self.add("d", "Бета:боец:3")
+        self.tab("Битва").click()
+        self.control("Начать битву").click()
+        _, text, _ = cli("--seed", "42", "-a", "Альфа:маг:2", "-d", "Бета:боец:3")
+        try:
+            self.permit("clipboard-write", "granted")
+            self.permit("clipboard-read", "granted")
+            self.choose("Правка", "Копировать битву")
+            copied = self.driver.execute_async_script(
+                "navigator.clipboard.readText().then(arguments[0], e => arguments[0]('refused: ' + e))")
+            self.assertEqual(copied, text)
+            self.assertEqual(self.boxes(), [])
+            # A browser that refuses is heard of in a warning box.
+            self.permit("clipboard-write", "denied")
+            self.choose("Правка", "Копировать битву")
+            WebDriverWait(self.driver, 10).until(lambda d: self.boxes() != [])
+            [[caption, said]] = self.boxes()
+            self.assertEqual(caption, "Генератор Битв Тарвелы.")
+            self.assertIn("буфер обмена", said)
+        finally:
+            self.driver.execute_cdp_cmd("Browser.resetPermissions", {})
+
     def test_pictures_of_the_tab_sheets(self):
         self.open("#seed=20240601")
         for fighter in ("Альфа:маг:ВК", "Бета:боец:3", "Гамма:вампир:7"):

@@ -32,6 +32,12 @@ void TApplication::Run() {
   if (!system_) throw Exception("Приложение не начато: нет вызова Initialize");
   if (forms_.empty()) return;
   forms_.front()->Show();
+  // A link with other options opened over this page changes only its
+  // fragment, which loads nothing: the page starts again on the new
+  // options, as the program would with a new command line.
+  static const auto restart = Listen(val::global("window"), "hashchange",
+                                     [](val) { val::global("location").call<void>("reload"); });
+  (void)restart;
   // The page runs the events from here on. The entry's frame stays as it
   // is, with the application object in it, for as long as the page lives.
   emscripten_exit_with_live_runtime();

@@ -14,13 +14,16 @@
 
 #include "toolkit/dialogs.h"
 
+#include <emscripten/bind.h>
 #include <emscripten/eventloop.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "toolkit/application.h"
 #include "toolkit/form.h"
+#include "toolkit/message_box.h"
 #include "toolkit/web/native.h"
 
 namespace {
@@ -239,9 +242,24 @@ void SetClipboardText(std::string_view text) {
   const val clipboard = val::global("navigator")["clipboard"];
   if (clipboard.isUndefined()) return;
   val written = clipboard.call<val>("writeText", ToJs(text));
-  // A refusal (no focus, no permission) leaves the page as it was; the
-  // promise's rejection is taken here so that it reports nothing.
-  written.call<val>("catch", val::global("Boolean"));
+  // The browser may refuse (no permission, the page not in front); the
+  // user hears of it, since the clipboard then holds something else.
+  written.call<val>("catch", val::module_property("toolkitClipboardRefused"));
+}
+
+namespace {
+
+void SayClipboardRefused(val /*reason*/) {
+  ShowMessageBox(TMsgDlgType::mtWarning, Application != nullptr ? Application->Title() : "",
+                 "Браузер не дал записать в буфер обмена, и там осталось прежнее. Разрешите "
+                 "странице доступ к буферу обмена в настройках сайта или выделите текст и "
+                 "скопируйте его сами (Ctrl+C).");
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(toolkit_web_clipboard) {
+  emscripten::function("toolkitClipboardRefused", &SayClipboardRefused);
 }
 
 std::string ClipboardText() { return Copied(); }
