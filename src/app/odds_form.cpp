@@ -111,7 +111,10 @@ TOddsForm::TOddsForm(TForm1* Owner) : TForm(Owner, Description), main_(*Owner) {
 TOddsForm::~TOddsForm() { Stop(); }
 
 void TOddsForm::Stop() {
+  // Both workers look at their flags every few milliseconds' work, so the
+  // joins are prompt whatever is running.
   cancel_ = true;
+  exactCancel_ = true;
   if (worker_.joinable()) worker_.join();
   if (exactWorker_.joinable()) exactWorker_.join();
   timer_.SetEnabled(false);
@@ -137,9 +140,15 @@ void TOddsForm::StartButtonClick(TObject* /*Sender*/) {
   rosters_ = main_.Rosters();
   requested_ = *battles;
   cancel_ = false;
+  exactCancel_ = false;
   finished_ = false;
   exactFinished_ = false;
+  estimateShown_ = false;
+  exactStopped_ = false;
+  workerExactStopped_ = false;
   done_ = 0;
+  exactSwept_ = 0;
+  exactStates_ = 0;
   workerError_.clear();
   workerExact_.reset();
   result_.reset();
@@ -161,9 +170,16 @@ void TOddsForm::StartButtonClick(TObject* /*Sender*/) {
     }
     finished_ = true;
   });
-  exactWorker_ = std::thread([this] {
+  tarvela::TExactOptions exactOptions;
+  exactOptions.Cancel = &exactCancel_;
+  exactOptions.Progress = [this](std::size_t swept, std::size_t states) {
+    exactStates_ = states;
+    exactSwept_ = swept;
+  };
+  exactWorker_ = std::thread([this, exactOptions] {
     try {
-      tarvela::TExactResult exact = tarvela::SolveExact(rosters_);
+      tarvela::TExactResult exact = tarvela::SolveExact(rosters_, exactOptions);
+      workerExactStopped_ = exact.Cancelled;
       if (exact.Solved) workerExact_ = std::move(exact);
     } catch (const std::exception&) {
       // Without exact figures the estimate stands alone.
@@ -184,7 +200,10 @@ void TOddsForm::StartButtonClick(TObject* /*Sender*/) {
   timer_.SetEnabled(true);
 }
 
-void TOddsForm::StopButtonClick(TObject* /*Sender*/) { cancel_ = true; }
+void TOddsForm::StopButtonClick(TObject* /*Sender*/) {
+  cancel_ = true;
+  exactCancel_ = true;
+}
 
 void TOddsForm::ShowBattleButtonClick(TObject* /*Sender*/) {
   if (!result_ || !result_->UnderdogSeed) return;
@@ -198,27 +217,70 @@ void TOddsForm::CopyCommandButtonClick(TObject* /*Sender*/) {
 void TOddsForm::Poll() {
   if (!Running()) return;
   ProgressBar->SetPosition(static_cast<int>(std::min(done_.load(), requested_)));
-  ShowStatus();
-  if (finished_ && exactFinished_) Finish();
+  // The estimate is shown as soon as its battles are played; the exact
+  // figures join it when they come. A run that failed has nothing for
+  // them to stand beside.
+  if (finished_ && !estimateShown_) {
+    if (workerError_.empty()) {
+      ShowEstimate();
+    } else {
+      exactCancel_ = true;
+    }
+  }
+  if (finished_ && exactFinished_) {
+    Finish();
+  } else {
+    ShowStatus();
+  }
 }
 
 void TOddsForm::ShowStatus() {
-  if (Running()) {
+  std::string text;
+  if (worker_.joinable()) {
     const std::uint64_t done = done_;
     const double elapsed = std::chrono::duration<double>(TClock::now() - started_).count();
-    std::string text = "Сыграно " + std::to_string(done) + " из " + std::to_string(requested_);
+    text = "Сыграно " + std::to_string(done) + " из " + std::to_string(requested_);
     if (cancel_) {
       text += ", останавливается…";
     } else if (done > 0 && elapsed > 0.3) {
       const double rate = static_cast<double>(done) / elapsed;
       text += ", осталось " + tarvela::Clock(static_cast<double>(requested_ - done) / rate);
     }
-    StatusLabel->SetCaption(text);
   } else if (result_) {
-    StatusLabel->SetCaption(result_->Partial ? "Остановлено: цифры по сыгранным битвам" : "Готово");
-  } else {
-    StatusLabel->SetCaption({});
+    text = result_->Partial ? "Остановлено: цифры по сыгранным битвам" : "Готово";
+    if (exactWorker_.joinable()) {
+      const std::uint64_t states = exactStates_;
+      text += exactCancel_ ? "; точный расчёт останавливается…"
+              : states > 0 ? "; точные шансы: просчитано " +
+                                 std::to_string(exactSwept_ * 100 / states) + " %"
+                           : "; точные шансы считаются…";
+    } else if (exactStopped_) {
+      text += "; точный расчёт остановлен";
+    }
   }
+  StatusLabel->SetCaption(text);
+}
+
+void TOddsForm::ShowEstimate() {
+  if (worker_.joinable()) worker_.join();
+  estimateShown_ = true;
+  result_ = workerResult_;
+  resultRosters_ = rosters_;
+  ProgressBar->SetPosition(static_cast<int>(std::min(result_->Battles, requested_)));
+  ShowReport();
+  ShowBattleButton->SetEnabled(result_->UnderdogSeed.has_value());
+  Chart->Invalidate();
+}
+
+void TOddsForm::ShowReport() {
+  const std::string replay =
+      result_->UnderdogSeed
+          ? main_.CliCommand(resultRosters_, "--seed " + std::to_string(*result_->UnderdogSeed))
+          : std::string();
+  std::string text = tarvela::FormatOddsText(*result_, resultRosters_, replay);
+  if (exact_) text += tarvela::FormatExactBesideOdds(*exact_, resultRosters_);
+  ShowText(ReportMemo, text);
+  ReportMemo->ShowStart();
 }
 
 void TOddsForm::Finish() {
@@ -232,28 +294,18 @@ void TOddsForm::Finish() {
     ShowMessageBox(TMsgDlgType::mtWarning, Caption(), workerError_);
     return;
   }
-  result_ = workerResult_;
+  if (!estimateShown_) ShowEstimate();
   exact_ = std::move(workerExact_);
-  resultRosters_ = rosters_;
-  ProgressBar->SetPosition(static_cast<int>(std::min(result_->Battles, requested_)));
-
-  const std::string replay =
-      result_->UnderdogSeed
-          ? main_.CliCommand(resultRosters_, "--seed " + std::to_string(*result_->UnderdogSeed))
-          : std::string();
-  std::string text = tarvela::FormatOddsText(*result_, resultRosters_, replay);
-  if (exact_) text += tarvela::FormatExactBesideOdds(*exact_, resultRosters_);
-  ShowText(ReportMemo, text);
-  ReportMemo->ShowStart();
-  ShowBattleButton->SetEnabled(result_->UnderdogSeed.has_value());
+  exactStopped_ = workerExactStopped_;
+  if (exact_) ShowReport();
   ShowStatus();
   Chart->Invalidate();
 }
 
 void TOddsForm::Paint(TPaintBox* Sender, TCanvas& Canvas) {
   TOddsPicture picture;
-  picture.Running = Running();
-  if (result_ && !picture.Running) {
+  picture.Running = Running() && !result_;
+  if (result_) {
     picture.Result = &*result_;
     picture.Rosters = &resultRosters_;
     if (exact_) picture.Exact = &*exact_;

@@ -7,7 +7,9 @@
 // its pictures and the command that gives the same figures. «Остановить»
 // keeps the battles played so far, marked as partial; closing the window
 // stops the run. Where the teams are small enough, the battle is also
-// solved exactly and its true chances are shown beside the estimate.
+// solved exactly, on a worker of its own, and its true chances join the
+// estimate when they come; the estimate never waits for them. «Остановить»,
+// closing the window and quitting stop the solve too, at once.
 
 #include <atomic>
 #include <chrono>
@@ -52,10 +54,12 @@ class TOddsForm : public TForm {
   void CopyCommandButtonClick(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
 
+  // Until both the battles and the exact solve have ended.
   bool Running() const { return worker_.joinable() || exactWorker_.joinable(); }
   // The figures of the last run that has ended, stopped ones included.
   const std::optional<tarvela::TOddsResult>& Result() const { return result_; }
-  // Its exact chances, when the battle was small enough to solve.
+  // Its exact chances, when the battle was small enough to solve and the
+  // solve was not stopped.
   const std::optional<tarvela::TExactResult>& Exact() const { return exact_; }
 
  private:
@@ -64,6 +68,8 @@ class TOddsForm : public TForm {
   void Poll();
   void Stop();
   void Finish();
+  void ShowEstimate();
+  void ShowReport();
   void ShowStatus();
   void Paint(TPaintBox* Sender, TCanvas& Canvas);
 
@@ -73,6 +79,12 @@ class TOddsForm : public TForm {
   std::thread exactWorker_;
   std::atomic<bool> exactFinished_{false};
   std::atomic<bool> cancel_{false};
+  std::atomic<bool> exactCancel_{false};
+  std::atomic<std::uint64_t> exactSwept_{0};
+  std::atomic<std::uint64_t> exactStates_{0};
+  std::atomic<bool> workerExactStopped_{false};
+  bool estimateShown_ = false;  // the run's estimate is in the report
+  bool exactStopped_ = false;
   std::atomic<bool> finished_{false};
   std::atomic<std::uint64_t> done_{0};
   std::chrono::steady_clock::time_point started_;

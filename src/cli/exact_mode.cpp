@@ -1,10 +1,13 @@
 #include "exact_mode.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 
 #include "exit_codes.h"
+#include "interrupt.h"
 #include "output.h"
+#include "progress_bar.h"
 #include "reports/exact_report.h"
 #include "reports/report_text.h"
 
@@ -22,8 +25,19 @@ std::string ExactRefusal(const TExactResult& result, const TRosters& rosters) {
 }
 
 int RunExactMode(const TOptions& options, const TRosters& rosters, std::ostream& out,
-                 std::ostream& err) {
-  const TExactResult result = SolveExact(rosters);
+                 std::ostream& err, const TInvocation& setting) {
+  // A stop signal stops the solve within milliseconds, and nothing is
+  // written: there are no figures of half a solve.
+  std::optional<TInterruptGuard> guard;
+  if (setting.CatchInterrupt) guard.emplace();
+  TExactOptions exact;
+  if (guard) exact.Cancel = &TInterruptGuard::Interrupted();
+  // A solve of a second or more shows its sweep through the states.
+  TProgressBar bar(err, {setting.ErrIsTerminal, setting.ErrColumns, 1.0, "состояний/с"}, 0);
+  exact.Progress = [&bar](std::size_t swept, std::size_t states) { bar.Show(swept, states); };
+  const TExactResult result = SolveExact(rosters, exact);
+  bar.Wipe();
+  if (result.Cancelled) return ExitInterrupted(TInterruptGuard::Signal());
   if (!result.Solved) {
     err << ProgramName << ": " << ExactRefusal(result, rosters) << '\n';
     return ExitBadInput;

@@ -9,6 +9,7 @@
 
 #include "engine/exact.h"
 #include "engine/rosters.h"
+#include "odds_mode.h"
 #include "options.h"
 
 namespace tarvela::cli {
@@ -17,9 +18,11 @@ namespace tarvela::cli {
 std::string ExactRefusal(const TExactResult& result, const TRosters& rosters);
 
 // Solves the battle and writes its report to `out`, or the refusal to
-// `err`. Returns the exit status: ExitOk, ExitBadInput when the battle is
-// past the solver's reach, ExitFailed.
+// `err`; a solve of more than a second shows a progress bar on a terminal's
+// stderr. Returns the exit status: ExitOk, ExitBadInput when the battle is
+// past the solver's reach, ExitFailed, or ExitInterrupted with nothing
+// written when a stop signal (caught as `setting` says) ended the solve.
 int RunExactMode(const TOptions& options, const TRosters& rosters, std::ostream& out,
-                 std::ostream& err);
+                 std::ostream& err, const TInvocation& setting);
 
 }  // namespace tarvela::cli

@@ -1,13 +1,14 @@
 #pragma once
 
-// Stop signals during an odds run. While a TInterruptGuard lives, SIGINT
-// (Ctrl-C), SIGTERM (as `timeout` and `kill` send it) and SIGHUP (a closed
-// terminal) only raise a flag that the run polls, so that it stops and
-// still writes what it has counted; a second signal while it stops changes
-// nothing. A signal the program was started to ignore stays ignored. Once
-// the guard is gone they have their usual effect again, unless one came:
-// then the program is ending, and later ones still change nothing. On Windows Ctrl-C
-// and Ctrl-Break stop the run as SIGINT does (interrupt_windows.cpp).
+// Stop signals during an odds run or an exact solve. While a
+// TInterruptGuard lives, SIGINT (Ctrl-C), SIGTERM (as `timeout` and `kill`
+// send it) and SIGHUP (a closed terminal) only raise a flag that the run
+// polls, so that it stops and still writes what it has counted; a second
+// signal while it stops changes nothing. A signal the program was started
+// to ignore stays ignored. Once the guard is gone they have their usual
+// effect again, unless one came: then the program is ending, and later
+// ones still change nothing. On Windows Ctrl-C and Ctrl-Break stop the run
+// as SIGINT does (interrupt_windows.cpp).
 
 #include <atomic>
 #include <csignal>

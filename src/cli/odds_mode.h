@@ -28,13 +28,6 @@ struct TInvocation {
 // MaxOddsJobs (platform_*.cpp).
 std::int32_t AvailableCores();
 
-// The progress bar's line for `done` of `battles` after `seconds`, fitted
-// into a terminal `columns` wide (the last column is left free, so that it
-// never wraps): as much of «[####....] 42,5 %, 81234 битв/с, осталось 0:12»
-// as fits, or nothing. Neither the share nor the bar is rounded up: a run
-// not finished never shows 100 %.
-std::string ProgressLine(std::uint64_t done, std::uint64_t battles, double seconds, int columns);
-
 // The command that plays battle `seed` of these options narrated: the
 // program, the roster file, every -a and -d in order, and --seed, quoted
 // for the platform's own shell (cmd.exe on Windows).

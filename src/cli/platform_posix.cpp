@@ -28,8 +28,8 @@ std::string_view HelpExamples() {
 
 std::string_view HelpStoppedStatus() {
   return R"(128 + номер
-сигнала — расчёт --odds прерван сигналом (130 — Ctrl-C, 143 — SIGTERM,
-129 — SIGHUP), выведены цифры сыгранных битв.
+сигнала — расчёт прерван сигналом (130 — Ctrl-C, 143 — SIGTERM,
+129 — SIGHUP): --odds выводит цифры сыгранных битв, --exact — ничего.
 )";
 }
 

@@ -151,8 +151,8 @@ std::string_view HelpExamples() {
 
 std::string_view HelpStoppedStatus() {
   return R"(130 — расчёт
---odds прерван клавишами Ctrl-C или Ctrl-Break, выведены цифры сыгранных
-битв.
+прерван клавишами Ctrl-C или Ctrl-Break: --odds выводит цифры сыгранных
+битв, --exact — ничего.
 )";
 }
 

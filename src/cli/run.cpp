@@ -39,7 +39,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return ExitBadInput;
   }
 
-  if (options.Exact) return RunExactMode(options, rosters, out, err);
+  if (options.Exact) return RunExactMode(options, rosters, out, err, setting);
   if (options.Odds) return RunOddsMode(options, rosters, out, err, setting);
 
   const std::uint32_t seed = options.Seed ? *options.Seed : TimeOfDaySeed();

@@ -15,7 +15,7 @@ namespace tarvela::cli {
 // status: ExitOk, ExitBadInput (one line on `err`, nothing on `out`),
 // ExitFailed (one line on `err`: the output could not be written, no
 // thread could be started, memory ran out), or ExitInterrupted for an odds
-// run stopped by a signal.
+// run or an exact solve stopped by a signal.
 // `setting` says how the program was started; the short form uses the
 // defaults: no terminal, Ctrl-C not caught, every core for --odds.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -95,6 +95,9 @@ double ChanceOf(std::uint32_t n, TDraws draws, THolds holds) {
   return yesCount <= n - yesCount ? yes : 1.0 - no;
 }
 
+// Thrown inside the solver when its cancel flag is up, caught by SolveExact.
+struct TCancelled {};
+
 class TSolver {
  public:
   TSolver(const TRosters& rosters, const TExactOptions& options) : options_(options) {
@@ -182,6 +185,7 @@ class TSolver {
     const std::size_t rows = space_ / rowLength_;
     Top(outer);
     for (std::size_t row = rows; row-- > 0; Step(outer)) {
+      CheckCancel();
       const std::uint32_t outerMask = Mask(outer);
       const std::size_t base = row * rowLength_;
       std::fill(bySet.begin(), bySet.end(), 0.0);
@@ -190,6 +194,7 @@ class TSolver {
           rowLength_ <= RowCacheLimit ? &Along(outerMask, innerMasks) : nullptr;
       Top(inner);
       for (std::size_t j = rowLength_; j-- > 0; Step(inner)) {
+        if ((++swept_ & (CheckEvery - 1)) == 0) Checkpoint();
         leaving[j] = 0.0;
         const double mass = mass_[base + j];
         if (mass == 0.0) continue;
@@ -250,6 +255,22 @@ class TSolver {
   static constexpr std::uint8_t DefendersBit = 2;
   // Rows up to this long keep the outer side's turns from each place.
   static constexpr std::size_t RowCacheLimit = std::size_t{1} << 16;
+  // The cancel flag is looked at every this many states (a power of two),
+  // a few microseconds' work; the progress is told every 16 times that.
+  static constexpr std::size_t CheckEvery = 4096;
+
+  void CheckCancel() const {
+    if (options_.Cancel != nullptr && options_.Cancel->load(std::memory_order_relaxed)) {
+      throw TCancelled();
+    }
+  }
+
+  void Checkpoint() const {
+    CheckCancel();
+    if (options_.Progress && (swept_ & (16 * CheckEvery - 1)) == 0) {
+      options_.Progress(swept_, space_);
+    }
+  }
 
   TModel Model(std::int32_t side, std::int32_t position, const TFighter& fighter) const {
     TModel model;
@@ -586,6 +607,7 @@ class TSolver {
     row.Out.assign(rowLength_ * 2 * width, 0.0);
     Top(inner);
     for (std::size_t j = rowLength_; j-- > 0; Step(inner)) {
+      if ((j & (CheckEvery - 1)) == 0) CheckCancel();
       const std::uint32_t innerMask = innerMasks[j];
       const std::uint32_t attackers = outer == SideAttackers ? outerMask : innerMask;
       const std::uint32_t defenders = outer == SideAttackers ? innerMask : outerMask;
@@ -646,6 +668,7 @@ class TSolver {
     const std::int32_t outer = 1 - inner_;
     const std::uint32_t innerSets = 1u << count_[inner];
     for (std::uint32_t innerMask = 0; innerMask < innerSets; ++innerMask) {
+      CheckCancel();
       const std::uint32_t attackers = outer == SideAttackers ? outerMask : innerMask;
       const std::uint32_t defenders = outer == SideAttackers ? innerMask : outerMask;
       if ((verdicts_[(attackers << count_[SideDefenders]) | defenders] & OverBit) != 0) continue;
@@ -702,6 +725,7 @@ class TSolver {
       for (std::size_t m = 0; m < sets; ++m) targetChances_[slot * sets + m] += flow.Chance[m];
     }
     for (std::size_t slot = 0; slot < targetRows_.size(); ++slot) {
+      CheckCancel();
       double* target = mass_.data() + (row - targetRows_[slot]) * rowLength_;
       const double* chance = targetChances_.data() + slot * sets;
       for (std::size_t j = 0; j < rowLength_; ++j) target[j] += chance[innerMasks[j]] * leaving[j];
@@ -736,6 +760,7 @@ class TSolver {
   std::vector<double> inFight_;
   std::vector<double> paralysed_;
   std::vector<double> unconscious_;
+  std::size_t swept_ = 0;  // states the sweep has come to
 };
 
 }  // namespace
@@ -788,7 +813,12 @@ TExactResult SolveExact(const TRosters& rosters, const TExactOptions& options) {
       solver.Space() > options.MaxStates) {
     return result;
   }
-  return solver.Solve();
+  try {
+    return solver.Solve();
+  } catch (const TCancelled&) {
+    result.Cancelled = true;
+    return result;
+  }
 }
 
 }  // namespace tarvela

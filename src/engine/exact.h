@@ -31,8 +31,10 @@
 // fractions worked by hand assume.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "rosters.h"
@@ -60,6 +62,12 @@ enum class TDraws {
 struct TExactOptions {
   TDraws Draws = TDraws::Generator;
   std::size_t MaxStates = ExactStateBudget;
+  // Looked at every few thousand states: once it holds true, the solve
+  // stops within milliseconds and returns with Cancelled set.
+  const std::atomic<bool>* Cancel = nullptr;
+  // Called now and then on the solving thread with the states swept so
+  // far and the states in all.
+  std::function<void(std::size_t swept, std::size_t states)> Progress = nullptr;
 };
 
 // How one fighter ends the battle; the three chances sum to 1.
@@ -74,6 +82,9 @@ struct TExactResult {
   // budget, or a side larger than MaxExactSide. Only Draws and States are
   // then set.
   bool Solved = false;
+  // True when the cancel flag stopped the solve; Solved is then false and
+  // only Draws and States are set.
+  bool Cancelled = false;
   TDraws Draws = TDraws::Generator;
   // The size of the state space (saturated at SIZE_MAX), 1 for a battle
   // over before its first turn.

@@ -2,10 +2,13 @@
 // same teams, N and seed, the command it shows gives them, the exact
 // chances stand beside them for a small battle; a stop keeps the battles
 // played so far; the main window answers clicks while battles run; closing
-// the window stops its run; a count or seed it cannot take is refused.
+// the window stops its run; the estimate never waits for the exact solve,
+// which a stop or a close ends at once; a count or seed it cannot take is
+// refused.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "hands.h"
@@ -170,6 +173,65 @@ TEST_F(WindowOddsTest, ClosingTheWindowStopsItsRun) {
   EXPECT_FALSE(odds.Running);
   ASSERT_TRUE(odds.Result.has_value());
   EXPECT_TRUE(odds.Result->Partial);
+}
+
+// Two against six: the exact solve takes seconds (a minute under the
+// sanitizers). The estimate of ten battles is shown without waiting for
+// it, with the solve's progress beside it; «Остановить» and closing the
+// window each stop the solve at once and leave the estimate as it was.
+// The bound is far above the tenth of a second a stop takes; a close is
+// timed against closing the idle window, which wine on Xvfb takes about
+// two seconds to hide whatever runs.
+TEST_F(WindowOddsTest, TheEstimateNeverWaitsForTheExactSolveAndStopsAreImmediate) {
+  THands& hands = Hands();
+  for (const char* fighter : {"А:маг:6", "Б:боец:ВК"}) Enter(fighter, true);
+  for (const char* fighter :
+       {"В:боец:2", "Г:маг:2", "Д:маг:6", "Е:вампир:1", "Ж:вампир:3", "З:боец:1"}) {
+    Enter(fighter, false);
+  }
+  const auto timed = [](const auto& action) {
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::steady_clock::now() - start;
+  };
+  OpenOdds();
+  const auto idleClose = timed([&] { hands.Close("OddsForm"); });
+  OpenOdds();
+  Retype("BattlesEdit", "10");
+  const auto solving = [&] {
+    return hands.Text("StatusLabel").find("точные шансы: просчитано") != std::string::npos;
+  };
+  for (const std::string how : {"stop", "close"}) {
+    SCOPED_TRACE(how);
+    hands.Click("StartButton");
+    ASSERT_TRUE(hands.Wait(solving, 60s)) << hands.Text("StatusLabel");
+    THands::TOddsRun odds = hands.Odds();
+    EXPECT_TRUE(odds.Running);
+    ASSERT_TRUE(odds.Result.has_value());
+    EXPECT_EQ(odds.Result->Battles, 10u);
+    EXPECT_FALSE(odds.Exact.has_value());
+    EXPECT_EQ(Lines("ReportMemo").at(0).rfind("Битв: 10 ", 0), 0u);
+    EXPECT_TRUE(hands.Enabled("StopButton"));
+    EXPECT_FALSE(hands.Enabled("StartButton"));
+
+    if (how == "stop") {
+      EXPECT_LT(timed([&] {
+                  hands.Click("StopButton");
+                  hands.Wait(Stopped, 2s);
+                }),
+                2s);
+      EXPECT_EQ(hands.Text("StatusLabel"), "Готово; точный расчёт остановлен");
+      EXPECT_TRUE(hands.Enabled("StartButton"));
+    } else {
+      EXPECT_LT(timed([&] { hands.Close("OddsForm"); }), idleClose + 2s);
+    }
+    odds = hands.Odds();
+    EXPECT_FALSE(odds.Running);
+    EXPECT_FALSE(odds.Exact.has_value());
+    ASSERT_TRUE(odds.Result.has_value());
+    EXPECT_EQ(odds.Result->Battles, 10u);
+    EXPECT_FALSE(odds.Result->Partial);
+  }
 }
 
 TEST_F(WindowOddsTest, CountsAndSeedsThatAreRefused) {

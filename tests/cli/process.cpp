@@ -160,6 +160,7 @@ TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown
   const auto start = std::chrono::steady_clock::now();
   bool seen = false;
   bool interrupted = false;
+  std::chrono::steady_clock::time_point signalled;
   int status = 0;
   for (bool exited = false; !exited;) {
     pollfd ready{terminal, POLLIN, 0};
@@ -173,11 +174,15 @@ TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown
     if (!interrupted && (seen || elapsed > std::chrono::seconds(30))) {
       ::kill(pid, SIGINT);
       interrupted = true;
+      signalled = std::chrono::steady_clock::now();
     }
     // A program that missed its Ctrl-C would play on for hours.
     if (elapsed > std::chrono::seconds(120)) ::kill(pid, SIGKILL);
     exited = ::waitpid(pid, &status, WNOHANG) == pid;
   }
+  run.StopMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled)
+          .count();
   // What the program wrote last, still on its way through the terminal.
   for (pollfd ready{terminal, POLLIN, 0}; ::poll(&ready, 1, 100) > 0;) {
     char chunk[4096];

@@ -13,7 +13,7 @@ struct TRun {
   int Signal = 0;   // the signal that ended it, when one did
   std::string Out;
   std::string Err;
-  // Milliseconds from the first signal sent to the program's end.
+  // Milliseconds from the first signal (or Ctrl-C) sent to the program's end.
   double StopMs = 0.0;
   // Seconds from its start to its end.
   double Seconds = 0.0;

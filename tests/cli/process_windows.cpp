@@ -149,6 +149,7 @@ TRun Start(const std::wstring& commandLine, const TStop& when) {
     return when.ErrOnConsole ? ConsoleText(screen).find(when.Shown) != std::string::npos
                              : Slurp(errPath).find('\n') != std::string::npos;
   };
+  std::chrono::steady_clock::time_point signalled;
   if (stop) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!shown() && std::chrono::steady_clock::now() < deadline) {
@@ -156,6 +157,7 @@ TRun Start(const std::wstring& commandLine, const TStop& when) {
     }
     if (!shown()) ADD_FAILURE() << "not shown in 30 s: " << when.Shown;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    signalled = std::chrono::steady_clock::now();
     if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
       ADD_FAILURE() << "cannot send Ctrl-C, error " << GetLastError();
     }
@@ -167,6 +169,11 @@ TRun Start(const std::wstring& commandLine, const TStop& when) {
     WaitForSingleObject(process.hProcess, INFINITE);
   }
   run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+  if (stop) {
+    run.StopMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled)
+            .count();
+  }
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hThread);

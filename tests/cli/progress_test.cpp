@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/text.h"
-#include "odds_mode.h"
+#include "progress_bar.h"
 
 namespace tarvela::cli {
 namespace {

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tarvela {
@@ -186,6 +190,56 @@ TEST(ExactBudget, RefusesWhatItCannotHold) {
   TRosters tooMany = Make({}, {});
   tooMany.Attackers.assign(MaxFighters + 1, TFighter("А", Warrior, 7));
   EXPECT_THROW(SolveExact(tooMany), std::invalid_argument);
+}
+
+// A solve of several seconds (two against six, 9.9 million states; far
+// longer under the sanitizers) tells its progress as it sweeps, and its
+// cancel flag stops it at once: well inside the generous bound below, and
+// with no figures. A flag already up stops it before the sweep.
+TEST(ExactStop, ACancelledSolveReturnsAtOnceWithoutFigures) {
+  const TRosters rosters =
+      Make({{Mage, 6}, {Warrior, 0}},
+           {{Warrior, 2}, {Mage, 2}, {Mage, 6}, {Vampire, 1}, {Vampire, 3}, {Warrior, 1}});
+  std::atomic<bool> cancel{false};
+  std::atomic<std::size_t> swept{0};
+  std::atomic<bool> rising{true};
+  TExactOptions options;
+  options.Cancel = &cancel;
+  options.Progress = [&](std::size_t done, std::size_t states) {
+    if (done <= swept || done > states) rising = false;
+    swept = done;
+  };
+  std::future<TExactResult> solve =
+      std::async(std::launch::async, [&] { return SolveExact(rosters, options); });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (swept == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_GT(swept.load(), 0u) << "no progress told";
+  cancel = true;
+  const auto stopped = std::chrono::steady_clock::now();
+  ASSERT_EQ(solve.wait_for(std::chrono::seconds(2)), std::future_status::ready)
+      << "still solving 2 s after the stop";
+  const TExactResult result = solve.get();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(2));
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_FALSE(result.Solved);
+  EXPECT_GT(result.States, 9'000'000u);
+  EXPECT_EQ(result.AttackersWin + result.DefendersWin, 0.0);
+  EXPECT_TRUE(rising);
+
+  const TExactResult early = SolveExact(rosters, options);
+  EXPECT_TRUE(early.Cancelled);
+  EXPECT_FALSE(early.Solved);
+
+  // A flag that stays down changes nothing.
+  cancel = false;
+  const TRosters small = Make({{Warrior, 7}}, {{Mage, 7}});
+  const TExactResult plain = SolveExact(small);
+  const TExactResult watched = SolveExact(small, options);
+  EXPECT_TRUE(watched.Solved);
+  EXPECT_FALSE(watched.Cancelled);
+  EXPECT_EQ(watched.AttackersWin, plain.AttackersWin);
 }
 
 }  // namespace
