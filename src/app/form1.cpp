@@ -1,19 +1,13 @@
 #include "app/form1.h"
 
-#include <algorithm>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/odds_form.h"
-#include "app/replay_form.h"
-#include "commands/shell_quote.h"
 #include "engine/fighter.h"
 #include "engine/seed.h"
 #include "engine/text.h"
 #include "input/input_error.h"
-#include "reports/report_text.h"
+#include "rosterfile/files.h"
 #include "rosterfile/roster.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/message_box.h"
@@ -63,57 +57,21 @@ std::string SelectorProblem(std::string_view what, std::string_view field, std::
   return text + " Выберите в поле «" + std::string(field) + "» " + choices + ".";
 }
 
-// The command line's program, as the commands the window shows name it.
-constexpr std::string_view CliProgram = "tarvela-battles-cli";
-
 // Rosters are saved as *.tarvela, the program's own type of file (JSON
 // inside); any other JSON file holding a roster opens as well.
 const char* const RosterFilter = "Составы (*.tarvela *.json)|*.tarvela *.json|Все файлы (*)|*";
 const char* const RosterExt = "tarvela";
 const char* const BattleFilter = "Тексты (*.txt)|*.txt|Все файлы (*)|*";
 
-// The file's whole path, for a command that works from any folder. Paths
-// are UTF-8 here, which std::filesystem reads as such only from char8_t.
-std::string WholePath(const std::string& path) {
-  std::error_code error;
-  const std::filesystem::path whole = std::filesystem::absolute(
-      std::filesystem::path(std::u8string(path.begin(), path.end())), error);
-  if (error) return path;
-  const std::u8string text = whole.lexically_normal().u8string();
-  return std::string(text.begin(), text.end());
-}
-
-// The same teams: the same fighters by name, class and level, in the same
-// order, whatever health and state a battle has left them in.
-bool SameTeams(const tarvela::TRosters& a, const tarvela::TRosters& b) {
-  const auto same = [](const std::vector<tarvela::TFighter>& x,
-                       const std::vector<tarvela::TFighter>& y) {
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                      [](const tarvela::TFighter& f, const tarvela::TFighter& g) {
-                        return f.Name == g.Name && f.ClassIndex == g.ClassIndex &&
-                               f.Level == g.Level;
-                      });
-  };
-  return same(a.Attackers, b.Attackers) && same(a.Defenders, b.Defenders);
-}
-
 }  // namespace
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner, Form1Description) {}
 
-// The secondary windows go before the controls they read.
-TForm1::~TForm1() {
-  oddsForm_.reset();
-  replayForm_.reset();
-}
-
 void TForm1::Button3Click(TObject* /*Sender*/) { ClearTeam(SideAttackers, Memo1); }
 
 void TForm1::FormCreate(TObject* /*Sender*/) {
-  battle_.Source().Seed(tarvela::TimeOfDaySeed());
-  battle_.ClearSide(SideDefenders);
-  battle_.ClearSide(SideAttackers);
-  battle_.SetOutputs(&log_, &results_);
+  session_.Start(tarvela::TimeOfDaySeed());
+  session_.SetOutputs(&log_, &results_);
 }
 
 void TForm1::Button4Click(TObject* /*Sender*/) { ClearTeam(SideDefenders, Memo2); }
@@ -126,15 +84,11 @@ void TForm1::Button5Click(TObject* /*Sender*/) {
   AddFighter(SideDefenders, Edit2, ComboBox3, ComboBox4, Memo2);
 }
 
-void TForm1::Button6Click(TObject* /*Sender*/) {
-  const tarvela::TBattleKey key = battle_.Source().Key();
-  battle_.RunBattle();
-  KeepShownBattle(key, battle_.Rosters());
-}
+void TForm1::Button6Click(TObject* /*Sender*/) { session_.PlayBattle(); }
 
 void TForm1::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
   // The battle writes nowhere once its text boxes are gone.
-  battle_.SetOutputs(nullptr, nullptr);
+  session_.SetOutputs(nullptr, nullptr);
 }
 
 void TForm1::AddFighter(std::int32_t side, TEdit* name, TComboBox* classBox, TComboBox* levelBox,
@@ -160,7 +114,7 @@ void TForm1::AddFighter(std::int32_t side, TEdit* name, TComboBox* classBox, TCo
     problems.push_back(
         SelectorProblem("уровень", "УРОВЕНЬ", side, levelBox->Text(), LevelChoices()));
   }
-  if (battle_.FighterCount(side) >= tarvela::MaxFighters) {
+  if (Battle().FighterCount(side) >= tarvela::MaxFighters) {
     problems.push_back("В команде " + TeamName(side) + " уже " + IntToStr(tarvela::MaxFighters) +
                        " бойцов, больше в ней не помещается. Чтобы собрать команду заново, "
                        "нажмите «Очистить».");
@@ -196,105 +150,59 @@ void TForm1::AddFighter(std::int32_t side, TEdit* name, TComboBox* classBox, TCo
     return;
   }
 
-  battle_.AddFighter(side, tarvela::TFighter(fighterName, classIndex, level));
+  Battle().AddFighter(side, tarvela::TFighter(fighterName, classIndex, level));
   roster->Lines->Add(tarvela::RosterLine(fighterName, classIndex, level));
 }
 
 void TForm1::ClearTeam(std::int32_t side, TMemo* roster) {
-  battle_.ClearSide(side);
+  Battle().ClearSide(side);
   roster->Lines->Clear();
 }
 
-void TForm1::KeepShownBattle(const tarvela::TBattleKey& key, const tarvela::TRosters& rosters) {
-  lastBattle_ = TShownBattle{key, rosters, log_.Lines, results_.Lines};
-  if (replayForm_) replayForm_->ShowLastBattle();
-}
-
 bool TForm1::CheckBattleShown() {
-  if (lastBattle_) return true;
+  if (LastBattle()) return true;
   ShowMessageBox(TMsgDlgType::mtInformation, Caption(),
                  "Битвы ещё не было. Нажмите «НАЧАТЬ» на листе «Битва» или F5.");
   return false;
 }
 
-std::string TForm1::CliCommand(const tarvela::TRosters& rosters, std::string_view tail) const {
-  std::string command(CliProgram);
-  if (rosterFile_ && SameTeams(rosterFile_->second, rosters)) {
-    tarvela::AppendOption(command, "-r", "--roster", rosterFile_->first);
-  } else {
-    for (const tarvela::TFighter& fighter : rosters.Attackers) {
-      tarvela::AppendOption(command, "-a", "--attacker", tarvela::FighterArgument(fighter));
-    }
-    for (const tarvela::TFighter& fighter : rosters.Defenders) {
-      tarvela::AppendOption(command, "-d", "--defender", tarvela::FighterArgument(fighter));
-    }
-  }
-  if (!tail.empty()) {
-    command += ' ';
-    command += tail;
-  }
-  return command;
-}
-
 bool TForm1::OpenRoster(const std::string& path) {
-  tarvela::TRosters rosters;
+  const tarvela::TRosters* rosters = nullptr;
   try {
-    rosters = tarvela::ReadRosterFile(path);
+    rosters = &session_.OpenRoster(path);
   } catch (const tarvela::TInputError& error) {
     ShowMessageBox(TMsgDlgType::mtWarning, Caption(), error.what());
     return false;
   }
-  // The file has been read whole and checked: nothing below can refuse it.
-  battle_.PlaceRosters(rosters);
   for (const std::int32_t side : {SideAttackers, SideDefenders}) {
     TMemo* roster = side == SideAttackers ? Memo1 : Memo2;
     roster->Lines->Clear();
-    for (const tarvela::TFighter& fighter : rosters.Side(side)) {
+    for (const tarvela::TFighter& fighter : rosters->Side(side)) {
       roster->Lines->Add(tarvela::RosterLine(fighter.Name, fighter.ClassIndex, fighter.Level));
     }
   }
-  rosterFile_.emplace(WholePath(path), std::move(rosters));
   return true;
 }
 
 bool TForm1::SaveRoster(const std::string& path) {
-  const tarvela::TRosters rosters = Rosters();
   try {
-    tarvela::WriteRosterFile(path, rosters);
+    session_.SaveRoster(path);
   } catch (const tarvela::TSaveError& error) {
     ShowMessageBox(TMsgDlgType::mtWarning, Caption(), error.what());
     return false;
   }
-  rosterFile_.emplace(WholePath(path), rosters);
   return true;
 }
 
 bool TForm1::SaveBattle(const std::string& path) {
   if (!CheckBattleShown()) return false;
-  const TShownBattle& battle = *lastBattle_;
-  const std::string keyText = battle.Key.Text();
-  const std::string text = "Битва " + keyText + "; сыграть её снова: " +
-                           CliCommand(battle.Rosters, "--seed " + keyText) + "\n" +
-                           tarvela::BattleText(battle.Log, battle.Results);
   try {
-    tarvela::WriteFileAtomically(path, text);
+    session_.SaveBattle(path);
   } catch (const tarvela::TSaveError& error) {
     ShowMessageBox(TMsgDlgType::mtWarning, Caption(), error.what());
     return false;
   }
   return true;
-}
-
-void TForm1::ReplayBattle(const tarvela::TBattleKey& key) {
-  // A battle of its own on the same teams: the run's generator is not
-  // touched, so the next «НАЧАТЬ» plays what it would have played.
-  const tarvela::TRosters rosters = Rosters();
-  auto replay = std::make_unique<tarvela::TKeyedBattle>();
-  replay->PlaceRosters(rosters);
-  replay->Source().Seek(key);
-  replay->SetOutputs(&log_, &results_);
-  replay->RunBattle();
-  KeepShownBattle(key, rosters);
 }
 
 // --- The main menu --------------------------------------------------------
@@ -304,7 +212,7 @@ void TForm1::OpenRosterClick(TObject* /*Sender*/) {
                      .Title = "Открыть состав",
                      .Filter = RosterFilter,
                      .DefaultExt = RosterExt,
-                     .FileName = rosterFile_ ? rosterFile_->first : std::string()};
+                     .FileName = session_.RosterFilePath().value_or(std::string())};
   if (const auto path = ExecuteFileDialog(this, dialog)) OpenRoster(*path);
 }
 
@@ -313,7 +221,7 @@ void TForm1::SaveRosterClick(TObject* /*Sender*/) {
                      .Title = "Сохранить состав",
                      .Filter = RosterFilter,
                      .DefaultExt = RosterExt,
-                     .FileName = rosterFile_ ? rosterFile_->first : "состав.tarvela"};
+                     .FileName = session_.RosterFilePath().value_or("состав.tarvela")};
   if (const auto path = ExecuteFileDialog(this, dialog)) SaveRoster(*path);
 }
 
@@ -323,7 +231,7 @@ void TForm1::SaveBattleClick(TObject* /*Sender*/) {
                            .Title = "Сохранить битву",
                            .Filter = BattleFilter,
                            .DefaultExt = "txt",
-                           .FileName = "битва " + lastBattle_->Key.Text() + ".txt"};
+                           .FileName = "битва " + LastBattle()->Key.Text() + ".txt"};
   if (const auto path = ExecuteFileDialog(this, dialog)) SaveBattle(*path);
 }
 
@@ -331,19 +239,12 @@ void TForm1::ExitClick(TObject* /*Sender*/) { Close(); }
 
 void TForm1::CopyBattleClick(TObject* /*Sender*/) {
   if (!CheckBattleShown()) return;
-  SetClipboardText(tarvela::BattleText(lastBattle_->Log, lastBattle_->Results));
+  SetClipboardText(session_.LastBattleText());
 }
 
-void TForm1::ReplayClick(TObject* /*Sender*/) {
-  if (!replayForm_) replayForm_ = std::make_unique<TReplayForm>(this);
-  replayForm_->ShowLastBattle();
-  replayForm_->Show();
-}
+void TForm1::ReplayClick(TObject* /*Sender*/) { windows_.ShowReplay(); }
 
-void TForm1::OddsClick(TObject* /*Sender*/) {
-  if (!oddsForm_) oddsForm_ = std::make_unique<TOddsForm>(this);
-  oddsForm_->Show();
-}
+void TForm1::OddsClick(TObject* /*Sender*/) { windows_.ShowOdds(); }
 
 void TForm1::AboutClick(TObject* /*Sender*/) {
   ShowMessageBox(

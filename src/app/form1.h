@@ -3,18 +3,17 @@
 // The main window: the two teams on "Состав", the battle log and the start
 // button on "Битва", the report on "Результаты". Its controls come from the
 // form description beside it (form1_description.cpp); the class declares
-// them and the handlers, and holds the one battle of the program's run.
+// them and the handlers, and holds the run's session (session.h), which it
+// hands to the windows its menu opens.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "app/memo_sink.h"
-#include "engine/battle.h"
+#include "app/menu_windows.h"
+#include "app/session.h"
 #include "engine/battle_key.h"
 #include "engine/rosters.h"
 #include "toolkit/controls.h"
@@ -72,8 +71,20 @@ class TForm1 : public TForm {
   void OddsClick(TObject* Sender);
   void AboutClick(TObject* Sender);
 
+  // The run: its battle, the last battle shown, the roster file. The
+  // accessors after it are the session's own, as the program's entry and
+  // the window's tests reach them through the window.
+  TSession& Session() { return session_; }
   // The battle every click plays.
-  tarvela::TKeyedBattle& Battle() { return battle_; }
+  tarvela::TKeyedBattle& Battle() { return session_.Battle(); }
+  // Both teams as they stand.
+  tarvela::TRosters Rosters() const { return session_.Rosters(); }
+  const std::optional<TSession::TShownBattle>& LastBattle() const { return session_.LastBattle(); }
+  std::string CliCommand(const tarvela::TRosters& rosters, std::string_view tail) const {
+    return session_.CliCommand(rosters, tail);
+  }
+  // Starts the run's sequence at the key instead of the time of day.
+  void SeekRun(const tarvela::TBattleKey& key) { session_.SeekRun(key); }
 
   // --- What the menu works with ---------------------------------------
   // Replaces both teams with the roster file's, listed as if every fighter
@@ -88,32 +99,11 @@ class TForm1 : public TForm {
   bool SaveBattle(const std::string& path);
   // Plays the battle of the key with the current teams into the log and
   // the results page; the run's own sequence goes on where it was.
-  void ReplayBattle(const tarvela::TBattleKey& key);
-  // Starts the run's sequence at the key instead of the time of day.
-  void SeekRun(const tarvela::TBattleKey& key) { battle_.Source().Seek(key); }
-
-  // The last battle shown in the log and on the results page.
-  struct TShownBattle {
-    tarvela::TBattleKey Key;
-    tarvela::TRosters Rosters;
-    std::vector<std::string> Log;
-    std::vector<std::string> Results;
-  };
-  const std::optional<TShownBattle>& LastBattle() const { return lastBattle_; }
-  // The command line that plays with these teams, `tail` after the teams
-  // ("--seed 42+7"): the roster file when the teams are still the ones it
-  // held, else every fighter as -a and -d.
-  std::string CliCommand(const tarvela::TRosters& rosters, std::string_view tail) const;
-  // Both teams as they stand.
-  tarvela::TRosters Rosters() const { return battle_.Rosters(); }
+  void ReplayBattle(const tarvela::TBattleKey& key) { session_.ReplayBattle(key); }
 
   // The secondary windows, made on first use; null before.
-  class TReplayForm* ReplayForm() const {
-    return replayForm_.get();
-  }
-  class TOddsForm* OddsForm() const {
-    return oddsForm_.get();
-  }
+  TReplayForm* ReplayForm() const { return windows_.Replay(); }
+  TOddsForm* OddsForm() const { return windows_.Odds(); }
 
  private:
   // Adds the fighter that a side's name field and selectors describe, or
@@ -122,23 +112,17 @@ class TForm1 : public TForm {
                   TMemo* roster);
   void ClearTeam(std::int32_t side, TMemo* roster);
 
-  // Keeps the battle the sinks have just written as the last battle shown.
-  void KeepShownBattle(const tarvela::TBattleKey& key, const tarvela::TRosters& rosters);
   // Says in a box that there is no battle yet; false then.
   bool CheckBattleShown();
 
-  tarvela::TKeyedBattle battle_;
+  // The session's battle writes through these into the log and the
+  // results page. Members go in the reverse of this order: the menu's
+  // windows before the session they work through, the session before the
+  // sinks it writes to.
   TMemoSink log_{Memo3};
   TMemoSink results_{Memo4};
-  std::optional<TShownBattle> lastBattle_;
-  // The roster file last opened or saved, as a whole path, and the teams
-  // it then held.
-  std::optional<std::pair<std::string, tarvela::TRosters>> rosterFile_;
-  std::unique_ptr<TReplayForm> replayForm_;
-  std::unique_ptr<TOddsForm> oddsForm_;
-
- public:
-  ~TForm1() override;
+  TSession session_;
+  TMenuWindows windows_{this, session_};
 };
 
 extern TForm1* Form1;

@@ -1,11 +1,10 @@
 #pragma once
 
 // Lets the battle write its lines straight into one of the window's text
-// boxes, and keeps them as the battle wrote them: the box may hold the
-// user's typing too, while copying or saving the battle takes its own text.
+// boxes. The box may hold the user's typing too; the session keeps the
+// battle's own lines for copying and saving it.
 
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/battle.h"
 #include "toolkit/controls.h"
@@ -14,17 +13,8 @@ class TMemoSink final : public tarvela::TLineSink {
  public:
   explicit TMemoSink(TMemo* memo) : memo_(memo) {}
 
-  void Clear() override {
-    memo_->Lines->Clear();
-    Lines.clear();
-  }
-  void Append(std::string_view line) override {
-    memo_->Lines->Add(line);
-    Lines.emplace_back(line);
-  }
-
-  // The lines written since the last Clear.
-  std::vector<std::string> Lines;
+  void Clear() override { memo_->Lines->Clear(); }
+  void Append(std::string_view line) override { memo_->Lines->Add(line); }
 
  private:
   TMemo* memo_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/form1.h"
 #include "app/odds_chart.h"
 #include "engine/text.h"
 #include "input/count.h"
@@ -97,9 +96,10 @@ void ShowText(TMemo* memo, const std::string& text) {
 
 }  // namespace
 
-TOddsForm::TOddsForm(TForm1* Owner) : TForm(Owner, Description), main_(*Owner) {
+TOddsForm::TOddsForm(TComponent* Owner, TSession& session)
+    : TForm(Owner, Description), session_(session) {
   BattlesEdit->SetText("10000");
-  SeedEdit->SetText(std::to_string(main_.Battle().Source().Key().Seed));
+  SeedEdit->SetText(std::to_string(session_.NextKey().Seed));
   StopButton->SetEnabled(false);
   ShowBattleButton->SetEnabled(false);
   Chart->OnPaint = [this](TPaintBox* sender, TCanvas& canvas) { Paint(sender, canvas); };
@@ -137,7 +137,7 @@ void TOddsForm::StartButtonClick(TObject* /*Sender*/) {
     return;
   }
 
-  rosters_ = main_.Rosters();
+  rosters_ = session_.Rosters();
   requested_ = *battles;
   cancel_ = false;
   exactCancel_ = false;
@@ -193,7 +193,7 @@ void TOddsForm::StartButtonClick(TObject* /*Sender*/) {
   StopButton->SetEnabled(true);
   ShowBattleButton->SetEnabled(false);
   ReportMemo->Lines->Clear();
-  CommandEdit->SetText(main_.CliCommand(
+  CommandEdit->SetText(session_.CliCommand(
       rosters_, "--odds " + std::to_string(requested_) + " --seed " + std::to_string(*seed)));
   ShowStatus();
   Chart->Invalidate();
@@ -207,7 +207,7 @@ void TOddsForm::StopButtonClick(TObject* /*Sender*/) {
 
 void TOddsForm::ShowBattleButtonClick(TObject* /*Sender*/) {
   if (!result_ || !result_->UnderdogSeed) return;
-  main_.ReplayBattle({*result_->UnderdogSeed, 0});
+  session_.ReplayBattle({*result_->UnderdogSeed, 0});
 }
 
 void TOddsForm::CopyCommandButtonClick(TObject* /*Sender*/) {
@@ -275,7 +275,7 @@ void TOddsForm::ShowEstimate() {
 void TOddsForm::ShowReport() {
   const std::string replay =
       result_->UnderdogSeed
-          ? main_.CliCommand(resultRosters_, "--seed " + std::to_string(*result_->UnderdogSeed))
+          ? session_.CliCommand(resultRosters_, "--seed " + std::to_string(*result_->UnderdogSeed))
           : std::string();
   std::string text = tarvela::FormatOddsText(*result_, resultRosters_, replay);
   if (exact_) text += tarvela::FormatExactBesideOdds(*exact_, resultRosters_);

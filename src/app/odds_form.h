@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "app/session.h"
 #include "engine/exact.h"
 #include "engine/odds.h"
 #include "engine/rosters.h"
@@ -26,14 +27,13 @@
 #include "toolkit/form.h"
 #include "toolkit/timer.h"
 
-class TForm1;
-
 // The most battles one run plays.
 inline constexpr std::uint64_t MaxWindowOddsBattles = 10'000'000;
 
 class TOddsForm : public TForm {
  public:
-  explicit TOddsForm(TForm1* Owner);
+  // A secondary window of the main window, on the run's session.
+  TOddsForm(TComponent* Owner, TSession& session);
   ~TOddsForm() override;
 
   TEdit* BattlesEdit = Bind<TEdit>("BattlesEdit");
@@ -73,7 +73,7 @@ class TOddsForm : public TForm {
   void ShowStatus();
   void Paint(TPaintBox* Sender, TCanvas& Canvas);
 
-  TForm1& main_;
+  TSession& session_;
   TTimer timer_;
   std::thread worker_;
   std::thread exactWorker_;

@@ -1,6 +1,5 @@
 #include "app/replay_form.h"
 
-#include "app/form1.h"
 #include "input/input_error.h"
 #include "input/key_text.h"
 #include "toolkit/dialogs.h"
@@ -55,10 +54,15 @@ const TFormDescription Description{
 
 }  // namespace
 
-TReplayForm::TReplayForm(TForm1* Owner) : TForm(Owner, Description), main_(*Owner) {}
+TReplayForm::TReplayForm(TComponent* Owner, TSession& session)
+    : TForm(Owner, Description), session_(session) {
+  session_.Listen(this);
+}
+
+TReplayForm::~TReplayForm() { session_.StopListening(this); }
 
 void TReplayForm::ShowLastBattle() {
-  const auto& battle = main_.LastBattle();
+  const auto& battle = session_.LastBattle();
   if (!battle) {
     LastKeyEdit->SetText("битвы ещё не было");
     CommandEdit->SetText({});
@@ -66,16 +70,16 @@ void TReplayForm::ShowLastBattle() {
   }
   const std::string key = battle->Key.Text();
   LastKeyEdit->SetText(key);
-  CommandEdit->SetText(main_.CliCommand(battle->Rosters, "--seed " + key));
+  CommandEdit->SetText(session_.ReplayCommand());
   if (KeyEdit->Text().empty()) KeyEdit->SetText(key);
 }
 
 void TReplayForm::CopyKeyButtonClick(TObject* /*Sender*/) {
-  if (main_.LastBattle()) SetClipboardText(LastKeyEdit->Text());
+  if (session_.LastBattle()) SetClipboardText(LastKeyEdit->Text());
 }
 
 void TReplayForm::CopyCommandButtonClick(TObject* /*Sender*/) {
-  if (main_.LastBattle()) SetClipboardText(CommandEdit->Text());
+  if (session_.LastBattle()) SetClipboardText(CommandEdit->Text());
 }
 
 void TReplayForm::PlayButtonClick(TObject* /*Sender*/) {
@@ -86,5 +90,5 @@ void TReplayForm::PlayButtonClick(TObject* /*Sender*/) {
     ShowMessageBox(TMsgDlgType::mtWarning, Caption(), error.what());
     return;
   }
-  main_.ReplayBattle(key);
+  session_.ReplayBattle(key);
 }

@@ -2,17 +2,18 @@
 
 // «Повторить битву…»: the key of the last battle and the command line that
 // replays it, both ready to copy, and a field for any key, whose battle it
-// plays with the current teams into the main window's log and results.
+// plays with the current teams into the main window's log and results. It
+// follows the session: each battle shown fills its fields anew.
 
+#include "app/session.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
-class TForm1;
-
-class TReplayForm : public TForm {
+class TReplayForm : public TForm, private TSessionListener {
  public:
-  // A secondary window of the main window.
-  explicit TReplayForm(TForm1* Owner);
+  // A secondary window of the main window, on the run's session.
+  TReplayForm(TComponent* Owner, TSession& session);
+  ~TReplayForm() override;
 
   TEdit* LastKeyEdit = Bind<TEdit>("LastKeyEdit");
   TButton* CopyKeyButton = Bind<TButton>("CopyKeyButton");
@@ -25,9 +26,11 @@ class TReplayForm : public TForm {
   void CopyCommandButtonClick(TObject* Sender);
   void PlayButtonClick(TObject* Sender);
 
-  // Fills the fields from the main window's last battle.
+  // Fills the fields from the session's last battle.
   void ShowLastBattle();
 
  private:
-  TForm1& main_;
+  void BattleShown() override { ShowLastBattle(); }
+
+  TSession& session_;
 };

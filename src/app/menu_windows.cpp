@@ -1,0 +1,24 @@
+#include "app/menu_windows.h"
+
+#include "app/odds_form.h"
+#include "app/replay_form.h"
+
+TMenuWindows::TMenuWindows(TComponent* owner, TSession& session)
+    : owner_(owner), session_(session) {}
+
+// The odds window stops its run before anything it reads goes.
+TMenuWindows::~TMenuWindows() {
+  odds_.reset();
+  replay_.reset();
+}
+
+void TMenuWindows::ShowReplay() {
+  if (!replay_) replay_ = std::make_unique<TReplayForm>(owner_, session_);
+  replay_->ShowLastBattle();
+  replay_->Show();
+}
+
+void TMenuWindows::ShowOdds() {
+  if (!odds_) odds_ = std::make_unique<TOddsForm>(owner_, session_);
+  odds_->Show();
+}

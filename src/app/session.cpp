@@ -1,0 +1,163 @@
+#include "app/session.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+#include "commands/shell_quote.h"
+#include "engine/fighter.h"
+#include "reports/report_text.h"
+#include "rosterfile/files.h"
+#include "rosterfile/roster.h"
+
+using tarvela::SideAttackers;
+using tarvela::SideDefenders;
+
+namespace {
+
+// The file's whole path, for a command that works from any folder. Paths
+// are UTF-8 here, which std::filesystem reads as such only from char8_t.
+std::string WholePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path whole = std::filesystem::absolute(
+      std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+  if (error) return path;
+  const std::u8string text = whole.lexically_normal().u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The same teams: the same fighters by name, class and level, in the same
+// order, whatever health and state a battle has left them in.
+bool SameTeams(const tarvela::TRosters& a, const tarvela::TRosters& b) {
+  const auto same = [](const std::vector<tarvela::TFighter>& x,
+                       const std::vector<tarvela::TFighter>& y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                      [](const tarvela::TFighter& f, const tarvela::TFighter& g) {
+                        return f.Name == g.Name && f.ClassIndex == g.ClassIndex &&
+                               f.Level == g.Level;
+                      });
+  };
+  return same(a.Attackers, b.Attackers) && same(a.Defenders, b.Defenders);
+}
+
+}  // namespace
+
+void TSession::TKeptLines::Clear() {
+  if (Next) Next->Clear();
+  Lines.clear();
+}
+
+void TSession::TKeptLines::Append(std::string_view line) {
+  if (Next) Next->Append(line);
+  Lines.emplace_back(line);
+}
+
+TSession::TSession() { battle_.SetOutputs(&log_, &results_); }
+
+void TSession::Start(std::uint32_t seed) {
+  battle_.Source().Seed(seed);
+  battle_.ClearSide(SideDefenders);
+  battle_.ClearSide(SideAttackers);
+}
+
+void TSession::SetOutputs(tarvela::TLineSink* log, tarvela::TLineSink* results) {
+  log_.Next = log;
+  results_.Next = results;
+}
+
+void TSession::PlayBattle() {
+  const tarvela::TBattleKey key = NextKey();
+  battle_.RunBattle();
+  Show(key, battle_.Rosters());
+}
+
+void TSession::ReplayBattle(const tarvela::TBattleKey& key) {
+  // A battle of its own on the same teams: the run's generator is not
+  // touched, so the next «НАЧАТЬ» plays what it would have played.
+  tarvela::TRosters rosters = Rosters();
+  auto replay = std::make_unique<tarvela::TKeyedBattle>();
+  replay->PlaceRosters(rosters);
+  replay->Source().Seek(key);
+  replay->SetOutputs(&log_, &results_);
+  replay->RunBattle();
+  Show(key, std::move(rosters));
+}
+
+void TSession::Show(const tarvela::TBattleKey& key, tarvela::TRosters rosters) {
+  lastBattle_ = TShownBattle{key, std::move(rosters), log_.Lines, results_.Lines};
+  // A listener may leave while it hears, so the list is walked as a copy.
+  const std::vector<TSessionListener*> listeners = listeners_;
+  for (TSessionListener* listener : listeners) listener->BattleShown();
+}
+
+const TSession::TShownBattle& TSession::Shown() const {
+  if (!lastBattle_) throw std::logic_error("no battle has been shown yet");
+  return *lastBattle_;
+}
+
+std::string TSession::LastBattleText() const {
+  const TShownBattle& battle = Shown();
+  return tarvela::BattleText(battle.Log, battle.Results);
+}
+
+std::string TSession::SavedBattleText() const {
+  return "Битва " + Shown().Key.Text() + "; сыграть её снова: " + ReplayCommand() + "\n" +
+         LastBattleText();
+}
+
+const tarvela::TRosters& TSession::OpenRoster(const std::string& path) {
+  tarvela::TRosters rosters = tarvela::ReadRosterFile(path);
+  // The file has been read whole and checked: nothing below can refuse it.
+  battle_.PlaceRosters(rosters);
+  rosterFile_.emplace(WholePath(path), std::move(rosters));
+  return rosterFile_->second;
+}
+
+void TSession::SaveRoster(const std::string& path) {
+  tarvela::TRosters rosters = Rosters();
+  tarvela::WriteRosterFile(path, rosters);
+  rosterFile_.emplace(WholePath(path), std::move(rosters));
+}
+
+void TSession::SaveBattle(const std::string& path) const {
+  tarvela::WriteFileAtomically(path, SavedBattleText());
+}
+
+std::optional<std::string> TSession::RosterFilePath() const {
+  if (!rosterFile_) return std::nullopt;
+  return rosterFile_->first;
+}
+
+std::string TSession::CliCommand(const tarvela::TRosters& rosters, std::string_view tail) const {
+  std::string command(CliProgram);
+  if (rosterFile_ && SameTeams(rosterFile_->second, rosters)) {
+    tarvela::AppendOption(command, "-r", "--roster", rosterFile_->first);
+  } else {
+    for (const tarvela::TFighter& fighter : rosters.Attackers) {
+      tarvela::AppendOption(command, "-a", "--attacker", tarvela::FighterArgument(fighter));
+    }
+    for (const tarvela::TFighter& fighter : rosters.Defenders) {
+      tarvela::AppendOption(command, "-d", "--defender", tarvela::FighterArgument(fighter));
+    }
+  }
+  if (!tail.empty()) {
+    command += ' ';
+    command += tail;
+  }
+  return command;
+}
+
+std::string TSession::ReplayCommand() const {
+  const TShownBattle& battle = Shown();
+  return CliCommand(battle.Rosters, "--seed " + battle.Key.Text());
+}
+
+void TSession::Listen(TSessionListener* listener) {
+  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
+    listeners_.push_back(listener);
+  }
+}
+
+void TSession::StopListening(TSessionListener* listener) { std::erase(listeners_, listener); }

@@ -1,0 +1,126 @@
+#pragma once
+
+// The run the windows show: its battle on a generator that keys every
+// battle, the last battle shown with its key and its text, the roster file
+// last opened or saved, and the commands that play the same battles on the
+// command line. The main window holds one for its whole life and hands it
+// to the windows its menu opens; each of them reads and plays through it,
+// so no window reaches into another. It is plain C++: the battle writes
+// into line sinks the main window attaches, and what a window must hear
+// of (a battle shown) comes to it through TSessionListener.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/battle.h"
+#include "engine/battle_key.h"
+#include "engine/rosters.h"
+
+// The command line's program, as the commands the windows show name it.
+inline constexpr std::string_view CliProgram = "tarvela-battles-cli";
+
+// A window that follows the session.
+class TSessionListener {
+ public:
+  // A battle has just been written to the log and the results page,
+  // played by the run or replayed from its key; LastBattle holds it.
+  virtual void BattleShown() = 0;
+
+ protected:
+  ~TSessionListener() = default;
+};
+
+class TSession {
+ public:
+  TSession();
+  // The battle's sinks point into the session itself.
+  TSession(const TSession&) = delete;
+  TSession& operator=(const TSession&) = delete;
+
+  // Seeds the run's sequence and empties both teams, the defenders first.
+  void Start(std::uint32_t seed);
+  // Starts the run's sequence at the key instead.
+  void SeekRun(const tarvela::TBattleKey& key) { battle_.Source().Seek(key); }
+
+  // Where the battle writes its log and its results; null writes nowhere.
+  // The session keeps the last battle's lines whatever is attached.
+  void SetOutputs(tarvela::TLineSink* log, tarvela::TLineSink* results);
+
+  // The battle every «НАЧАТЬ» plays, with both teams in it.
+  tarvela::TKeyedBattle& Battle() { return battle_; }
+  const tarvela::TKeyedBattle& Battle() const { return battle_; }
+  tarvela::TRosters Rosters() const { return battle_.Rosters(); }
+  // The key of the battle the run would play next.
+  tarvela::TBattleKey NextKey() { return battle_.Source().Key(); }
+
+  // Plays the run's next battle and shows it.
+  void PlayBattle();
+  // Plays the battle of the key with the current teams and shows it; the
+  // run's own sequence goes on where it was.
+  void ReplayBattle(const tarvela::TBattleKey& key);
+
+  // The last battle shown in the log and on the results page.
+  struct TShownBattle {
+    tarvela::TBattleKey Key;
+    tarvela::TRosters Rosters;
+    std::vector<std::string> Log;
+    std::vector<std::string> Results;
+  };
+  const std::optional<TShownBattle>& LastBattle() const { return lastBattle_; }
+  // The last battle as the command line prints it. Only with a battle shown.
+  std::string LastBattleText() const;
+  // A line with the last battle's key and the command that replays it,
+  // then LastBattleText: what «Сохранить битву…» writes.
+  std::string SavedBattleText() const;
+
+  // --- Roster files ---------------------------------------------------
+  // Reads the file and puts its teams in place of both teams; throws
+  // TInputError, naming the file, and then changes nothing.
+  const tarvela::TRosters& OpenRoster(const std::string& path);
+  // Writes both teams to the file at once or not at all; throws TSaveError.
+  void SaveRoster(const std::string& path);
+  // Writes SavedBattleText at once or not at all; throws TSaveError.
+  void SaveBattle(const std::string& path) const;
+  // The whole path of the roster file last opened or saved; null before.
+  std::optional<std::string> RosterFilePath() const;
+
+  // --- Commands -------------------------------------------------------
+  // The command line that plays with these teams, `tail` after the teams
+  // ("--seed 42+7"): the roster file when the teams are still the ones it
+  // held, else every fighter as -a and -d.
+  std::string CliCommand(const tarvela::TRosters& rosters, std::string_view tail) const;
+  // The command that plays the last battle again. Only with a battle shown.
+  std::string ReplayCommand() const;
+
+  // --- Listeners ------------------------------------------------------
+  // A listener stays until it leaves; it must leave before it is gone.
+  void Listen(TSessionListener* listener);
+  void StopListening(TSessionListener* listener);
+
+ private:
+  // Passes the battle's lines on to the window's sink and keeps them.
+  class TKeptLines final : public tarvela::TLineSink {
+   public:
+    void Clear() override;
+    void Append(std::string_view line) override;
+
+    tarvela::TLineSink* Next = nullptr;
+    std::vector<std::string> Lines;
+  };
+
+  void Show(const tarvela::TBattleKey& key, tarvela::TRosters rosters);
+  const TShownBattle& Shown() const;
+
+  tarvela::TKeyedBattle battle_;
+  TKeptLines log_;
+  TKeptLines results_;
+  std::optional<TShownBattle> lastBattle_;
+  // The roster file last opened or saved, as a whole path, and the teams
+  // it then held.
+  std::optional<std::pair<std::string, tarvela::TRosters>> rosterFile_;
+  std::vector<TSessionListener*> listeners_;
+};
