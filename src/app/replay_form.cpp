@@ -55,11 +55,11 @@ const TFormDescription Description{
 }  // namespace
 
 TReplayForm::TReplayForm(TComponent* Owner, TSession& session)
-    : TForm(Owner, Description), session_(session) {
-  session_.Listen(this);
-}
+    : TForm(Owner, Description),
+      session_(session),
+      listener_(session_.Listen([this] { ShowLastBattle(); })) {}
 
-TReplayForm::~TReplayForm() { session_.StopListening(this); }
+TReplayForm::~TReplayForm() { session_.StopListening(listener_); }
 
 void TReplayForm::ShowLastBattle() {
   const auto& battle = session_.LastBattle();

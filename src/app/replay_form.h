@@ -9,7 +9,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
-class TReplayForm : public TForm, private TSessionListener {
+class TReplayForm : public TForm {
  public:
   // A secondary window of the main window, on the run's session.
   TReplayForm(TComponent* Owner, TSession& session);
@@ -30,7 +30,6 @@ class TReplayForm : public TForm, private TSessionListener {
   void ShowLastBattle();
 
  private:
-  void BattleShown() override { ShowLastBattle(); }
-
   TSession& session_;
+  int listener_;
 };

@@ -88,8 +88,8 @@ void TSession::ReplayBattle(const tarvela::TBattleKey& key) {
 void TSession::Show(const tarvela::TBattleKey& key, tarvela::TRosters rosters) {
   lastBattle_ = TShownBattle{key, std::move(rosters), log_.Lines, results_.Lines};
   // A listener may leave while it hears, so the list is walked as a copy.
-  const std::vector<TSessionListener*> listeners = listeners_;
-  for (TSessionListener* listener : listeners) listener->BattleShown();
+  const auto listeners = listeners_;
+  for (const auto& [id, battleShown] : listeners) battleShown();
 }
 
 const TSession::TShownBattle& TSession::Shown() const {
@@ -154,10 +154,11 @@ std::string TSession::ReplayCommand() const {
   return CliCommand(battle.Rosters, "--seed " + battle.Key.Text());
 }
 
-void TSession::Listen(TSessionListener* listener) {
-  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
-    listeners_.push_back(listener);
-  }
+int TSession::Listen(std::function<void()> battleShown) {
+  listeners_.emplace_back(++lastListener_, std::move(battleShown));
+  return lastListener_;
 }
 
-void TSession::StopListening(TSessionListener* listener) { std::erase(listeners_, listener); }
+void TSession::StopListening(int listener) {
+  std::erase_if(listeners_, [listener](const auto& entry) { return entry.first == listener; });
+}

@@ -6,10 +6,11 @@
 // command line. The main window holds one for its whole life and hands it
 // to the windows its menu opens; each of them reads and plays through it,
 // so no window reaches into another. It is plain C++: the battle writes
-// into line sinks the main window attaches, and what a window must hear
-// of (a battle shown) comes to it through TSessionListener.
+// into line sinks the main window attaches, and a window that must hear
+// of each battle shown leaves a callback with the session.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,17 +23,6 @@
 
 // The command line's program, as the commands the windows show name it.
 inline constexpr std::string_view CliProgram = "tarvela-battles-cli";
-
-// A window that follows the session.
-class TSessionListener {
- public:
-  // A battle has just been written to the log and the results page,
-  // played by the run or replayed from its key; LastBattle holds it.
-  virtual void BattleShown() = 0;
-
- protected:
-  ~TSessionListener() = default;
-};
 
 class TSession {
  public:
@@ -97,9 +87,12 @@ class TSession {
   std::string ReplayCommand() const;
 
   // --- Listeners ------------------------------------------------------
-  // A listener stays until it leaves; it must leave before it is gone.
-  void Listen(TSessionListener* listener);
-  void StopListening(TSessionListener* listener);
+  // `battleShown` is called each time a battle has been written to the log
+  // and the results page, played by the run or replayed from its key, with
+  // LastBattle already holding it; until StopListening is given the number
+  // Listen returns, which its owner must do before it is gone.
+  int Listen(std::function<void()> battleShown);
+  void StopListening(int listener);
 
  private:
   // Passes the battle's lines on to the window's sink and keeps them.
@@ -122,5 +115,6 @@ class TSession {
   // The roster file last opened or saved, as a whole path, and the teams
   // it then held.
   std::optional<std::pair<std::string, tarvela::TRosters>> rosterFile_;
-  std::vector<TSessionListener*> listeners_;
+  std::vector<std::pair<int, std::function<void()>>> listeners_;
+  int lastListener_ = 0;
 };

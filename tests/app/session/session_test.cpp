@@ -48,12 +48,6 @@ std::vector<std::string> LogOf(const TBattleKey& key) {
   return log.Lines;
 }
 
-class TCountingListener final : public TSessionListener {
- public:
-  void BattleShown() override { ++Heard; }
-  int Heard = 0;
-};
-
 TEST(Session, EachBattleIsShownUnderTheKeyItStartedAt) {
   TSession session;
   TLineList log;
@@ -89,8 +83,8 @@ TEST(Session, ReplayLeavesTheRunWhereItWas) {
   TSession plain;
   Begin(replayed, 7);
   Begin(plain, 7);
-  TCountingListener listener;
-  replayed.Listen(&listener);
+  int heard = 0;
+  const int listener = replayed.Listen([&heard] { ++heard; });
 
   replayed.PlayBattle();
   plain.PlayBattle();
@@ -100,18 +94,18 @@ TEST(Session, ReplayLeavesTheRunWhereItWas) {
   EXPECT_EQ(replayed.NextKey(), next);
   EXPECT_EQ(replayed.LastBattle()->Key, other);
   EXPECT_EQ(replayed.LastBattle()->Log, LogOf(other));
-  EXPECT_EQ(listener.Heard, 2);
+  EXPECT_EQ(heard, 2);
 
   // The next battle of the run is the one it would have been.
   replayed.PlayBattle();
   plain.PlayBattle();
   EXPECT_EQ(replayed.LastBattle()->Key, plain.LastBattle()->Key);
   EXPECT_EQ(replayed.LastBattle()->Log, plain.LastBattle()->Log);
-  EXPECT_EQ(listener.Heard, 3);
+  EXPECT_EQ(heard, 3);
 
-  replayed.StopListening(&listener);
+  replayed.StopListening(listener);
   replayed.PlayBattle();
-  EXPECT_EQ(listener.Heard, 3);
+  EXPECT_EQ(heard, 3);
 }
 
 class SessionRosterFile : public ::testing::Test {
