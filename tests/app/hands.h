@@ -76,6 +76,22 @@ class THands {
   // What the control shows: a field's or a selector's text, a caption, a
   // text box's whole text.
   virtual std::string Text(std::string_view control) = 0;
+  // Where a control stands in its parent's inside, and how large it is;
+  // for a window, where its frame stands on the screen and how large its
+  // inside is, below its menu bar.
+  struct TPlace {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    friend bool operator==(const TPlace&, const TPlace&) = default;
+  };
+  virtual TPlace Place(std::string_view control) = 0;
+  // The height of the control's characters in pixels, and whether they
+  // are bold.
+  struct TFontShown {
+    int Pixels = 0;
+    bool Bold = false;
+    friend bool operator==(const TFontShown&, const TFontShown&) = default;
+  };
+  virtual TFontShown Font(std::string_view control) = 0;
   // The items of a selector's drop-down list.
   virtual std::vector<std::string> Items(std::string_view selector) = 0;
   // The item a selector shows, -1 when its field shows no item's text.

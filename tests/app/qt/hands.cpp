@@ -210,6 +210,22 @@ class TQtHands final : public TInProcessHands {
     throw std::invalid_argument(std::string(control) + " shows no text");
   }
 
+  TPlace Place(std::string_view control) override {
+    TControl* found = ControlNamed(control);
+    QWidget* widget = Native(*found);
+    if (auto* form = dynamic_cast<TForm*>(found)) {
+      const QPoint frame = NativeWindow(*form)->pos();
+      return {frame.x(), frame.y(), widget->width(), widget->height()};
+    }
+    const QRect place = widget->geometry();
+    return {place.x(), place.y(), place.width(), place.height()};
+  }
+
+  TFontShown Font(std::string_view control) override {
+    const QFont font = Native(*ControlNamed(control))->font();
+    return {font.pixelSize(), font.bold()};
+  }
+
   std::vector<std::string> Items(std::string_view selector) override {
     TComboBox* box = SelectorNamed(selector);
     std::vector<std::string> items;

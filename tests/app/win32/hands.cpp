@@ -222,6 +222,29 @@ class TWin32Hands final : public TInProcessHands {
     return TextOf(Native(*found));
   }
 
+  TPlace Place(std::string_view control) override {
+    TControl* found = ControlNamed(control);
+    const HWND window = Native(*found);
+    if (dynamic_cast<TForm*>(found) != nullptr) {
+      RECT frame{};
+      GetWindowRect(window, &frame);
+      RECT inside{};
+      GetClientRect(window, &inside);
+      return {frame.left, frame.top, inside.right, inside.bottom};
+    }
+    const RECT place = PlaceOf(window);
+    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+  }
+
+  TFontShown Font(std::string_view control) override {
+    LOGFONTW font{};
+    GetObjectW(
+        reinterpret_cast<HFONT>(SendMessageW(Native(*ControlNamed(control)), WM_GETFONT, 0, 0)),
+        sizeof font, &font);
+    // A negative height is the characters'; a positive one would be the cell's.
+    return {-font.lfHeight, font.lfWeight >= FW_BOLD};
+  }
+
   std::vector<std::string> Items(std::string_view selector) override {
     TComboBox* box = SelectorNamed(selector);
     const HWND native = Native(*box);

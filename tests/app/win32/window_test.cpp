@@ -35,18 +35,16 @@ LOGFONTW FontOf(HWND window) {
 
 // --- The window as described ------------------------------------------------
 
+// What only Windows has of the layout: the frame the system adds around the
+// inside and the menu bar, the fonts by the described name and weight, the
+// controls' styles. Places, fonts' heights, texts and items are tested on
+// every platform (layout_test.cpp).
 TEST_F(WindowTest, OpensAsDescribed) {
   ASSERT_EQ(DpiOf(Native(*Form1)), 96) << "the layout is checked at 96 dots per inch";
   const HWND window = Native(*Form1);
-  EXPECT_EQ(Form1->Caption(), "Генератор Битв Тарвелы.");
-  EXPECT_EQ(TextOf(window), "Генератор Битв Тарвелы.");
+  EXPECT_EQ(Form1->Caption(), TextOf(window));
 
-  // The inside fits the page control; the frame is what the system adds,
-  // with the menu bar above the inside.
-  RECT inside{};
-  GetClientRect(window, &inside);
-  EXPECT_EQ(inside.right, 815);
-  EXPECT_EQ(inside.bottom, 525);
+  // The frame is what the system adds, with the menu bar above the inside.
   RECT outer{};
   GetWindowRect(window, &outer);
   RECT expected{0, 0, 815, 525};
@@ -55,56 +53,21 @@ TEST_F(WindowTest, OpensAsDescribed) {
                      static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
   EXPECT_EQ(outer.right - outer.left, expected.right - expected.left);
   EXPECT_EQ(outer.bottom - outer.top, expected.bottom - expected.top);
-  EXPECT_EQ(outer.left, 171);
-  EXPECT_EQ(outer.top, 134);
 
-  // Every control where the description puts it, in the font it gives.
+  // Every control in the font the description gives, by name and weight.
   for (const TControlDescription& entry : Form1Description.Controls) {
     SCOPED_TRACE(std::string(entry.Name));
-    const HWND control = ByName(entry.Name);
-    if (entry.Kind != TControlKind::TabSheet) {
-      const RECT place = PlaceOf(control);
-      EXPECT_EQ(place.left, entry.Bounds.Left);
-      EXPECT_EQ(place.top, entry.Bounds.Top);
-      EXPECT_EQ(place.right - place.left, entry.Bounds.Width);
-      EXPECT_EQ(place.bottom - place.top, entry.Bounds.Height);
-    }
     const TFontDescription described = entry.Font.value_or(WindowFont());
-    const LOGFONTW font = FontOf(control);
+    const LOGFONTW font = FontOf(ByName(entry.Name));
     EXPECT_EQ(Utf8(font.lfFaceName), described.Name);
     EXPECT_EQ(font.lfHeight, described.Height);
     EXPECT_EQ(font.lfWeight, described.Bold ? FW_BOLD : FW_NORMAL);
-    if (!entry.Caption.empty() && entry.Kind != TControlKind::TabSheet) {
-      EXPECT_EQ(TextOf(control), entry.Caption);
-    }
   }
-
-  // The tabs, the sheet in front, the selectors' items and first texts.
-  const HWND tabs = Native(*Form1->PageControl1);
-  ASSERT_EQ(TabCtrl_GetItemCount(tabs), 3);
-  for (int i = 0; const char* caption : {"Состав", "Битва", "Результаты"}) {
-    wchar_t text[64]{};
-    TCITEMW item{};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 64;
-    TabCtrl_GetItem(tabs, i++, &item);
-    EXPECT_EQ(Utf8(text), caption);
-  }
-  EXPECT_EQ(Form1->PageControl1->ActivePage(), Form1->TabSheet1);
-  EXPECT_TRUE(IsWindowVisible(Native(*Form1->TabSheet1)));
-  EXPECT_FALSE(IsWindowVisible(Native(*Form1->TabSheet2)));
-  for (TComboBox* box : {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
-    EXPECT_EQ(box->ItemIndex(), 0);
-    EXPECT_EQ(SendMessageW(Native(*box), CB_GETCOUNT, 0, 0), box->Items->Count());
-  }
-  EXPECT_EQ(TextOf(FieldOf(*Form1->ComboBox1)), "маг");
-  EXPECT_EQ(TextOf(FieldOf(*Form1->ComboBox4)), "ВК");
-  EXPECT_EQ(TextOf(Native(*Form1->Edit1)), "");
 
   // Drop-down selectors that take typed text; text boxes that wrap under a
   // vertical scroll bar.
   for (TComboBox* box : {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
+    EXPECT_EQ(SendMessageW(Native(*box), CB_GETCOUNT, 0, 0), box->Items->Count());
     EXPECT_EQ(GetWindowLongPtrW(Native(*box), GWL_STYLE) & CBS_DROPDOWNLIST, CBS_DROPDOWN);
   }
   for (TMemo* memo : {Form1->Memo1, Form1->Memo2, Form1->Memo3, Form1->Memo4}) {
