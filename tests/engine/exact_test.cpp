@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace tarvela {
@@ -195,38 +194,36 @@ TEST(ExactBudget, RefusesWhatItCannotHold) {
 // A solve of several seconds (two against six, 9.9 million states; far
 // longer under the sanitizers) tells its progress as it sweeps, and its
 // cancel flag stops it at once: well inside the generous bound below, and
-// with no figures. A flag already up stops it before the sweep.
+// with no figures. The flag goes up from the progress itself, on the
+// solving thread, so that the test needs no thread of its own (the
+// browser's build has none). A flag already up stops it before the sweep.
 TEST(ExactStop, ACancelledSolveReturnsAtOnceWithoutFigures) {
   const TRosters rosters =
       Make({{Mage, 6}, {Warrior, 0}},
            {{Warrior, 2}, {Mage, 2}, {Mage, 6}, {Vampire, 1}, {Vampire, 3}, {Warrior, 1}});
   std::atomic<bool> cancel{false};
-  std::atomic<std::size_t> swept{0};
-  std::atomic<bool> rising{true};
+  std::vector<std::size_t> told;
+  bool withinStates = true;
+  std::chrono::steady_clock::time_point stopped;
   TExactOptions options;
   options.Cancel = &cancel;
-  options.Progress = [&](std::size_t done, std::size_t states) {
-    if (done <= swept || done > states) rising = false;
-    swept = done;
+  options.Progress = [&](std::size_t swept, std::size_t states) {
+    told.push_back(swept);
+    withinStates = withinStates && swept <= states;
+    if (told.size() == 3) {
+      cancel = true;
+      stopped = std::chrono::steady_clock::now();
+    }
   };
-  std::future<TExactResult> solve =
-      std::async(std::launch::async, [&] { return SolveExact(rosters, options); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-  while (swept == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_GT(swept.load(), 0u) << "no progress told";
-  cancel = true;
-  const auto stopped = std::chrono::steady_clock::now();
-  ASSERT_EQ(solve.wait_for(std::chrono::seconds(2)), std::future_status::ready)
-      << "still solving 2 s after the stop";
-  const TExactResult result = solve.get();
+  const TExactResult result = SolveExact(rosters, options);
+  ASSERT_EQ(told.size(), 3u) << "progress told after the stop, or not three times";
   EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(2));
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()) && told[0] > 0 && told[2] > told[0]);
+  EXPECT_TRUE(withinStates);
   EXPECT_TRUE(result.Cancelled);
   EXPECT_FALSE(result.Solved);
   EXPECT_GT(result.States, 9'000'000u);
   EXPECT_EQ(result.AttackersWin + result.DefendersWin, 0.0);
-  EXPECT_TRUE(rising);
 
   const TExactResult early = SolveExact(rosters, options);
   EXPECT_TRUE(early.Cancelled);
