@@ -1,94 +1,114 @@
-#include "files.h"
-
-#include <unistd.h>
+#include "rosterfile/files.h"
 
 #include <atomic>
 #include <cerrno>
-#include <system_error>
 
 #include "input/input_error.h"
 #include "rosterfile/files_platform.h"
 
 namespace tarvela {
 
-namespace {
-
-// What went wrong with a file, in a few words, from the system's error code.
-std::string Reason(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return "нет прав на запись";
-    case ENOENT:
-    case ENOTDIR:
-      return "папка не найдена";
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-      return "нет места на диске";
-    case EISDIR:
-      return "это папка";
-    default:
-      return "ошибка записи (код " + std::to_string(error) + ")";
-  }
-}
-
-[[noreturn]] void RefuseSave(const std::string& path, int error) {
-  throw TSaveError("файл " + QuoteWhole(path) + " не сохранён: " + Reason(error) +
-                   "; прежнее содержимое файла не изменено");
-}
-
-// A name for the new file beside the target, not yet taken when it is
-// opened with O_EXCL.
-std::filesystem::path TemporaryName(const std::string& path, unsigned attempt) {
-  static std::atomic<unsigned> counter{0};
-  return FileSystemPath(path + ".tmp-" + std::to_string(::getpid()) + "-" +
-                        std::to_string(counter++) + "-" + std::to_string(attempt));
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const auto written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-}  // namespace
-
 std::filesystem::path FileSystemPath(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view text) {
-  std::filesystem::path temporary;
-  int fd = -1;
-  for (unsigned attempt = 0; fd < 0; ++attempt) {
-    temporary = TemporaryName(path, attempt);
-    fd = files::OpenNewFile(temporary);
-    if (fd < 0 && (errno != EEXIST || attempt == 100)) RefuseSave(path, errno);
+namespace files {
+
+namespace {
+
+std::string FaultText(EFault fault) {
+  switch (fault) {
+    case EFault::NameTooLong:
+      return "слишком длинное имя файла или пути";
+    case EFault::NoFolder:
+      return "нет такой папки";
+    case EFault::NotFolder:
+      return "часть пути — не папка, а файл";
+    case EFault::NoRoom:
+      return "нет места на диске";
+    case EFault::ReadOnlyDisk:
+      return "диск или папка только для чтения";
+    case EFault::ReadOnlyFile:
+      return "файл только для чтения";
+    case EFault::NoPermission:
+      return "нет прав на запись";
+    case EFault::IsFolder:
+      return "это папка, а не файл";
+    case EFault::NoFileName:
+      return "в пути нет имени файла (он кончается разделителем папок)";
+    case EFault::NotRegularFile:
+      return "это не обычный файл (канал, устройство или сокет)";
+    case EFault::SizeLimit:
+      return "файл больше предела размера файлов, заданного системой";
+    case EFault::LinkLoop:
+      return "символические ссылки на пути образуют цикл";
+    case EFault::InUse:
+      return "файл занят другой программой";
+    case EFault::Other:
+      break;
   }
-  int error = 0;
-  if (!WriteAll(fd, text) || !files::FlushToDisk(fd)) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0) {
-    std::error_code renameError;
-    std::filesystem::rename(temporary, FileSystemPath(path), renameError);
-    if (!renameError) {
-      files::FlushFolder(path);
-      return;
-    }
-    error = renameError.value();
-  }
-  std::error_code removeError;
-  std::filesystem::remove(temporary, removeError);
-  RefuseSave(path, error);
+  return "система не дала записать файл";
 }
+
+}  // namespace
+
+EFault FaultOf(int error) {
+  switch (error) {
+    case ENAMETOOLONG:
+      return EFault::NameTooLong;
+    case ENOENT:
+      return EFault::NoFolder;
+    case ENOTDIR:
+      return EFault::NotFolder;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return EFault::NoRoom;
+    case EROFS:
+      return EFault::ReadOnlyDisk;
+    case EACCES:
+    case EPERM:
+      return EFault::NoPermission;
+    case EISDIR:
+    case ENOTEMPTY:
+      return EFault::IsFolder;
+    case EFBIG:
+      return EFault::SizeLimit;
+    case ELOOP:
+      return EFault::LinkLoop;
+    case EBUSY:
+#ifdef ETXTBSY
+    case ETXTBSY:
+#endif
+      return EFault::InUse;
+    default:
+      return EFault::Other;
+  }
+}
+
+void Refuse(const std::string& path, EFault fault, bool hadFile) {
+  std::string message = "файл " + QuoteWhole(path) + " не сохранён: " + FaultText(fault);
+  if (hadFile) message += "; прежнее содержимое файла не изменено";
+  throw TSaveError(message);
+}
+
+std::string TemporaryLeaf(std::string_view leaf, unsigned long process, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  // What follows the target's name: at most 1 + 20 + 1 + 10 + 1 + 10 bytes.
+  const std::string tail = ".tmp-" + std::to_string(process) + "-" + std::to_string(counter++) +
+                           "-" + std::to_string(attempt);
+  // The target's name is kept only as far as it leaves room for the rest,
+  // cut where a UTF-8 character starts.
+  constexpr std::size_t Room = 255 - 1 - 48;
+  std::size_t keep = std::min(leaf.size(), Room);
+  while (keep > 0 && keep < leaf.size() && (static_cast<unsigned char>(leaf[keep]) & 0xC0) == 0x80)
+    --keep;
+  std::string name(1, '.');
+  name.append(leaf.substr(0, keep));
+  return name.append(tail);
+}
+
+}  // namespace files
 
 }  // namespace tarvela

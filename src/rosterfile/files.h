@@ -16,16 +16,20 @@ namespace tarvela {
 // from char8_t.
 std::filesystem::path FileSystemPath(const std::string& utf8);
 
-// Writing a file failed; the message names the file and what went wrong.
+// Writing a file failed; the message names the file and, in words, what
+// went wrong.
 class TSaveError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// Writes `text` to `path` all at once or not at all: into a new file in the
-// same folder, flushed to the disk, then renamed over `path`. Whatever
-// fails, `path` keeps what it held before and the new file is removed.
-// Throws TSaveError.
+// Writes `text` to `path` all at once or not at all. A symbolic link is
+// followed: the file it points to is the one replaced, in that file's own
+// folder, and the link stays. The new file keeps the old one's permissions
+// (and, where the system lets the user keep them, its owner and group; on
+// Windows its attributes and security) from the moment it takes the old
+// one's place. Whatever fails, `path` keeps what it held and the new file
+// is removed. Throws TSaveError.
 void WriteFileAtomically(const std::string& path, std::string_view text);
 
 }  // namespace tarvela

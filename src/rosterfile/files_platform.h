@@ -1,23 +1,45 @@
 #pragma once
 
-// What saving a file asks of the system, written once for each platform
-// (files_posix.cpp, files_windows.cpp). Each returns as the C library's
-// calls do and leaves errno set when it fails.
+// What saving a file says, shared by the two ways of doing it, one file for
+// each platform (files_posix.cpp, files_windows.cpp): each writes its own
+// WriteFileAtomically with the system's own calls, and words its refusals
+// and names its new file through these.
 
-#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace tarvela::files {
 
-// Creates `path`, which must not exist yet, for writing bytes as they are
-// (no line-end translation, not inherited by child processes); the
-// descriptor, or -1.
-int OpenNewFile(const std::filesystem::path& path);
-// Flushes what was written to `fd` to the disk.
-bool FlushToDisk(int fd);
-// Flushes the entry of the folder that holds `path`, where the platform
-// asks for it. A folder that cannot be flushed (some file systems refuse)
-// leaves the file saved all the same.
-void FlushFolder(const std::string& path);
+// Why a save failed, as the message says it.
+enum class EFault {
+  NameTooLong,
+  NoFolder,
+  NotFolder,
+  NoRoom,
+  ReadOnlyDisk,
+  ReadOnlyFile,
+  NoPermission,
+  IsFolder,
+  NoFileName,
+  NotRegularFile,
+  SizeLimit,
+  LinkLoop,
+  InUse,
+  Other,
+};
+
+// The fault a C library error code stands for.
+EFault FaultOf(int error);
+
+// "файл «PATH» не сохранён: WHY", and "; прежнее содержимое файла не
+// изменено" when there was a file there to keep.
+[[noreturn]] void Refuse(const std::string& path, EFault fault, bool hadFile);
+
+// The name of the new file, written beside the file it is to replace
+// (whose name is `leaf`): hidden, recognisably the target's, unique to
+// the process and `attempt`, and never longer than the system's limit of
+// 255 bytes (UTF-16 units on Windows) for one name, however long `leaf`
+// is.
+std::string TemporaryLeaf(std::string_view leaf, unsigned long process, unsigned attempt);
 
 }  // namespace tarvela::files

@@ -1,20 +1,131 @@
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
+#include <windows.h>
 
-#include "files_platform.h"
+#include <filesystem>
 
-namespace tarvela::files {
+#include "input/input_error.h"
+#include "rosterfile/files.h"
+#include "rosterfile/files_platform.h"
 
-// The wide path, so that any Unicode name opens.
-int OpenNewFile(const std::filesystem::path& path) {
-  return ::_wopen(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, _S_IREAD | _S_IWRITE);
+namespace tarvela {
+
+namespace {
+
+namespace fs = std::filesystem;
+using files::EFault;
+
+EFault FaultOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+      return EFault::NameTooLong;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return EFault::NoFolder;
+    case ERROR_DIRECTORY:
+      return EFault::NotFolder;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return EFault::NoRoom;
+    case ERROR_WRITE_PROTECT:
+      return EFault::ReadOnlyDisk;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return EFault::NoPermission;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+      return EFault::InUse;
+    case ERROR_INVALID_NAME:
+      return EFault::NoFileName;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return EFault::LinkLoop;
+    default:
+      return EFault::Other;
+  }
 }
 
-bool FlushToDisk(int fd) { return ::_commit(fd) == 0; }
+bool WriteAll(HANDLE file, std::string_view text) {
+  while (!text.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(file, text.data(), chunk, &written, nullptr)) return false;
+    text.remove_prefix(written);
+  }
+  return true;
+}
 
-// Windows has no call that flushes a folder's entry; the file itself was
-// flushed before the rename.
-void FlushFolder(const std::string& /*path*/) {}
+}  // namespace
 
-}  // namespace tarvela::files
+void WriteFileAtomically(const std::string& path, std::string_view text) {
+  const fs::path target = FileSystemPath(path);
+  const std::wstring leaf = target.filename().wstring();
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  const bool hadFile = attributes != INVALID_FILE_ATTRIBUTES;
+  if (leaf.empty() || leaf == L"." || leaf == L"..") {
+    const bool folder = hadFile && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    files::Refuse(path, folder ? EFault::IsFolder : EFault::NoFileName, false);
+  }
+  if (!hadFile) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) files::Refuse(path, FaultOf(error), false);
+  } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    files::Refuse(path, EFault::IsFolder, false);
+  } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    // Windows keeps such a file from being replaced; saying so beats its
+    // bare "access denied".
+    files::Refuse(path, EFault::ReadOnlyFile, true);
+  }
+
+  fs::path folder = target.parent_path();
+  const std::u8string leafText = target.filename().u8string();
+  fs::path temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
+    const std::string name = files::TemporaryLeaf(
+        std::string_view(reinterpret_cast<const char*>(leafText.data()), leafText.size()),
+        ::GetCurrentProcessId(), attempt);
+    temporary = folder / fs::path(std::u8string(name.begin(), name.end()));
+    file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_FILE_EXISTS || attempt == 100)
+        files::Refuse(path, FaultOf(error), hadFile);
+    }
+  }
+  DWORD error = 0;
+  if (!WriteAll(file, text) || !::FlushFileBuffers(file)) error = ::GetLastError();
+  ::CloseHandle(file);
+  if (error == 0) {
+    // ReplaceFileW gives the new file the old one's attributes, security
+    // and creation time as it takes the old one's place; a file new to the
+    // folder is only renamed into place, never over a file that turned up
+    // meanwhile.
+    const BOOL replaced =
+        hadFile ? ::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                : ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (replaced) return;
+    error = ::GetLastError();
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+      // The old file has been moved aside and the new one could not take
+      // its name: the new one is put there by a plain rename instead.
+      if (::MoveFileExW(temporary.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return;
+      }
+      // The new file is then all there is of the text: it stays, and the
+      // message says where.
+      const std::u8string kept = temporary.u8string();
+      throw TSaveError("файл " + QuoteWhole(path) +
+                       " не сохранён под своим именем: " + "новое содержимое осталось в файле " +
+                       QuoteWhole(std::string(kept.begin(), kept.end())));
+    }
+  }
+  ::DeleteFileW(temporary.c_str());
+  files::Refuse(path, FaultOf(error), hadFile);
+}
+
+}  // namespace tarvela

@@ -5,6 +5,14 @@
 #include "teams.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -332,22 +340,183 @@ TEST_F(RosterSave, ReplacesTheFileWholeAndLeavesNothingElse) {
   EXPECT_EQ(Files(), std::set<std::string>{"team.json"});
 }
 
-TEST_F(RosterSave, AFailedSaveSaysSoNamesTheFileAndChangesNothing) {
-  // No such folder: nothing can be created.
-  EXPECT_NE(
-      SaveRefusal((folder_.Path() / "absent" / "team.json").string()).find("папка не найдена"),
-      std::string::npos);
-
-  // The target is a folder with a file in it: the new file is written but
-  // cannot take the folder's place, and is removed again.
-  const auto target = folder_.Path() / "team.json";
-  std::filesystem::create_directory(target);
+// Each refusal names its cause in words, says that the old text is kept
+// only when there was a file, and leaves the folder as it was.
+TEST_F(RosterSave, AFailedSaveSaysWhyInWordsAndChangesNothing) {
+  const std::string file = folder_.Write("file.json", "kept");
+  const auto folder = folder_.Path() / "team.json";
+  std::filesystem::create_directory(folder);
   const std::string inside = folder_.Write("team.json/keep.txt", "kept");
-  SaveRefusal(target.string());
-  EXPECT_TRUE(std::filesystem::is_directory(target));
+  const std::string base = folder_.Text() + "/";
+  struct TCase {
+    std::string Path;
+    const char* Why;
+    bool HadFile;
+  };
+  std::vector<TCase> cases = {
+      {base + "absent/team.json", "нет такой папки", false},
+      {base + "team.json", "это папка, а не файл", false},
+      {base + "team.json/", "это папка, а не файл", false},
+      {base + "absent/", "в пути нет имени файла", false},
+      {base + "file.json/team.json", "часть пути — не папка, а файл", false},
+      {base + std::string(256, 'n'), "слишком длинное имя", false},
+  };
+#ifndef _WIN32
+  // A pipe or a device in the file's place is left to be what it is.
+  const auto fifo = folder_.Path() / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  cases.push_back({fifo.string(), "это не обычный файл", false});
+  // A chain of links that never ends in a file.
+  std::filesystem::create_symlink("loop-b", folder_.Path() / "loop-a");
+  std::filesystem::create_symlink("loop-a", folder_.Path() / "loop-b");
+  cases.push_back({base + "loop-a", "символические ссылки на пути образуют цикл", true});
+  if (::geteuid() != 0) {
+    // A folder the user may not write to; root may write anywhere.
+    const std::string locked = folder_.Write("locked/team.json", "kept");
+    std::filesystem::permissions(folder_.Path() / "locked", std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::owner_exec);
+    cases.push_back({locked, "нет прав на запись", true});
+  }
+#else
+  const std::string readOnly = folder_.Write("read-only.json", "kept");
+  ASSERT_TRUE(
+      ::SetFileAttributesW(std::filesystem::path(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
+  cases.push_back({readOnly, "файл только для чтения", true});
+#endif
+  const std::set<std::string> before = Files();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const std::string message = SaveRefusal(c.Path);
+    EXPECT_NE(message.find(std::string("не сохранён: ") + c.Why), std::string::npos) << message;
+    EXPECT_EQ(message.find("прежнее содержимое файла не изменено") != std::string::npos, c.HadFile)
+        << message;
+    EXPECT_EQ(message.find("код"), std::string::npos) << message;
+  }
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(ReadBytes(file), "kept");
   EXPECT_EQ(ReadBytes(inside), "kept");
+#ifndef _WIN32
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(folder_.Path() / "locked", std::filesystem::perms::owner_all);
+  }
+#endif
+}
+
+// What a save replaces keeps what it was: a link stays a link and the file
+// it names gets the text, a private file stays private, a name as long as
+// the system allows can be saved, and no new file is left beside any of
+// them.
+TEST_F(RosterSave, KeepsWhatItReplaces) {
+  // The longest name a folder takes: 255 bytes on Linux, 255 UTF-16 units on Windows.
+  const std::string longest = std::string(250, 'x') + ".json";
+  EXPECT_EQ(ReadBytes(folder_.Write(longest, "old")), "old");
+  const std::string longPath = folder_.Text() + "/" + longest;
+  WriteRosterFile(longPath, EveryKindOfFighter());
+  EXPECT_EQ(ReadRosterFile(longPath), EveryKindOfFighter());
+#ifndef _WIN32
+  namespace fs = std::filesystem;
+  struct TLinkCase {
+    const char* Name;
+    std::string Link;    // what the link holds
+    std::string Target;  // the file the save must write
+  };
+  folder_.Write("elsewhere/real.json", "old");
+  const TLinkCase links[] = {
+      {"relative", "elsewhere/real.json", "elsewhere/real.json"},
+      {"absolute", folder_.Text() + "/elsewhere/real.json", "elsewhere/real.json"},
+      {"dangling", "elsewhere/new.json", "elsewhere/new.json"},
+      {"through a link to a link", "link-relative", "elsewhere/real.json"},
+  };
+  for (const TLinkCase& c : links) {
+    SCOPED_TRACE(c.Name);
+    const fs::path link = folder_.Path() / ("link-" + std::string(c.Name).substr(0, 8));
+    fs::create_symlink(c.Link, link);
+    WriteRosterFile(link.string(), {});
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), c.Link);
+    EXPECT_EQ(ReadBytes((folder_.Path() / c.Target).string()), FormatRosterJson({}));
+    WriteRosterFile(link.string(), EveryKindOfFighter());
+  }
+  std::set<std::string> elsewhere;
+  for (const auto& entry : fs::directory_iterator(folder_.Path() / "elsewhere"))
+    elsewhere.insert(entry.path().filename().string());
+  EXPECT_EQ(elsewhere, (std::set<std::string>{"new.json", "real.json"}));
+
+  // Permissions, and owner and group where the user may give them (root
+  // may give any).
+  struct TModeCase {
+    fs::perms Mode;
+    bool OtherOwner;
+  };
+  const TModeCase modes[] = {
+      {fs::perms::owner_read | fs::perms::owner_write, false},
+      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, false},
+      {fs::perms::all, false},
+      {fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, true},
+  };
+  const std::string kept = folder_.Write("kept.json", "old");
+  for (const TModeCase& c : modes) {
+    SCOPED_TRACE(static_cast<int>(c.Mode));
+    if (c.OtherOwner && ::geteuid() != 0) continue;
+    fs::permissions(kept, c.Mode);
+    if (c.OtherOwner) {
+      ASSERT_EQ(::chown(kept.c_str(), 4321, 8765), 0);
+    }
+    struct stat old {};
+    ASSERT_EQ(::stat(kept.c_str(), &old), 0);
+    WriteRosterFile(kept, EveryKindOfFighter());
+    struct stat now {};
+    ASSERT_EQ(::stat(kept.c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, old.st_ino) << "written in place, not replaced";
+    EXPECT_EQ(now.st_mode, old.st_mode);
+    EXPECT_EQ(now.st_uid, old.st_uid);
+    EXPECT_EQ(now.st_gid, old.st_gid);
+  }
+#else
+  // Windows keeps the old file's attributes and security through its own
+  // replace.
+  const std::string hidden = folder_.Write("hidden.json", "old");
+  const std::wstring wide =
+      std::filesystem::path(std::u8string(hidden.begin(), hidden.end())).wstring();
+  ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  WriteRosterFile(hidden, EveryKindOfFighter());
+  EXPECT_EQ(ReadRosterFile(hidden), EveryKindOfFighter());
+  EXPECT_NE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+#endif
+  for (const std::string& name : Files()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+}
+
+#ifndef _WIN32
+// Under a file-size limit (ulimit -f) a save that would pass it is refused
+// as any other, and the program lives on: the old file is whole and the
+// new one gone.
+TEST_F(RosterSave, AFileSizeLimitIsARefusalNotAKill) {
+  const std::string path = folder_.Write("team.json", "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const struct rlimit limit = {512, 512};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      WriteRosterFile(path, EveryKindOfFighter());
+    } catch (const TSaveError& error) {
+      const std::string message = error.what();
+      ::_exit(message.find("не сохранён: файл больше предела размера файлов") !=
+                          std::string::npos &&
+                      message.find("прежнее содержимое файла не изменено") != std::string::npos
+                  ? 0
+                  : 3);
+    }
+    ::_exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: another message, 4: saved";
+  EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(Files(), std::set<std::string>{"team.json"});
 }
+#endif
 
 // The sample is meant to show a real contest: every class and several
 // levels on each side, and either side winning a fair share of battles.
