@@ -20,9 +20,21 @@ tarvela::TBattleKey ReadSeed(const std::string& text) {
 
 TStartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
   TStartOptions options;
+  const auto takeFile = [&options](const std::string& argument) {
+    if (options.RosterFile) {
+      throw tarvela::TInputError(tarvela::QuoteWhole(argument) +
+                                 " — лишний аргумент: файл состава уже дан (" +
+                                 tarvela::QuoteWhole(*options.RosterFile) + ")" + Usage);
+    }
+    options.RosterFile = argument;
+  };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--seed" || argument.starts_with("--seed=")) {
+    if (argument == "--") {
+      // The end of the options, as on the command line: what follows is a
+      // file, even one whose name starts with '-'.
+      for (++i; i < arguments.size(); ++i) takeFile(arguments[i]);
+    } else if (argument == "--seed" || argument.starts_with("--seed=")) {
       if (options.Seed) throw tarvela::TInputError("--seed дан дважды" + Usage);
       if (argument == "--seed") {
         if (i + 1 == arguments.size()) {
@@ -34,12 +46,8 @@ TStartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
       }
     } else if (argument.starts_with("-") && argument != "-") {
       throw tarvela::TInputError(tarvela::Quote(argument) + " — неизвестный параметр" + Usage);
-    } else if (options.RosterFile) {
-      throw tarvela::TInputError(tarvela::QuoteWhole(argument) +
-                                 " — лишний аргумент: файл состава уже дан (" +
-                                 tarvela::QuoteWhole(*options.RosterFile) + ")" + Usage);
     } else {
-      options.RosterFile = argument;
+      takeFile(argument);
     }
   }
   return options;

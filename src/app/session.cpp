@@ -108,7 +108,7 @@ std::string TSession::SavedBattleText() const {
 }
 
 const tarvela::TRosters& TSession::OpenRoster(const std::string& path) {
-  tarvela::TRosters rosters = tarvela::ReadRosterFile(path);
+  tarvela::TRosters rosters = tarvela::ReadRosterFile(path, tarvela::EFileKinds::RegularOnly);
   // The file has been read whole and checked: nothing below can refuse it.
   battle_.PlaceRosters(rosters);
   rosterFile_.emplace(WholePath(path), std::move(rosters));

@@ -27,6 +27,9 @@ class TInterruptGuard {
   static const std::atomic<bool>& Interrupted();
   // The number of the first stop signal since the guard was made, or 0.
   static int Signal();
+  // Stops the run as a signal would, but leaves Signal() as it is: for a
+  // run whose output can no longer arrive.
+  static void Stop();
 
  private:
 #ifndef _WIN32

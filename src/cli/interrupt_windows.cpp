@@ -38,4 +38,6 @@ const std::atomic<bool>& TInterruptGuard::Interrupted() { return interrupted; }
 
 int TInterruptGuard::Signal() { return firstSignal.load(); }
 
+void TInterruptGuard::Stop() { interrupted.store(true); }
+
 }  // namespace tarvela::cli

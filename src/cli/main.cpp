@@ -26,6 +26,7 @@ int Main(int argc, char** argv) {
   if (!args.empty()) args.erase(args.begin());
   setting.ErrIsTerminal = StandardErrorIsTerminal();
   setting.ErrColumns = StandardErrorColumns;
+  setting.OutGone = StandardOutputGone;
   setting.CatchInterrupt = true;
   setting.DefaultJobs = AvailableCores();
   return RunCli(args, std::cout, std::cerr, setting);

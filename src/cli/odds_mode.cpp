@@ -44,7 +44,11 @@ int RunOddsMode(const TOptions& options, const TRosters& rosters, std::ostream& 
   odds.Jobs = options.Jobs ? *options.Jobs : setting.DefaultJobs;
   if (guard) odds.Cancel = &TInterruptGuard::Interrupted();
   TProgressBar bar(err, {setting.ErrIsTerminal, setting.ErrColumns}, odds.Battles);
-  odds.Progress = [&bar](std::uint64_t done) { bar.Show(done); };
+  odds.Progress = [&bar, &guard, &setting](std::uint64_t done) {
+    bar.Show(done);
+    // Nothing played from here on could be read: the run stops now.
+    if (guard && setting.OutGone != nullptr && setting.OutGone()) TInterruptGuard::Stop();
+  };
 
   TOddsResult result;
   try {
@@ -65,7 +69,11 @@ int RunOddsMode(const TOptions& options, const TRosters& rosters, std::ostream& 
                            result.UnderdogSeed
                                ? ReplayCommand(setting.Program, options, *result.UnderdogSeed)
                                : std::string());
-  if (const int written = WriteOutput(out, err, report); written != ExitOk) return written;
+  const std::string lost = result.Partial
+                               ? "; итоги прерванного расчёта (" + std::to_string(result.Battles) +
+                                     " из " + std::to_string(odds.Battles) + " битв) потеряны"
+                               : std::string();
+  if (const int written = WriteOutput(out, err, report, lost); written != ExitOk) return written;
   const int signal = guard ? TInterruptGuard::Signal() : 0;
   return signal != 0 ? ExitInterrupted(signal) : ExitOk;
 }

@@ -20,6 +20,7 @@ struct TInvocation {
   std::string Program{ProgramName};  // as invoked, for the replay command
   bool ErrIsTerminal = false;        // the progress bar is drawn only there
   int (*ErrColumns)() = nullptr;     // that terminal's width now, 0 unknown
+  bool (*OutGone)() = nullptr;       // stdout's reader has gone: the run stops
   bool CatchInterrupt = false;       // stop signals stop the run (ExitInterrupted)
   std::int32_t DefaultJobs = 1;      // --jobs when not given
 };

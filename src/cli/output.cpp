@@ -1,5 +1,6 @@
 #include "output.h"
 
+#include <cerrno>
 #include <ostream>
 
 #include "exit_codes.h"
@@ -7,10 +8,16 @@
 
 namespace tarvela::cli {
 
-int WriteOutput(std::ostream& out, std::ostream& err, std::string_view text) {
+int WriteOutput(std::ostream& out, std::ostream& err, std::string_view text,
+                std::string_view lost) {
+  errno = 0;
   out << text << std::flush;
   if (out) return ExitOk;
-  err << ProgramName << ": не удалось записать вывод в stdout\n";
+  const int error = errno;
+  err << ProgramName << ": вывод не записан в stdout";
+  if (error == EPIPE) err << ": читающая вывод программа закрыла канал";
+  if (error == ENOSPC) err << ": нет места на диске";
+  err << lost << '\n';
   return ExitFailed;
 }
 

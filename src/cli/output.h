@@ -10,8 +10,11 @@
 namespace tarvela::cli {
 
 // Writes `text` to `out` and flushes it. Returns ExitOk, or ExitFailed
-// after one line on `err` when it could not be written.
-int WriteOutput(std::ostream& out, std::ostream& err, std::string_view text);
+// after one line on `err` when it could not be written: «вывод не записан»,
+// why when the system said (a full disk, a pipe whose reader has gone),
+// and `lost` after it when something more than the text is lost with it.
+int WriteOutput(std::ostream& out, std::ostream& err, std::string_view text,
+                std::string_view lost = {});
 
 // "tarvela-battles-cli: зерно S; повторить <what>: --seed S", on `err` and
 // flushed, for a seed taken from the clock.

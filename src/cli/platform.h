@@ -20,7 +20,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // Called once before anything is written. On Windows, stdout and stderr
 // carry exactly the program's bytes (no "\r\n" for "\n") to a file or a
-// pipe, and its UTF-8 text is shown as such on a console.
+// pipe, and its UTF-8 text is shown as such on a console. On POSIX systems
+// a pipe whose reader has gone makes a write fail (EPIPE) instead of
+// ending the program with SIGPIPE, so that the program says so and exits
+// with ExitFailed, as for a full disk.
 void PrepareStandardStreams();
 
 // The help's lines that differ: the examples, quoted for the platform's
@@ -29,6 +32,10 @@ void PrepareStandardStreams();
 // an odds run there.
 std::string_view HelpExamples();
 std::string_view HelpStoppedStatus();
+
+// Whether stdout is a pipe or socket whose reader has gone, so that
+// nothing written to it can arrive; false when that cannot be told.
+bool StandardOutputGone();
 
 // Whether stderr is a terminal or console, where a progress bar is drawn.
 bool StandardErrorIsTerminal();

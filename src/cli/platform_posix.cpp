@@ -1,8 +1,11 @@
+#include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <thread>
 
 #include "odds_mode.h"
@@ -16,7 +19,17 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
 
-void PrepareStandardStreams() {}
+void PrepareStandardStreams() { std::signal(SIGPIPE, SIG_IGN); }
+
+bool StandardOutputGone() {
+  struct stat out {};
+  if (::fstat(STDOUT_FILENO, &out) != 0 || !(S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode))) {
+    return false;
+  }
+  // A pipe with no reader left polls as an error at once.
+  pollfd ready{STDOUT_FILENO, POLLOUT, 0};
+  return ::poll(&ready, 1, 0) == 1 && (ready.revents & (POLLERR | POLLHUP)) != 0;
+}
 
 std::string_view HelpExamples() {
   return R"(  tarvela-battles-cli -r /usr/share/doc/tarvela-battles/examples/roster.json --seed 42

@@ -156,6 +156,10 @@ std::string_view HelpStoppedStatus() {
 )";
 }
 
+// A pipe's vanished reader shows only when a write fails, which the
+// output's own check reports.
+bool StandardOutputGone() { return false; }
+
 bool StandardErrorIsTerminal() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)); }
 
 int StandardErrorColumns() {

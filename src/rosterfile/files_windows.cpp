@@ -46,6 +46,23 @@ EFault FaultOf(DWORD error) {
   }
 }
 
+// A folder on the way that is missing, or a file where a folder should be:
+// Windows says "path not found" of both.
+EFault MissingFolderFault(const fs::path& target) {
+  for (fs::path folder = target.parent_path(); !folder.empty() && folder != folder.root_path();
+       folder = folder.parent_path()) {
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EFault::NoFolder : EFault::NotFolder;
+    }
+  }
+  return EFault::NoFolder;
+}
+
+// The attributes a file keeps when it is replaced.
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                 FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 bool WriteAll(HANDLE file, std::string_view text) {
   while (!text.empty()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
@@ -67,8 +84,12 @@ void WriteFileAtomically(const std::string& path, std::string_view text) {
     const bool folder = hadFile && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     files::Refuse(path, folder ? EFault::IsFolder : EFault::NoFileName, false);
   }
+  // A name in a folder is at most 255 UTF-16 units, on every file system
+  // Windows writes.
+  if (leaf.size() > 255) files::Refuse(path, EFault::NameTooLong, false);
   if (!hadFile) {
     const DWORD error = ::GetLastError();
+    if (error == ERROR_PATH_NOT_FOUND) files::Refuse(path, MissingFolderFault(target), false);
     if (error != ERROR_FILE_NOT_FOUND) files::Refuse(path, FaultOf(error), false);
   } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     files::Refuse(path, EFault::IsFolder, false);
@@ -91,6 +112,7 @@ void WriteFileAtomically(const std::string& path, std::string_view text) {
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       const DWORD error = ::GetLastError();
+      if (error == ERROR_PATH_NOT_FOUND) files::Refuse(path, MissingFolderFault(target), hadFile);
       if (error != ERROR_FILE_EXISTS || attempt == 100)
         files::Refuse(path, FaultOf(error), hadFile);
     }
@@ -98,6 +120,12 @@ void WriteFileAtomically(const std::string& path, std::string_view text) {
   DWORD error = 0;
   if (!WriteAll(file, text) || !::FlushFileBuffers(file)) error = ::GetLastError();
   ::CloseHandle(file);
+  // ReplaceFileW carries the attributes over too, but not every
+  // implementation of it does: they are set here before it runs.
+  if (error == 0 && hadFile && (attributes & KeptAttributes) != 0 &&
+      !::SetFileAttributesW(temporary.c_str(), attributes & KeptAttributes)) {
+    error = ::GetLastError();
+  }
   if (error == 0) {
     // ReplaceFileW gives the new file the old one's attributes, security
     // and creation time as it takes the old one's place; a file new to the

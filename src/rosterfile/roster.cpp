@@ -432,7 +432,7 @@ TRosters ParseRosterJson(std::string_view text) {
   return std::move(reader.Rosters);
 }
 
-TRosters ReadRosterFile(const std::string& path) {
+TRosters ReadRosterFile(const std::string& path, EFileKinds kinds) {
   const std::string where = "файл " + QuoteWhole(path) + ": ";
   const std::string expected = "; ожидается файл JSON с командами";
   const std::filesystem::path filePath = FileSystemPath(path);
@@ -443,6 +443,16 @@ TRosters ReadRosterFile(const std::string& path) {
   }
   if (error) throw TInputError(where + "недоступен" + expected);
   if (std::filesystem::is_directory(status)) throw TInputError(where + "это папка" + expected);
+  if (kinds == EFileKinds::RegularOnly && !std::filesystem::is_regular_file(status)) {
+    using std::filesystem::file_type;
+    const file_type type = status.type();
+    const char* what = type == file_type::fifo     ? "это канал (FIFO), а не файл"
+                       : type == file_type::socket ? "это сокет, а не файл"
+                       : type == file_type::block || type == file_type::character
+                           ? "это устройство, а не файл"
+                           : "это не обычный файл";
+    throw TInputError(where + what + expected);
+  }
   const std::string tooLarge =
       where + "больше " + std::to_string(MaxRosterFileBytes >> 20) + " МиБ" + expected;
   if (std::filesystem::is_regular_file(status) &&

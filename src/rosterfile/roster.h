@@ -42,8 +42,15 @@ TFighter ParseFighterText(std::string_view text);
 // The fighters of a roster file's text. Throws TInputError naming where
 // the fault is, e.g. "attackers[2].level: ...".
 TRosters ParseRosterJson(std::string_view text);
+// Which files ReadRosterFile reads. The command line reads whatever the
+// system opens, a pipe among them (`-r <(…)`), as programs on the command
+// line do; the window opens regular files only, since opening a pipe waits
+// for a writer and reading a device may never end: a pipe, a device or a
+// socket is refused by name before it is opened, as a folder is.
+enum class EFileKinds { Any, RegularOnly };
+
 // Reads and parses a roster file; its errors start with the file's name.
-TRosters ReadRosterFile(const std::string& path);
+TRosters ReadRosterFile(const std::string& path, EFileKinds kinds = EFileKinds::Any);
 // Reads and parses a roster from a stream, up to MaxRosterFileBytes; its
 // errors start with `where` ("стандартный ввод: ").
 TRosters ReadRosterStream(std::istream& in, const std::string& where);

@@ -4,6 +4,12 @@
 // each the same text the command line prints.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -302,6 +308,7 @@ TEST(WindowStartOptions, ThoseThatAreRefusedAreNamed) {
       {{"--seed", "1", "--seed", "2"}, "--seed"},  // twice
       {{"--seed"}, "--seed"},                      // without a value
       {{"a.json", "b.json"}, "«b.json»"},          // two rosters
+      {{"a.json", "--", "--seed"}, "«--seed»"},    // two, one after --
   };
   for (const TCase& each : cases) {
     SCOPED_TRACE(each.Named);
@@ -315,6 +322,69 @@ TEST(WindowStartOptions, ThoseThatAreRefusedAreNamed) {
     }
   }
 }
+
+// As on the command line, "--" ends the options: a file named like an
+// option comes after it.
+TEST(WindowStartOptions, ADoubleDashEndsTheOptions) {
+  const TStartOptions options = ParseStartOptions({"--seed", "7", "--", "-состав.json"});
+  EXPECT_TRUE(options.Seed.has_value());
+  EXPECT_EQ(options.RosterFile.value_or(""), "-состав.json");
+  EXPECT_FALSE(ParseStartOptions({"--"}).RosterFile.has_value());
+}
+
+#ifndef _WIN32
+// A pipe, a device or a socket given as the roster is refused at once by
+// what it is, whether opened from the menu or named when the program
+// starts (after "--" too): opening a pipe would wait for a writer, with no
+// window shown.
+TEST_F(WindowMenuTest, OddFilesAreRefusedAtOnce) {
+  struct TCase {
+    const char* Kind;  // "fifo", "socket" or a device's path
+    const char* Said;
+  };
+  const TCase cases[] = {
+      {"fifo", "это канал (FIFO), а не файл"},
+      {"socket", "это сокет, а не файл"},
+      {"/dev/zero", "это устройство, а не файл"},
+  };
+  THands& hands = Hands();
+  for (const TCase& each : cases) {
+    SCOPED_TRACE(each.Kind);
+    const std::string kind = each.Kind;
+    std::string path = kind;
+    int socket = -1;
+    if (kind == "fifo") {
+      path = File("канал.json");
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else if (kind == "socket") {
+      path = File("сокет.json");
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      ASSERT_LT(path.size(), sizeof address.sun_path);
+      std::copy(path.begin(), path.end(), address.sun_path);
+      socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    hands.Reset();
+    AddAttacker("Альфа", "маг", "ВК");
+    for (const bool fromMenu : {true, false}) {
+      if (fromMenu) {
+        hands.AnswerFileDialogs(path);
+        hands.Choose("OpenRosterItem");
+      } else {
+        hands.StartWith({"--", path});
+      }
+      const std::vector<TMessageBox> boxes = hands.TakeBoxes();
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].Text,
+                "файл «" + path + "»: " + each.Said + "; ожидается файл JSON с командами");
+      EXPECT_EQ(Lines("Memo1"), TLines{"Альфа - маг вне категорий"});
+    }
+    if (socket >= 0) ::close(socket);
+    if (path != kind) std::filesystem::remove(path);
+  }
+}
+#endif
 
 TEST_F(WindowMenuTest, AReplayedKeyPlaysAsTheCommandLineAndLeavesTheRunAlone) {
   THands& hands = Hands();

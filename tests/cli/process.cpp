@@ -72,13 +72,28 @@ TRun Spawn(std::vector<std::string> argvText, const TSpawn& how) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, how.Stdin.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
+  int pipeEnds[2] = {-1, -1};
+  switch (how.StdoutKind) {
+    case TSpawn::EStdout::Captured:
+      posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
+      break;
+    case TSpawn::EStdout::File:
+      posix_spawn_file_actions_addopen(&actions, 1, how.StdoutFile.c_str(), O_WRONLY, 0);
+      break;
+    case TSpawn::EStdout::ClosedPipe:
+      if (::pipe(pipeEnds) != 0) ADD_FAILURE() << "no pipe";
+      ::close(pipeEnds[0]);
+      posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+      posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+      break;
+  }
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
   TRun run;
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << argv[0];

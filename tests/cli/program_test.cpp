@@ -186,6 +186,52 @@ TEST(Program, RosterFromStandardInput) {
 }
 #endif
 
+#ifndef _WIN32
+// Output that cannot be written, to a full disk or to a pipe whose reader
+// has gone, is one line on stderr and status 1, never a kill by SIGPIPE; an
+// odds run into such a pipe stops at once and says that its figures are
+// lost.
+TEST(Program, OutputThatCannotBeWrittenIsOneLineAndStatusOne) {
+  using EStdout = testing::TSpawn::EStdout;
+  const std::vector<std::string> battle = {"-r", TARVELA_EXAMPLES_DIR "/roster.json", "-s", "1"};
+  struct TCase {
+    const char* Name;
+    EStdout Kind;
+    std::vector<std::string> Args;
+    const char* Why;
+    bool Lost;
+  };
+  const TCase cases[] = {
+      {"a battle to /dev/full", EStdout::File, battle, ": нет места на диске", false},
+      {"a battle to a closed pipe", EStdout::ClosedPipe, battle,
+       ": читающая вывод программа закрыла канал", false},
+      {"the help to a closed pipe",
+       EStdout::ClosedPipe,
+       {"--help"},
+       ": читающая вывод программа закрыла канал",
+       false},
+      {"an endless odds run to a closed pipe", EStdout::ClosedPipe,
+       With(battle, {"--odds", "1000000000", "--jobs", "2"}),
+       ": читающая вывод программа закрыла канал", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testing::TSpawn how;
+    how.StdoutKind = c.Kind;
+    how.StdoutFile = "/dev/full";
+    const TRun run = RunProgram(c.Args, how);
+    EXPECT_EQ(run.Signal, 0);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(
+        run.Err.rfind(std::string("tarvela-battles-cli: вывод не записан в stdout") + c.Why, 0), 0u)
+        << run.Err;
+    EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
+    EXPECT_EQ(run.Err.find(" битв) потеряны") != std::string::npos, c.Lost) << run.Err;
+    EXPECT_LT(run.Seconds, 20.0);
+  }
+}
+#endif
+
 TEST(Program, HelpAndVersionGoToStdout) {
   const TRun help = RunProgram({"--help"});
   EXPECT_EQ(help.Status, 0);

@@ -395,7 +395,9 @@ TEST_F(RosterSave, AFailedSaveSaysWhyInWordsAndChangesNothing) {
   EXPECT_EQ(Files(), before);
   EXPECT_EQ(ReadBytes(file), "kept");
   EXPECT_EQ(ReadBytes(inside), "kept");
-#ifndef _WIN32
+#ifdef _WIN32
+  ::SetFileAttributesW(std::filesystem::path(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
   if (::geteuid() != 0) {
     std::filesystem::permissions(folder_.Path() / "locked", std::filesystem::perms::owner_all);
   }
