@@ -91,8 +91,16 @@ std::string Translate(const CLI::ParseError& error, const CLI::App& app,
                       const std::vector<std::string>& args) {
   const std::string_view what = error.what();
   if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
-    // "--seed: " followed by the message of our own check.
-    return std::string(what);
+    // "--seed: " followed by the message of our own check. A check run on
+    // each value of a repeated option (-a, -d) gets the option's name put
+    // in front of it once more by CLI11: it is said once.
+    std::string message(what);
+    const auto colon = message.find(": ");
+    if (colon != std::string::npos &&
+        message.compare(colon + 2, colon + 2, message, 0, colon + 2) == 0) {
+      message.erase(0, colon + 2);
+    }
+    return message;
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
     // "json was given a disallowed flag override": a value given to a flag.

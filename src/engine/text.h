@@ -19,14 +19,23 @@ std::optional<std::size_t> Utf8Length(std::string_view text);
 // text's size when it is all valid.
 std::size_t Utf8ValidPrefix(std::string_view text);
 
-// The characters a name may not hold, because a terminal or a line
-// splitter reads them as something other than a letter: the C0 controls
-// U+0000 to U+001F, DEL U+007F, the C1 controls U+0080 to U+009F (U+0085
-// is a line break, U+009B a terminal's CSI), and the line and paragraph
-// separators U+2028 and U+2029. Each one would break a battle's
-// one-line-per-event text or let a name steer the terminal.
+// The characters a name may not hold, because a terminal, a line splitter
+// or the text's layout reads them as something other than a letter: the
+// C0 controls U+0000 to U+001F, DEL U+007F, the C1 controls U+0080 to
+// U+009F (U+0085 is a line break, U+009B a terminal's CSI), and the line
+// and paragraph separators U+2028 and U+2029, each of which would break a
+// battle's one-line-per-event text or let a name steer the terminal; and
+// the invisible controls of writing direction (U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069), with which a name would show
+// reversed and turn the rest of its line around, and the invisible
+// characters with no use in a name (U+200B, U+2060 to U+2064, U+FEFF),
+// with which two names that look the same would differ. The zero-width
+// joiners U+200C and U+200D stay: emoji and some scripts are written with
+// them.
 constexpr bool IsControlChar(std::uint32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || cp == 0x061C ||
+         cp == 0x200B || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x2064) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
 }
 
 enum class TNameProblem {

@@ -17,8 +17,9 @@ class TInputError : public std::runtime_error {
 
 // A user's value in «» for a message: C0 controls, DEL and bytes that are
 // not UTF-8 are shown as \xNN, the other characters IsControlChar refuses
-// (C1 controls, U+2028, U+2029) as \uNNNN, so the message stays one
-// readable line that steers no terminal, and
+// (C1 controls, U+2028, U+2029, the invisible ones) as \uNNNN, so the
+// message stays one readable line that steers no terminal and shows what
+// it quotes, and
 // a long value is cut after `maxChars` characters with "…" (file names
 // are quoted whole).
 std::string Quote(std::string_view value, std::size_t maxChars = 60);

@@ -140,6 +140,20 @@ TFighter MakeFighter(const std::array<TScalar, 3>& fields, const std::string& pa
   return TFighter(name.Text, classIndex, levelIndex);
 }
 
+// How a file is saved again in UTF-8, with what the platform has at hand.
+#ifdef _WIN32
+std::string SaveAsUtf8(bool /*utf16*/) {
+  return "например в Блокноте: «Сохранить как», кодировка UTF-8";
+}
+#else
+std::string SaveAsUtf8(bool utf16) {
+  return std::string(
+             "например в текстовом редакторе («Сохранить как», кодировка UTF-8) или "
+             "командой iconv -f ") +
+         (utf16 ? "UTF-16" : "WINDOWS-1251") + " -t UTF-8";
+}
+#endif
+
 // A roster file is UTF-8. One saved by an older editor on a Russian
 // Windows is in Windows-1251, and Notepad's "Unicode" is UTF-16: the
 // refusal names the first byte that is not UTF-8, what it reads as in
@@ -170,9 +184,7 @@ void CheckUtf8(std::string_view text) {
                          static_cast<char>(0x80 | (letter & 0x3F)), '\0'};
     what += std::string("; в Windows-1251 это «") + utf8 + "»";
   }
-  throw TInputError(what +
-                    "); сохраните файл в кодировке UTF-8, например в Блокноте: «Сохранить как», "
-                    "кодировка UTF-8");
+  throw TInputError(what + "); сохраните файл в кодировке UTF-8, " + SaveAsUtf8(utf16));
 }
 
 // Reads a roster file's JSON as the parser goes through it, without
@@ -199,7 +211,8 @@ class TRosterReader {
     return Scalar({TScalar::EKind::Boolean, value ? "true" : "false", {}});
   }
   bool number_integer(TNumberInteger value) {
-    return Scalar({TScalar::EKind::Number, std::to_string(value), {}});
+    // The parser gives 0 and up as unsigned: a signed 0 was written -0.
+    return Scalar({TScalar::EKind::Number, value == 0 ? "-0" : std::to_string(value), {}});
   }
   bool number_unsigned(TNumberUnsigned value) {
     return Scalar({TScalar::EKind::Number, std::to_string(value), value});

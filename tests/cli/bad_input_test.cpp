@@ -110,14 +110,23 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
       {"U+2028 in file",
        {"-r", Write("ls.json", R"({"defenders": [)" + Entry("Аль\u2028фа") + "]}")}, 2,
        R"(defenders[0].name: в имени «Аль\u2028фа» управляющий символ U+2028)"},
+      // A name that would show reversed is refused, and the message shows
+      // the character instead of turning itself around.
+      {"U+202E by flag", With(Battle, {"-a", "Аль\u202Eфа:маг:1"}), 2,
+       R"(--attacker: «Аль\u202Eфа:маг:1» — в имени «Аль\u202Eфа» управляющий символ U+202E)"},
       {"U+2029 escaped in file",
        {"-r", Write("ps.json", R"({"attackers": [)" + Entry(R"(Аль\u2029фа)") + "]}")}, 2,
        R"(attackers[0].name: в имени «Аль\u2029фа» управляющий символ U+2029)"},
       {"invalid UTF-8 in file",
        {"-r", Write("utf8.json", R"({"attackers": [)" + Entry("\xD0\xD0") + "]}")}, 2,
        "utf8.json»: не в кодировке UTF-8: байт 0xD0 на смещении 25 (строка 1, столбец 26; в "
-       "Windows-1251 это «Р»); сохраните файл в кодировке UTF-8, например в Блокноте: "
-       "«Сохранить как», кодировка UTF-8"},
+       "Windows-1251 это «Р»); сохраните файл в кодировке UTF-8, "
+#ifdef _WIN32
+       "например в Блокноте: «Сохранить как», кодировка UTF-8"},
+#else
+       "например в текстовом редакторе («Сохранить как», кодировка UTF-8) или командой iconv "
+       "-f WINDOWS-1251 -t UTF-8"},
+#endif
       // A Cyrillic path reaches the file intact, as an argument and in the
       // refusal.
       {"Windows-1251 file under a Cyrillic name",
@@ -217,6 +226,13 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
     EXPECT_TRUE(testing::IsRussianLine(line));
     EXPECT_EQ(line.rfind("tarvela-battles-cli: ", 0), 0u) << line;
     EXPECT_NE(line.find(fragment), std::string::npos) << line;
+    // Each part of the line says its own thing once («--attacker: «…» —»,
+    // not «--attacker: --attacker: «…» —»).
+    const std::size_t start = std::string_view("tarvela-battles-cli: ").size();
+    if (const auto colon = line.find(": ", start); colon != std::string::npos) {
+      const std::string part = line.substr(start, colon + 2 - start);
+      EXPECT_NE(line.compare(colon + 2, part.size(), part), 0) << line;
+    }
   }
 }
 

@@ -107,6 +107,11 @@ TEST(RosterJson, RefusesEveryWrongShapeNamingWhere) {
        {"attackers[2].level: неизвестный уровень", "число 9", "от 1 до 7"}},
       {R"({"attackers": [)" + Entry("Б", "маг", "0") + "]}", {"attackers[0].level:", "число 0"}},
       {R"({"attackers": [)" + Entry("Б", "маг", "-1") + "]}", {"attackers[0].level:", "число -1"}},
+      {R"({"attackers": [)" + Entry("Б", "маг", "-0") + "]}", {"attackers[0].level:", "число -0"}},
+      // An invisible character is shown by its code, not quoted unseen.
+      {"{\"\xEF\xBB\xBF"
+       R"(attackers": []})",
+       {R"(неизвестный ключ «\uFEFFattackers»)"}},
       {R"({"attackers": [)" + Entry("Б", "маг", "3.0") + "]}",
        {"attackers[0].level:", "число 3.0"}},
       {R"({"attackers": [)" + Entry("Б", "маг", "true") + "]}",

@@ -133,7 +133,18 @@ TEST(Names, AreCheckedByCharacterNotByte) {
       {"строка\u2028вторая", TNameProblem::ControlChar},
       {"абзац\u2029", TNameProblem::ControlChar},
       {"nbsp\u00A0", TNameProblem::None},
-      {"\u2027\u202A", TNameProblem::None},
+      {"\u2027\u202F", TNameProblem::None},
+      // The invisible controls of writing direction would show a name
+      // reversed, and zero-width characters hide a difference; the joiners
+      // that emoji are made of stay.
+      {"Альфа\u202E", TNameProblem::ControlChar},
+      {"\u2066Бета\u2069", TNameProblem::ControlChar},
+      {"лево\u200Fправо", TNameProblem::ControlChar},
+      {"Аль\u200Bфа", TNameProblem::ControlChar},
+      {"\uFEFFГамма", TNameProblem::ControlChar},
+      {"\u2060", TNameProblem::ControlChar},
+      {"семья \U0001F468\u200D\U0001F469\u200D\U0001F467", TNameProblem::None},
+      {"ZWNJ\u200C", TNameProblem::None},
       {"\u007E", TNameProblem::None},
       {"\xD0", TNameProblem::InvalidUtf8},              // truncated
       {"\xC0\xAF", TNameProblem::InvalidUtf8},          // overlong
