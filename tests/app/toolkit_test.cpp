@@ -2,13 +2,18 @@
 // standard error box and the program goes on; what one appends to a text
 // box reaches the screen in one edit.
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <functional>
 #include <stdexcept>
 
 #include "support.h"
 #include "toolkit/dispatch.h"
+#include "toolkit/message_box.h"
 
 namespace {
 
@@ -206,6 +211,38 @@ class ToolkitTest : public QObject {
     QCOMPARE(form_->Visible(), stillShown);
     QCOMPARE(boxes_.size(), std::size_t{onClose == TOnClose::Fails ? 1u : 0u});
     form_->Show();
+  }
+
+  // The standard box fits on the screen whatever it says: a long path,
+  // which has no blank to break at, is broken where it can be, and the box
+  // still holds every character of the text.
+  void aStandardBoxFitsOnTheScreen_data() {
+    QTest::addColumn<QString>("text");
+    QString path = "/home";
+    while (path.size() < 400) path += "/оченьдлиннаяпапка";
+    QTest::newRow("a long path") << "файл «" + path +
+                                        "/состав.json» не сохранён: нет места на диске";
+    QTest::newRow("a word of 300 letters") << QString(300, u'ж');
+    QTest::newRow("short") << "Битвы ещё не было.";
+  }
+
+  void aStandardBoxFitsOnTheScreen() {
+    QFETCH(QString, text);
+    QRect shown;
+    QString said;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      shown = box->frameGeometry();
+      said = box->text();
+      box->accept();
+    });
+    ShowStandardMessageBox({TMsgDlgType::mtWarning, "Проба", text.toStdString()});
+    QVERIFY(!shown.isNull());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(shown.width() <= screen.width(), qPrintable(QString::number(shown.width())));
+    said.remove(QChar(0x200B));
+    QCOMPARE(said, text);
   }
 
  private:
