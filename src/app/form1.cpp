@@ -65,7 +65,16 @@ const char* const BattleFilter = "Тексты (*.txt)|*.txt|Все файлы (
 
 }  // namespace
 
-TForm1::TForm1(TComponent* Owner) : TForm(Owner, Form1Description) {}
+TForm1::TForm1(TComponent* Owner)
+    : TForm(Owner, Form1Description),
+      // A battle is read from its first line and its results from the
+      // winner, however long either is.
+      shownListener_(session_.Listen([this] {
+        Memo3->ShowStart();
+        Memo4->ShowStart();
+      })) {}
+
+TForm1::~TForm1() { session_.StopListening(shownListener_); }
 
 void TForm1::Button3Click(TObject* /*Sender*/) { ClearTeam(SideAttackers, Memo1); }
 

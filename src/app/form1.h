@@ -22,6 +22,7 @@
 class TForm1 : public TForm {
  public:
   explicit TForm1(TComponent* Owner);
+  ~TForm1() override;
 
   // The controls, bound by name to what the description built.
   TPageControl* PageControl1 = Bind<TPageControl>("PageControl1");
@@ -123,6 +124,7 @@ class TForm1 : public TForm {
   TMemoSink results_{Memo4};
   TSession session_;
   TMenuWindows windows_{this, session_};
+  int shownListener_;
 };
 
 extern TForm1* Form1;

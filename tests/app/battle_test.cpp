@@ -88,6 +88,13 @@ TEST_F(WindowBattleTest, BattleMatchesTheCommandLine) {
     EXPECT_EQ(hands.SheetInFront(), "TabSheet2");
     EXPECT_TRUE(hands.Visible("TabSheet2"));
     EXPECT_FALSE(hands.Visible("TabSheet3"));
+    // Both boxes open at their first line, the caret before it, however
+    // long the battle was.
+    hands.Click("TabSheet3");
+    for (const char* memo : {"Memo3", "Memo4"}) {
+      EXPECT_EQ(hands.TopLine(memo), 0) << memo;
+      EXPECT_EQ(hands.Selection(memo), std::make_pair(0, 0)) << memo;
+    }
   }
 }
 
