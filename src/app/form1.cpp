@@ -67,9 +67,10 @@ const char* const BattleFilter = "Тексты (*.txt)|*.txt|Все файлы (
 
 TForm1::TForm1(TComponent* Owner)
     : TForm(Owner, Form1Description),
-      // A battle is read from its first line and its results from the
-      // winner, however long either is.
+      // A battle is shown on its sheet, read from its first line and its
+      // results from the winner, however long either is.
       shownListener_(session_.Listen([this] {
+        PageControl1->SetActivePage(TabSheet2);
         Memo3->ShowStart();
         Memo4->ShowStart();
       })) {}

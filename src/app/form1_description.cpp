@@ -101,30 +101,31 @@ const TControlDescription Controls[] = {
 };
 // clang-format on
 
-// The main menu, each menu followed by its items.
+// The main menu, each menu followed by its items; the letter after '&' in
+// a caption is its access key, with Alt on the bar and alone in an open menu.
 // clang-format off
 const TMenuItemDescription Menu[] = {
-    {.Name = "FileMenu", .Caption = "Файл"},
-    {.Name = "OpenRosterItem", .Parent = "FileMenu", .Caption = "Открыть состав…",
+    {.Name = "FileMenu", .Caption = "&Файл"},
+    {.Name = "OpenRosterItem", .Parent = "FileMenu", .Caption = "&Открыть состав…",
      .ShortCut = "Ctrl+O", .OnClick = Handler(&TForm1::OpenRosterClick)},
-    {.Name = "SaveRosterItem", .Parent = "FileMenu", .Caption = "Сохранить состав…",
+    {.Name = "SaveRosterItem", .Parent = "FileMenu", .Caption = "&Сохранить состав…",
      .ShortCut = "Ctrl+S", .OnClick = Handler(&TForm1::SaveRosterClick)},
-    {.Name = "SaveBattleItem", .Parent = "FileMenu", .Caption = "Сохранить битву…",
+    {.Name = "SaveBattleItem", .Parent = "FileMenu", .Caption = "Сохранить &битву…",
      .OnClick = Handler(&TForm1::SaveBattleClick)},
-    {.Name = "ExitItem", .Parent = "FileMenu", .Caption = "Выход", .ShortCut = "Ctrl+Q",
+    {.Name = "ExitItem", .Parent = "FileMenu", .Caption = "&Выход", .ShortCut = "Ctrl+Q",
      .OnClick = Handler(&TForm1::ExitClick)},
-    {.Name = "EditMenu", .Caption = "Правка"},
-    {.Name = "CopyBattleItem", .Parent = "EditMenu", .Caption = "Копировать битву",
+    {.Name = "EditMenu", .Caption = "&Правка"},
+    {.Name = "CopyBattleItem", .Parent = "EditMenu", .Caption = "&Копировать битву",
      .ShortCut = "Ctrl+Shift+C", .OnClick = Handler(&TForm1::CopyBattleClick)},
-    {.Name = "BattleMenu", .Caption = "Битва"},
-    {.Name = "StartItem", .Parent = "BattleMenu", .Caption = "Начать", .ShortCut = "F5",
+    {.Name = "BattleMenu", .Caption = "&Битва"},
+    {.Name = "StartItem", .Parent = "BattleMenu", .Caption = "&Начать", .ShortCut = "F5",
      .OnClick = Handler(&TForm1::Button6Click)},
-    {.Name = "ReplayItem", .Parent = "BattleMenu", .Caption = "Повторить битву…",
+    {.Name = "ReplayItem", .Parent = "BattleMenu", .Caption = "&Повторить битву…",
      .OnClick = Handler(&TForm1::ReplayClick)},
-    {.Name = "OddsItem", .Parent = "BattleMenu", .Caption = "Шансы на победу…", .ShortCut = "F6",
+    {.Name = "OddsItem", .Parent = "BattleMenu", .Caption = "&Шансы на победу…", .ShortCut = "F6",
      .OnClick = Handler(&TForm1::OddsClick)},
-    {.Name = "HelpMenu", .Caption = "Справка"},
-    {.Name = "AboutItem", .Parent = "HelpMenu", .Caption = "О программе",
+    {.Name = "HelpMenu", .Caption = "&Справка"},
+    {.Name = "AboutItem", .Parent = "HelpMenu", .Caption = "&О программе",
      .OnClick = Handler(&TForm1::AboutClick)},
 };
 // clang-format on

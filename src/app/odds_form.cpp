@@ -69,6 +69,8 @@ const TFormDescription Description{
     .Font = Font,
     .OnClose = Handler(&TOddsForm::FormClose),
     .Controls = Controls,
+    .DefaultButton = "StartButton",
+    .EscapeCloses = true,
 };
 
 // A whole number from `low` to `high`, or a message naming the text.
@@ -97,7 +99,7 @@ void ShowText(TMemo* memo, const std::string& text) {
 }  // namespace
 
 TOddsForm::TOddsForm(TComponent* Owner, TSession& session)
-    : TForm(Owner, Description), session_(session) {
+    : TForm(Owner, Description), session_(session), ownerWindow_(dynamic_cast<TForm*>(Owner)) {
   BattlesEdit->SetText("10000");
   SeedEdit->SetText(std::to_string(session_.NextKey().Seed));
   StopButton->SetEnabled(false);
@@ -208,6 +210,9 @@ void TOddsForm::StopButtonClick(TObject* /*Sender*/) {
 void TOddsForm::ShowBattleButtonClick(TObject* /*Sender*/) {
   if (!result_ || !result_->UnderdogSeed) return;
   session_.ReplayBattle({*result_->UnderdogSeed, 0});
+  // The battle is seen where it is played: the main window comes up, with
+  // the battle's sheet in front.
+  if (ownerWindow_ != nullptr) ownerWindow_->Show();
 }
 
 void TOddsForm::CopyCommandButtonClick(TObject* /*Sender*/) {

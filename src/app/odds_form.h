@@ -74,6 +74,8 @@ class TOddsForm : public TForm {
   void Paint(TPaintBox* Sender, TCanvas& Canvas);
 
   TSession& session_;
+  // The window that opened this one, raised to show a battle.
+  TForm* const ownerWindow_;
   TTimer timer_;
   std::thread worker_;
   std::thread exactWorker_;

@@ -50,6 +50,8 @@ const TFormDescription Description{
     .AutoSize = true,
     .Font = Font,
     .Controls = Controls,
+    .DefaultButton = "PlayButton",
+    .EscapeCloses = true,
 };
 
 }  // namespace

@@ -125,6 +125,15 @@ void TForm::Build(const TFormDescription& description) {
   }
   SetTabOrder(TabChain(description));
   BuildMenu(description.Menu);
+  if (!description.DefaultButton.empty()) {
+    defaultButton_ = dynamic_cast<TButton*>(FindComponent(description.DefaultButton));
+    if (defaultButton_ == nullptr) {
+      throw Exception("Кнопки «" + std::string(description.DefaultButton) +
+                      "», которую нажимает Enter, в описании окна нет");
+    }
+    MarkDefault(*defaultButton_);
+  }
+  escapeCloses_ = description.EscapeCloses;
 
   std::optional<std::pair<int, int>> inside;
   if (description.AutoSize) {

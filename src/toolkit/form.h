@@ -91,6 +91,12 @@ struct TFormDescription {
   std::span<const TControlDescription> Controls{};
   // The main menu, menus before their items; none: no menu bar.
   std::span<const TMenuItemDescription> Menu{};
+  // The button that Enter clicks wherever the focus is in the window,
+  // except on another button or in a text box, where Enter is theirs;
+  // empty: none.
+  std::string_view DefaultButton{};
+  // Esc closes the window, as the user's closing of it does.
+  bool EscapeCloses = false;
 };
 
 class TForm : public TControl {
@@ -124,6 +130,10 @@ class TForm : public TControl {
   TNotifyEvent OnCreate;
   TCloseEvent OnClose;
 
+  // For the backend: what Enter and Esc do in the window.
+  TButton* DefaultButton() const { return defaultButton_; }
+  bool EscapeCloses() const { return escapeCloses_; }
+
  protected:
   // The control of that name and kind, for the window class's fields.
   template <class T>
@@ -149,6 +159,9 @@ class TForm : public TControl {
   // Tab goes through the controls in this order.
   void SetTabOrder(const std::vector<TControl*>& chain);
 
+  // Shows the button as the one Enter clicks.
+  void MarkDefault(TButton& button);
+
   // Builds the menu bar and its items.
   void BuildMenu(std::span<const TMenuItemDescription> menu);
   // The height of the menu bar, 0 without one: the window grows by it.
@@ -158,4 +171,6 @@ class TForm : public TControl {
   std::vector<std::unique_ptr<TControl>> controls_;
   // Items after their menus, destroyed before the window.
   std::vector<std::unique_ptr<TMenuItem>> menuItems_;
+  TButton* defaultButton_ = nullptr;
+  bool escapeCloses_ = false;
 };

@@ -113,7 +113,8 @@ class THands {
   // platform keeps no names of the program's own (wine).
   virtual std::optional<std::string> AccessibleName(std::string_view control) = 0;
   // The menu bar: each menu's caption, then each of its items' as
-  // "  Caption Shortcut" ("  Открыть состав… Ctrl+O", "  О программе ").
+  // "  Caption Shortcut" ("  &Открыть состав… Ctrl+O", "  &О программе "),
+  // '&' before a caption's access key.
   virtual std::vector<std::string> MenuBar() = 0;
   // The tab sheet in front.
   virtual std::string SheetInFront() = 0;

@@ -13,9 +13,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "app/command_line.h"
+#include "engine/text.h"
 #include "hands.h"
 #include "input/input_error.h"
 #include "rosterfile/roster.h"
@@ -100,11 +103,38 @@ TEST_F(WindowBeforeAnyBattle, CopyingAndSavingSaySo) {
 }
 
 TEST_F(WindowMenuTest, TheMenuBarHoldsEveryItemWithItsShortcut) {
-  EXPECT_EQ(Hands().MenuBar(),
-            (TLines{"Файл", "  Открыть состав… Ctrl+O", "  Сохранить состав… Ctrl+S",
-                    "  Сохранить битву… ", "  Выход Ctrl+Q", "Правка",
-                    "  Копировать битву Ctrl+Shift+C", "Битва", "  Начать F5",
-                    "  Повторить битву… ", "  Шансы на победу… F6", "Справка", "  О программе "}));
+  EXPECT_EQ(
+      Hands().MenuBar(),
+      (TLines{"&Файл", "  &Открыть состав… Ctrl+O", "  &Сохранить состав… Ctrl+S",
+              "  Сохранить &битву… ", "  &Выход Ctrl+Q", "&Правка",
+              "  &Копировать битву Ctrl+Shift+C", "&Битва", "  &Начать F5", "  &Повторить битву… ",
+              "  &Шансы на победу… F6", "&Справка", "  &О программе "}));
+}
+
+// The letter after '&' as a code point, lower-cased as far as Russian and
+// Latin go; 0 when the caption has none.
+std::uint32_t AccessKey(const std::string& caption) {
+  std::size_t at = caption.find('&');
+  if (at == std::string::npos) return 0;
+  ++at;
+  const std::uint32_t letter = tarvela::DecodeUtf8(caption, at).value_or(0);
+  if ((letter >= U'А' && letter <= U'Я') || (letter >= U'A' && letter <= U'Z')) {
+    return letter + 0x20;  // both alphabets put the small letters 32 on
+  }
+  return letter;
+}
+
+TEST_F(WindowMenuTest, EveryMenuAndItemHasAnAccessKeyOfItsOwn) {
+  // The bar's menus among themselves, each menu's items among themselves.
+  std::map<std::string, std::set<std::uint32_t>> taken;
+  std::string menu;
+  for (const std::string& line : Hands().MenuBar()) {
+    const bool item = line.starts_with("  ");
+    if (!item) menu = line;
+    const std::uint32_t key = AccessKey(line);
+    EXPECT_NE(key, 0u) << line;
+    EXPECT_TRUE(taken[item ? menu : ""].insert(key).second) << "the key of " << line << " is taken";
+  }
 }
 
 // Every class at every level, on each side in another order.
@@ -420,10 +450,10 @@ TEST_F(WindowMenuTest, AReplayedKeyPlaysAsTheCommandLineAndLeavesTheRunAlone) {
   Press("Ctrl+Shift+C");
   EXPECT_EQ(hands.Clipboard(), shown.Out);
 
-  // The second battle, by its key typed in.
+  // The second battle, by its key typed in and Enter.
   hands.Erase("KeyEdit");
   hands.Type("KeyEdit", second.Text());
-  hands.Click("PlayButton");
+  hands.Press("Enter");
   EXPECT_EQ(Lines("Memo3"), secondLog);
   EXPECT_EQ(Lines("Memo4"), secondResults);
   EXPECT_EQ(hands.Text("LastKeyEdit"), second.Text());
@@ -448,7 +478,10 @@ TEST_F(WindowMenuTest, AReplayedKeyPlaysAsTheCommandLineAndLeavesTheRunAlone) {
   EXPECT_EQ(Lines("Memo3"), secondLog);
 
   EXPECT_TRUE(hands.Picture("ReplayForm", "window-ReplayForm.png"));
-  hands.Close("ReplayForm");
+  // Esc closes the window.
+  hands.Type("KeyEdit", "");  // the focus in a field
+  hands.Press("Escape");
+  EXPECT_FALSE(hands.Visible("ReplayForm"));
 }
 
 TEST_F(WindowMenuTest, ASavedBattleIsItsKeyLineThenTheCommandLinesText) {

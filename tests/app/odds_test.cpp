@@ -82,7 +82,8 @@ TEST_F(WindowOddsTest, FiguresAreTheCommandLinesForTheSameNAndSeed) {
   EXPECT_EQ(hands.Text("BattlesEdit"), "10000");
   Retype("BattlesEdit", "20000");
   Retype("SeedEdit", "77");
-  hands.Click("StartButton");
+  // Enter in a field starts the run, as «Начать» does.
+  hands.Press("Enter");
   ASSERT_TRUE(hands.Wait(Stopped, 120s));
   const THands::TOddsRun odds = hands.Odds();
   ASSERT_TRUE(odds.Result.has_value());
@@ -114,8 +115,12 @@ TEST_F(WindowOddsTest, FiguresAreTheCommandLinesForTheSameNAndSeed) {
 
   // «Показать эту битву» plays the underdog's battle, as the command line
   // plays it with the underdog's seed.
+  // The main window comes up with «Битва» in front, where the battle is.
   ASSERT_TRUE(result.UnderdogSeed.has_value());
+  EXPECT_EQ(hands.SheetInFront(), "TabSheet1");
   hands.Click("ShowBattleButton");
+  EXPECT_EQ(hands.SheetInFront(), "TabSheet2");
+  EXPECT_TRUE(hands.Visible("TabSheet2"));
   hands.SetClipboard("");
   hands.Focus("PageControl1");
   hands.Press("Ctrl+Shift+C");
@@ -160,19 +165,28 @@ TEST_F(WindowOddsTest, AStopKeepsPartialFiguresWhileTheMainWindowAnswers) {
   EXPECT_TRUE(hands.Picture("OddsForm", "window-OddsForm-stopped.png"));
 }
 
+// By the window's frame, or by Esc in one of its fields.
 TEST_F(WindowOddsTest, ClosingTheWindowStopsItsRun) {
   THands& hands = Hands();
   Crowds(40);
-  OpenOdds();
-  Retype("BattlesEdit", "10000000");
-  hands.Click("StartButton");
-  ASSERT_TRUE(hands.Odds().Running);
-  hands.Close("OddsForm");
-  EXPECT_FALSE(hands.Visible("OddsForm"));
-  const THands::TOddsRun odds = hands.Odds();
-  EXPECT_FALSE(odds.Running);
-  ASSERT_TRUE(odds.Result.has_value());
-  EXPECT_TRUE(odds.Result->Partial);
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Esc" : "closed");
+    OpenOdds();
+    Retype("BattlesEdit", "10000000");
+    hands.Click("StartButton");
+    ASSERT_TRUE(hands.Odds().Running);
+    if (escape) {
+      hands.Type("SeedEdit", "");  // the focus in a field
+      hands.Press("Escape");
+    } else {
+      hands.Close("OddsForm");
+    }
+    EXPECT_FALSE(hands.Visible("OddsForm"));
+    const THands::TOddsRun odds = hands.Odds();
+    EXPECT_FALSE(odds.Running);
+    ASSERT_TRUE(odds.Result.has_value());
+    EXPECT_TRUE(odds.Result->Partial);
+  }
 }
 
 // Two against six: the exact solve takes seconds (a minute under the

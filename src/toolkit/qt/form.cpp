@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QPalette>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -21,6 +25,25 @@ class TFormWidget final : public QWidget {
         form_(form) {}
 
  protected:
+  // Keys that no control took: a field leaves Enter and Esc to its window.
+  void keyPressEvent(QKeyEvent* event) override {
+    const auto held = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    TButton* button = form_.DefaultButton();
+    if (enter && (held & ~Qt::ShiftModifier) == Qt::NoModifier && button != nullptr &&
+        button->Enabled()) {
+      event->accept();
+      button->Click();
+      return;
+    }
+    if (event->key() == Qt::Key_Escape && held == Qt::NoModifier && form_.EscapeCloses()) {
+      event->accept();
+      close();
+      return;
+    }
+    QWidget::keyPressEvent(event);
+  }
+
   void closeEvent(QCloseEvent* event) override {
     if (form_.DoClose()) {
       event->accept();
@@ -64,6 +87,13 @@ QMenuBar* TFormPeer::MenuBar() {
   if (menuBar_.isNull()) {
     menuBar_ = new QMenuBar(frame_);
     frame_->layout()->setMenuBar(menuBar_);
+    // F10 opens the bar's first menu, as desktops on Linux have it (and
+    // Windows, beside Alt).
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), frame_);
+    QMenuBar* bar = menuBar_.data();
+    QObject::connect(menuKey, &QShortcut::activated, bar, [bar] {
+      if (!bar->actions().isEmpty()) bar->setActiveAction(bar->actions().first());
+    });
   }
   return menuBar_.data();
 }
@@ -99,6 +129,8 @@ TBounds TForm::BoundsRect() const {
 void TForm::SetCaption(std::string_view caption) {
   NativeWindow(*this)->setWindowTitle(ToQString(caption));
 }
+
+void TForm::MarkDefault(TButton& button) { NativeAs<QPushButton>(button)->setDefault(true); }
 
 void TForm::SetColor(TColor color) {
   for (QWidget* widget : {NativeWindow(*this), Native(*this)}) {

@@ -132,6 +132,10 @@ void TForm::SetCaption(std::string_view caption) {
   if (!peer.Secondary()) Document().set("title", ToJs(caption));
 }
 
+// The page's fields take Enter and Esc themselves; the button looks as
+// every other.
+void TForm::MarkDefault(TButton& /*button*/) {}
+
 void TForm::SetColor(TColor color) {
   const char* css = color == clWindow       ? "Field"
                     : color == clWindowText ? "FieldText"

@@ -5,6 +5,8 @@
 #include "toolkit/menus.h"
 
 #include <cctype>
+#include <string>
+#include <utility>
 
 #include "toolkit/form.h"
 #include "toolkit/web/native.h"
@@ -85,6 +87,31 @@ bool Matches(const TMenuPeer& peer, const val& event) {
   return event["code"].as<std::string>() == peer.Code;
 }
 
+// A caption as the page shows it, without the '&' before its access key
+// ("&&" stands for an '&' of its own), and the access key's letter, empty
+// without one.
+std::pair<std::string, std::string> SplitAccessKey(std::string_view caption) {
+  std::string shown;
+  std::string key;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] != '&' || i + 1 == caption.size()) {
+      shown += caption[i];
+      continue;
+    }
+    ++i;
+    if (caption[i] != '&' && key.empty()) {
+      // The whole letter, however many bytes of UTF-8 it takes.
+      std::size_t end = i + 1;
+      while (end < caption.size() && (static_cast<unsigned char>(caption[end]) & 0xC0) == 0x80) {
+        ++end;
+      }
+      key = caption.substr(i, end - i);
+    }
+    shown += caption[i];
+  }
+  return {shown, key};
+}
+
 }  // namespace
 
 TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
@@ -103,7 +130,10 @@ TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
     peer.Button.call<void>("setAttribute", val("role"), val("menuitem"));
     peer.Button.call<void>("setAttribute", val("aria-haspopup"), val("menu"));
     peer.Button.call<void>("setAttribute", val("aria-expanded"), val("false"));
-    peer.Button.set("textContent", ToJs(caption));
+    const auto [shown, key] = SplitAccessKey(caption);
+    peer.Button.set("textContent", ToJs(shown));
+    // The browser's own access-key chord opens the menu.
+    if (!key.empty()) peer.Button.call<void>("setAttribute", val("accesskey"), ToJs(key));
     peer.List = MakeElement("div", holder);
     peer.List.set("className", "tk-menu-list");
     peer.List.call<void>("setAttribute", val("role"), val("menu"));
@@ -135,7 +165,7 @@ TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
   peer.Button.set("className", "tk-menu-item");
   peer.Button.call<void>("setAttribute", val("role"), val("menuitem"));
   val text = MakeElement("span", peer.Button);
-  text.set("textContent", ToJs(caption));
+  text.set("textContent", ToJs(SplitAccessKey(caption).first));
   if (!shortCut.empty()) {
     val keys = MakeElement("span", peer.Button);
     keys.set("className", "tk-shortcut");

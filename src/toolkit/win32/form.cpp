@@ -41,6 +41,7 @@ class TFormPeer final : public TPeer {
         CreateAcceleratorTableW(acceleratorList_.data(), static_cast<int>(acceleratorList_.size()));
   }
   HACCEL Accelerators() const { return accelerators_; }
+  TForm& Form() const { return form_; }
 
   // What the menu bar adds to the frame's height, 0 without one.
   int MenuHeight(int dpi) const {
@@ -266,9 +267,26 @@ bool HandleNavigation(const MSG& message) {
     form->MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
     return true;
   }
-  if (message.wParam == VK_RETURN && !control && !alt &&
-      (SendMessageW(message.hwnd, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) != 0) {
-    SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+  const LRESULT code = SendMessageW(message.hwnd, WM_GETDLGCODE, 0, 0);
+  if (message.wParam == VK_RETURN && !control && !alt) {
+    if ((code & (DLGC_UNDEFPUSHBUTTON | DLGC_DEFPUSHBUTTON)) != 0) {
+      SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+      return true;
+    }
+    // A field leaves Enter to the window's default button; a text box
+    // keeps it for its line breaks.
+    TButton* button = form->Form().DefaultButton();
+    if (button != nullptr && (code & DLGC_WANTALLKEYS) == 0 && (code & DLGC_BUTTON) == 0) {
+      if (button->Enabled()) button->Click();
+      return true;
+    }
+  }
+  if (message.wParam == VK_ESCAPE && !control && !alt && form->Form().EscapeCloses()) {
+    // A selector's open list closes first.
+    const HWND combo = GetParent(message.hwnd);
+    if (combo != nullptr && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0) return false;
+    if (SendMessageW(message.hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0) return false;
+    SendMessageW(root, WM_CLOSE, 0, 0);
     return true;
   }
   return false;
@@ -306,6 +324,10 @@ bool TForm::Visible() const { return IsWindowVisible(Native(*this)) != FALSE; }
 
 void TForm::SetCaption(std::string_view caption) {
   SetWindowTextW(Native(*this), Wide(caption).c_str());
+}
+
+void TForm::MarkDefault(TButton& button) {
+  SendMessageW(Native(button), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 void TForm::SetColor(TColor color) {

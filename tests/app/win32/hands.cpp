@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/odds_form.h"
@@ -176,10 +177,9 @@ class TWin32Hands final : public TInProcessHands {
       for (int i = 0; menu != nullptr && i < GetMenuItemCount(menu); ++i) {
         wchar_t text[256]{};
         GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
-        std::wstring caption;
-        for (const wchar_t* c = text; *c != L'\0' && *c != L'\t'; ++c) {
-          if (*c != L'&') caption += *c;
-        }
+        // The caption, '&' before its access key, and the shortcut after a tab.
+        std::wstring caption(text);
+        caption.erase(std::min(caption.find(L'\t'), caption.size()));
         if (Utf8(caption) != found->Caption()) continue;
         SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetMenuItemID(menu, i), 0), 0);
         Pump();
@@ -331,11 +331,7 @@ class TWin32Hands final : public TInProcessHands {
       GetMenuStringW(menu, static_cast<UINT>(at), text, 256, MF_BYPOSITION);
       std::wstring kept;
       for (const wchar_t* c = text; *c != L'\0'; ++c) {
-        if (*c == L'\t') {
-          kept += L' ';
-        } else if (*c != L'&') {
-          kept += *c;
-        }
+        kept += *c == L'\t' ? L' ' : *c;
       }
       return Utf8(kept);
     };
