@@ -14,6 +14,8 @@
 class TForm1;
 
 inline constexpr const char* WindowProgram = "tarvela-battles";
+// The program's name as its boxes are captioned before its window exists.
+inline constexpr const char* WindowTitle = "Генератор Битв Тарвелы";
 
 struct TStartOptions {
   std::optional<tarvela::TBattleKey> Seed;

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   try {
     options = ParseStartOptions(TApplication::Arguments(argc, argv));
   } catch (const tarvela::TInputError& error) {
-    TApplication::ReportStartError(WindowProgram, error.what());
+    TApplication::ReportStartError(WindowProgram, WindowTitle, error.what());
     return 2;
   }
 

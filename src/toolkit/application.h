@@ -55,8 +55,10 @@ class TApplication : public TComponent {
 
   // A command line the program cannot read, said before any window exists:
   // "PROGRAM: TEXT" as one line on stderr; on Windows, where a window
-  // program has no console to show that line, in an error box as well.
-  static void ReportStartError(std::string_view program, std::string_view text);
+  // program has no console to show that line, in an error box as well,
+  // under the caption given.
+  static void ReportStartError(std::string_view program, std::string_view caption,
+                               std::string_view text);
 
   // Defaults to the program's file name.
   std::string Title() const;

@@ -137,6 +137,33 @@ TEST_F(WindowMenuTest, EveryMenuAndItemHasAnAccessKeyOfItsOwn) {
   }
 }
 
+// Ctrl+Shift+C copies the battle wherever the focus is, a text field
+// included; Ctrl+C there still copies the field's own selection.
+TEST_F(WindowMenuTest, CopyingTheBattleWorksFromEveryField) {
+  THands& hands = Hands();
+  AddAttacker("Альфа", "маг", "1");
+  AddDefender("Бета", "боец", "2");
+  Press("F5");
+  hands.Choose("CopyBattleItem");
+  const std::string battle = hands.Clipboard();
+  ASSERT_NE(battle.find("Победили"), std::string::npos) << battle;
+  for (const char* field : {"Edit1", "ComboBox2", "Memo1", "Edit2", "Memo3", "Memo4"}) {
+    SCOPED_TRACE(field);
+    hands.SetClipboard("");
+    hands.Focus(field);
+    hands.Press("Ctrl+Shift+C");
+    EXPECT_EQ(hands.Clipboard(), battle);
+  }
+  hands.Fill("Edit1", "Гамма");
+  // Reached by Tab, the field is selected whole.
+  hands.Focus("Edit1");
+  hands.Press("Shift+Tab");
+  hands.Press("Tab");
+  ASSERT_EQ(hands.Selection("Edit1"), std::make_pair(0, 5));
+  hands.Press("Ctrl+C");
+  EXPECT_EQ(hands.Clipboard(), "Гамма");
+}
+
 // Every class at every level, on each side in another order.
 void EnterEveryClassAndLevel() {
   const TLines classes{"маг", "боец", "вампир"};

@@ -210,7 +210,9 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(run.returncode, 2)
                 said = run.stderr.decode("utf-8").rstrip("\n")
                 self.open(fragment)
-                self.assertEqual(self.boxes(), [["tarvela-battles", said.split(": ", 1)[1]]])
+                # The box is captioned with the program's name in Russian.
+                self.assertEqual(self.boxes(),
+                                 [["Генератор Битв Тарвелы", said.split(": ", 1)[1]]])
 
     def test_names_that_look_like_markup_show_as_typed(self):
         hostile = ["<img src=x onerror=alert(1)>", "</textarea><script>alert(2)</script>",

@@ -54,7 +54,8 @@ std::vector<std::string> TApplication::Arguments(int argc, char** argv) {
   return arguments;
 }
 
-void TApplication::ReportStartError(std::string_view program, std::string_view text) {
+void TApplication::ReportStartError(std::string_view program, std::string_view /*caption*/,
+                                    std::string_view text) {
   std::cerr << program << ": " << text << '\n';
 }
 

@@ -87,8 +87,9 @@ std::vector<std::string> TApplication::Arguments(int /*argc*/, char** /*argv*/) 
   return arguments;
 }
 
-void TApplication::ReportStartError(std::string_view program, std::string_view text) {
-  ShowStandardMessageBox({TMsgDlgType::mtError, std::string(program), std::string(text)});
+void TApplication::ReportStartError(std::string_view /*program*/, std::string_view caption,
+                                    std::string_view text) {
+  ShowStandardMessageBox({TMsgDlgType::mtError, std::string(caption), std::string(text)});
 }
 
 std::string TApplication::DefaultTitle() { return FromJs(Document()["title"]); }

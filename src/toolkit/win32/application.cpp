@@ -62,11 +62,12 @@ std::vector<std::string> TApplication::Arguments(int /*argc*/, char** /*argv*/) 
   return arguments;
 }
 
-void TApplication::ReportStartError(std::string_view program, std::string_view text) {
+void TApplication::ReportStartError(std::string_view program, std::string_view caption,
+                                    std::string_view text) {
   // The line for a console that started the program, or for a test that
   // reads its stderr.
   std::cerr << program << ": " << text << '\n' << std::flush;
-  MessageBoxW(nullptr, Wide(text).c_str(), Wide(program).c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
 std::string TApplication::DefaultTitle() {

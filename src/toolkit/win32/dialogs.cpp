@@ -1,5 +1,6 @@
 // The file dialogs and the clipboard on Windows: the common dialogs of
-// comdlg32, and the clipboard's text as UTF-16 with "\r\n" line breaks.
+// comdlg32, starting in the user's Documents, and the clipboard's text as
+// UTF-16 with "\r\n" line breaks.
 
 #include "toolkit/dialogs.h"
 #include "toolkit/exception.h"
@@ -7,6 +8,7 @@
 
 // After <windows.h>, which it needs.
 #include <commdlg.h>
+#include <shlobj.h>
 
 #include <cstring>
 
@@ -73,6 +75,13 @@ std::optional<std::string> ShowStandardFileDialog(const TForm* owner, const TFil
     if (c == L'/') c = L'\\';
   }
   proposed.copy(file.data(), file.size() - 1);
+  // A name without a folder is proposed in the user's Documents, not in
+  // the folder the program was started from (Program Files, where a save
+  // cannot go).
+  wchar_t documents[MAX_PATH]{};
+  const bool inDocuments =
+      proposed.find(L'\\') == std::wstring::npos &&
+      SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents) == S_OK;
 
   OPENFILENAMEW box{};
   box.lStructSize = sizeof box;
@@ -83,6 +92,7 @@ std::optional<std::string> ShowStandardFileDialog(const TForm* owner, const TFil
   box.nMaxFile = static_cast<DWORD>(file.size());
   box.lpstrTitle = title.empty() ? nullptr : title.c_str();
   box.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  box.lpstrInitialDir = inDocuments ? documents : nullptr;
   box.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
   const bool open = dialog.Kind == TFileDialogKind::Open;
   box.Flags |= open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT;

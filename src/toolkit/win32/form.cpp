@@ -13,9 +13,10 @@
 
 namespace {
 
-// A sizeable frame, as a form has by default, that cannot be maximised: the
-// window takes the size of its content.
-constexpr DWORD FormStyle = (WS_OVERLAPPEDWINDOW & ~WS_MAXIMIZEBOX) | WS_CLIPCHILDREN;
+// A fixed frame that cannot be maximised: the controls stand where the
+// description puts them, and the window takes the size of its content.
+constexpr DWORD FormStyle =
+    (WS_OVERLAPPEDWINDOW & ~(WS_MAXIMIZEBOX | WS_THICKFRAME)) | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 
 bool TakesFocus(HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); }
@@ -229,7 +230,8 @@ bool Pressed(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 // Keys that an edit field does something with itself, which no menu's
 // shortcut takes from it: typing and moving, and copying, cutting,
-// pasting, undoing and selecting all.
+// pasting, undoing and selecting all. With Shift as well as Ctrl, a
+// letter is the menu's («Копировать битву» is Ctrl+Shift+C).
 bool EditKeepsKey(HWND focus, WPARAM key) {
   wchar_t className[16]{};
   GetClassNameW(focus, className, 16);
@@ -237,6 +239,8 @@ bool EditKeepsKey(HWND focus, WPARAM key) {
   const bool control = Pressed(VK_CONTROL);
   if (Pressed(VK_MENU)) return false;
   if (!control) return key < VK_F1 || key > VK_F24;
+  const bool letter = key >= 'A' && key <= 'Z';
+  if (letter && Pressed(VK_SHIFT)) return false;
   switch (key) {
     // clang-format off
     case 'A': case 'C': case 'V': case 'X': case 'Y': case 'Z':

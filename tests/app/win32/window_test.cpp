@@ -53,6 +53,8 @@ TEST_F(WindowTest, OpensAsDescribed) {
                      static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
   EXPECT_EQ(outer.right - outer.left, expected.right - expected.left);
   EXPECT_EQ(outer.bottom - outer.top, expected.bottom - expected.top);
+  // A frame that does not resize, as the window does not.
+  EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME, 0);
 
   // Every control in the font the description gives, by name and weight.
   for (const TControlDescription& entry : Form1Description.Controls) {
@@ -259,7 +261,7 @@ TEST(Program, ShowsABadCommandLineInAnErrorBoxAndEndsWithStatusTwo) {
   ASSERT_NE(process.hProcess, nullptr);
   const HWND box = WaitForWindowOf(process.dwProcessId);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(TextOf(box), "tarvela-battles");
+  EXPECT_EQ(TextOf(box), "Генератор Битв Тарвелы");
   std::string text;
   EnumChildWindows(
       box,
