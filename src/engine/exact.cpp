@@ -101,6 +101,7 @@ struct TCancelled {};
 class TSolver {
  public:
   TSolver(const TRosters& rosters, const TExactOptions& options) : options_(options) {
+    WorkOutHits();
     for (std::int32_t side : {SideAttackers, SideDefenders}) {
       const std::vector<TFighter>& roster = rosters.Side(side);
       count_[side] = static_cast<std::int32_t>(roster.size());
@@ -185,7 +186,6 @@ class TSolver {
     const std::size_t rows = space_ / rowLength_;
     Top(outer);
     for (std::size_t row = rows; row-- > 0; Step(outer)) {
-      CheckCancel();
       const std::uint32_t outerMask = Mask(outer);
       const std::size_t base = row * rowLength_;
       std::fill(bySet.begin(), bySet.end(), 0.0);
@@ -193,39 +193,45 @@ class TSolver {
       const TRowMoves* along =
           rowLength_ <= RowCacheLimit ? &Along(outerMask, innerMasks) : nullptr;
       Top(inner);
-      for (std::size_t j = rowLength_; j-- > 0; Step(inner)) {
-        if ((++swept_ & (CheckEvery - 1)) == 0) Checkpoint();
-        leaving[j] = 0.0;
-        const double mass = mass_[base + j];
-        if (mass == 0.0) continue;
-        ++reached;
-        const std::uint32_t innerMask = innerMasks[j];
-        const std::uint32_t attackers = outer == SideAttackers ? outerMask : innerMask;
-        const std::uint32_t defenders = outer == SideAttackers ? innerMask : outerMask;
-        const std::uint8_t verdict = verdicts_[(attackers << count_[SideDefenders]) | defenders];
-        if ((verdict & OverBit) != 0) {
-          ((verdict & DefendersBit) != 0 ? defendersWin_ : attackersWin_) += mass;
-          for (std::size_t f = 0; f < models_.size(); ++f) {
-            if (digits_[f] != 0) inFight_[f] += mass;
+      // The row in runs of CheckEvery states, the cancel flag looked at
+      // before each.
+      for (std::size_t end = rowLength_; end > 0;) {
+        const std::size_t begin = end > CheckEvery ? end - CheckEvery : 0;
+        Checkpoint(base + end);
+        for (std::size_t j = end; j-- > begin; Step(inner)) {
+          leaving[j] = 0.0;
+          const double mass = mass_[base + j];
+          if (mass == 0.0) continue;
+          ++reached;
+          const std::uint32_t innerMask = innerMasks[j];
+          const std::uint32_t attackers = outer == SideAttackers ? outerMask : innerMask;
+          const std::uint32_t defenders = outer == SideAttackers ? innerMask : outerMask;
+          const std::uint8_t verdict = verdicts_[(attackers << count_[SideDefenders]) | defenders];
+          if ((verdict & OverBit) != 0) {
+            ((verdict & DefendersBit) != 0 ? defendersWin_ : attackersWin_) += mass;
+            for (std::size_t f = 0; f < models_.size(); ++f) {
+              if (digits_[f] != 0) inFight_[f] += mass;
+            }
+            continue;
           }
-          continue;
+          const TTurnTable& byOuter = Table(outer, outerMask, innerMask);
+          const TTurnTable& byInner = Table(inner, innerMask, outerMask);
+          const double leave = byOuter.Leave + byInner.Leave;
+          if (!(leave > 0.0)) throw std::logic_error("a battle state that no turn can leave");
+          // The turns spent in the state: 1 / (1 - the chance of a turn that
+          // changes nothing).
+          const double scale = mass / leave;
+          turns += scale;
+          if (along != nullptr) {
+            Pass(*along, j, base + j, scale);
+          } else {
+            Apply(byOuter, inner, base + j, scale);
+          }
+          leaving[j] = scale;
+          bySet[innerMask] += scale;
+          moves = true;
         }
-        const TTurnTable& byOuter = Table(outer, outerMask, innerMask);
-        const TTurnTable& byInner = Table(inner, innerMask, outerMask);
-        const double leave = byOuter.Leave + byInner.Leave;
-        if (!(leave > 0.0)) throw std::logic_error("a battle state that no turn can leave");
-        // The turns spent in the state: 1 / (1 - the chance of a turn that
-        // changes nothing).
-        const double scale = mass / leave;
-        turns += scale;
-        if (along != nullptr) {
-          Pass(*along, j, base + j, scale);
-        } else {
-          Apply(byOuter, inner, base + j, scale);
-        }
-        leaving[j] = scale;
-        bySet[innerMask] += scale;
-        moves = true;
+        end = begin;
       }
       if (moves) Across(outerMask, row, leaving, bySet, innerMasks);
     }
@@ -255,8 +261,10 @@ class TSolver {
   static constexpr std::uint8_t DefendersBit = 2;
   // Rows up to this long keep the outer side's turns from each place.
   static constexpr std::size_t RowCacheLimit = std::size_t{1} << 16;
-  // The cancel flag is looked at every this many states (a power of two),
-  // a few microseconds' work; the progress is told every 16 times that.
+  // The cancel flag is looked at before every run of this many states of a
+  // row, a few microseconds' work; the progress is told each time the sweep
+  // has come 16 times that further. The sweep runs from the highest state
+  // down: `left` states lie below those it has come to.
   static constexpr std::size_t CheckEvery = 4096;
 
   void CheckCancel() const {
@@ -265,10 +273,12 @@ class TSolver {
     }
   }
 
-  void Checkpoint() const {
+  void Checkpoint(std::size_t left) {
     CheckCancel();
-    if (options_.Progress && (swept_ & (16 * CheckEvery - 1)) == 0) {
-      options_.Progress(swept_, space_);
+    const std::size_t swept = space_ - left;
+    if (options_.Progress && swept >= nextProgress_) {
+      options_.Progress(swept, space_);
+      nextProgress_ = swept + 16 * CheckEvery;
     }
   }
 
@@ -322,18 +332,27 @@ class TSolver {
 
   // The chance that a hit of this attack on a target of `targetLevel` is
   // not defended: the level test, a blow's dodge and the draw of a target
-  // beyond category, each its own draw.
+  // beyond category, each its own draw. Their chances are worked out once,
+  // in WorkOutHits, since every turn table asks for them again.
   double HitChance(const TEffect& effect, std::int32_t targetLevel) const {
-    const TDraws draws = options_.Draws;
-    const rules::TLevelTest test = rules::LevelTest(effect.Level - targetLevel);
-    double hit = 1.0 - ChanceOf(test.Size, draws, [&test](std::uint32_t residue) {
-                   return rules::LevelTestDefends(test.DefendsOnZero, residue);
-                 });
-    if (effect.Melee) hit *= 1.0 - ChanceOf(rules::BlowDodgeDraw, draws, rules::BlowDodges);
-    if (rules::IsBeyondCategory(targetLevel)) {
-      hit *= 1.0 - ChanceOf(rules::BeyondCategoryDraw, draws, rules::BeyondCategoryDefends);
-    }
+    double hit = levelTestPasses_[static_cast<std::size_t>(effect.Level - targetLevel + 7)];
+    if (effect.Melee) hit *= blowLands_;
+    if (rules::IsBeyondCategory(targetLevel)) hit *= beyondCategoryFails_;
     return hit;
+  }
+
+  void WorkOutHits() {
+    const TDraws draws = options_.Draws;
+    for (std::int32_t d = -7; d <= 7; ++d) {
+      const rules::TLevelTest test = rules::LevelTest(d);
+      levelTestPasses_[static_cast<std::size_t>(d + 7)] =
+          1.0 - ChanceOf(test.Size, draws, [&test](std::uint32_t residue) {
+            return rules::LevelTestDefends(test.DefendsOnZero, residue);
+          });
+    }
+    blowLands_ = 1.0 - ChanceOf(rules::BlowDodgeDraw, draws, rules::BlowDodges);
+    beyondCategoryFails_ =
+        1.0 - ChanceOf(rules::BeyondCategoryDraw, draws, rules::BeyondCategoryDefends);
   }
 
   // The healths the fighter can reach from full health under the damages
@@ -732,7 +751,13 @@ class TSolver {
     }
   }
 
-  TExactOptions options_;
+  const TExactOptions& options_;  // outlived by the caller's, SolveExact's
+  // The chance that a hit passes the level test, by d + 7 (d = attack
+  // level - target level); that a blow is not dodged; that a target beyond
+  // category does not defend itself.
+  std::array<double, 15> levelTestPasses_{};
+  double blowLands_ = 0.0;
+  double beyondCategoryFails_ = 0.0;
   std::array<std::int32_t, 2> count_{};
   std::array<std::int32_t, 2> first_{};
   std::array<std::vector<double>, 2> pick_;
@@ -760,7 +785,7 @@ class TSolver {
   std::vector<double> inFight_;
   std::vector<double> paralysed_;
   std::vector<double> unconscious_;
-  std::size_t swept_ = 0;  // states the sweep has come to
+  std::size_t nextProgress_ = 16 * CheckEvery;  // states swept when progress is next told
 };
 
 }  // namespace
