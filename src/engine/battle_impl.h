@@ -332,9 +332,11 @@ TARVELA_RULES_INLINE void TBattleT<TSource>::Hit(TCursor& draws, std::int32_t si
   const std::uint32_t beyondCategory = rules::IsBeyondCategory(target.Level) ? 1 : 0;
   std::uint32_t r[3];
   draws.Take({test.Draws, melee, beyondCategory}, r);
-  std::uint32_t defends = rules::LevelTestDefends(test.DefendsOnZero, test.Size.Of(r[0]));
-  defends |= melee & rules::BlowDodges(r[1]);
+  // Or-ed in this order, GCC 12 keeps `defends` where the log reads it:
+  // one move less on every hit.
+  std::uint32_t defends = melee & rules::BlowDodges(r[1]);
   defends |= beyondCategory & rules::BeyondCategoryDefends(r[2]);
+  defends |= rules::LevelTestDefends(test.DefendsOnZero, test.Size.Of(r[0]));
 
   // A spell that paralyses takes the target out unharmed; any other attack
   // that is not defended wounds it, and knocks it out at low health. The
