@@ -191,7 +191,8 @@ TRun Start(const std::wstring& commandLine, const TStop& when) {
 std::wstring CommandLine(const std::vector<std::string>& argv) {
   std::string line;
   for (const std::string& argument : argv) {
-    line += (line.empty() ? "" : " ") + QuoteArgument(argument);
+    if (!line.empty()) line += ' ';
+    line += QuoteArgument(argument);
   }
   return Wide(line);
 }
