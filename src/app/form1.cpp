@@ -181,7 +181,7 @@ bool TForm1::OpenRoster(const std::string& path) {
   try {
     rosters = &session_.OpenRoster(path);
   } catch (const tarvela::TInputError& error) {
-    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), error.what());
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), tarvela::AsSentence(error.what()));
     return false;
   }
   for (const std::int32_t side : {SideAttackers, SideDefenders}) {
@@ -198,7 +198,7 @@ bool TForm1::SaveRoster(const std::string& path) {
   try {
     session_.SaveRoster(path);
   } catch (const tarvela::TSaveError& error) {
-    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), error.what());
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), tarvela::AsSentence(error.what()));
     return false;
   }
   return true;
@@ -209,7 +209,7 @@ bool TForm1::SaveBattle(const std::string& path) {
   try {
     session_.SaveBattle(path);
   } catch (const tarvela::TSaveError& error) {
-    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), error.what());
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), tarvela::AsSentence(error.what()));
     return false;
   }
   return true;

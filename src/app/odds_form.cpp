@@ -41,7 +41,8 @@ const TControlDescription Controls[] = {
     {.Kind = Button, .Name = "ShowBattleButton", .Bounds = {596, 8, 180, 28},
      .Caption = "Показать эту битву", .TabOrder = 4,
      .OnClick = Handler(&TOddsForm::ShowBattleButtonClick)},
-    {.Kind = ProgressBar, .Name = "ProgressBar", .Bounds = {12, 46, 560, 20}},
+    {.Kind = ProgressBar, .Name = "ProgressBar", .Bounds = {12, 46, 560, 20},
+     .AccessibleName = "Ход расчёта"},
     // Reaching the right edge, as the command's label reaches the bottom:
     // the window fits its content with a margin.
     {.Kind = Label, .Name = "StatusLabel", .Bounds = {584, 46, 392, 20}},
@@ -296,7 +297,7 @@ void TOddsForm::Finish() {
   StopButton->SetEnabled(false);
   if (!workerError_.empty()) {
     ShowStatus();
-    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), workerError_);
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), tarvela::AsSentence(workerError_));
     return;
   }
   if (!estimateShown_) ShowEstimate();

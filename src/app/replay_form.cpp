@@ -38,8 +38,8 @@ const TControlDescription Controls[] = {
     // Reaching the right and bottom edges with a margin: the window fits
     // its content.
     {.Kind = Label, .Name = "NoteLabel", .Bounds = {12, 134, 808, 32},
-     .Caption = "Ключ ЗЕРНО+ЧИСЛО играется с нынешними командами в ход боя и итоги; "
-                "следующая битва по «НАЧАТЬ» от этого не меняется."},
+     .Caption = "Битва с ключом ЗЕРНО+ЧИСЛО играется с нынешними командами и показывается "
+                "на листах «Битва» и «Результаты»; следующая битва по «НАЧАТЬ» не меняется."},
 };
 // clang-format on
 
@@ -89,7 +89,7 @@ void TReplayForm::PlayButtonClick(TObject* /*Sender*/) {
   try {
     key = tarvela::ParseBattleKey(KeyEdit->Text());
   } catch (const tarvela::TInputError& error) {
-    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), error.what());
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), tarvela::AsSentence(error.what()));
     return;
   }
   session_.ReplayBattle(key);

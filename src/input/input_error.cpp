@@ -56,4 +56,27 @@ std::string Quote(std::string_view value, std::size_t maxChars) {
   return out;
 }
 
+std::string AsSentence(std::string text) {
+  if (text.empty()) return text;
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (first >= 'a' && first <= 'z') {
+    text[0] = static_cast<char>(first - 0x20);
+    return text;
+  }
+  if (text.size() < 2) return text;
+  // In UTF-8: а to п are D0 B0..BF, р to я D1 80..8F, ё D1 91; their
+  // capitals А to Я D0 90..AF, Ё D0 81.
+  const auto second = static_cast<unsigned char>(text[1]);
+  if (first == 0xD0 && second >= 0xB0 && second <= 0xBF) {
+    text[1] = static_cast<char>(second - 0x20);
+  } else if (first == 0xD1 && second >= 0x80 && second <= 0x8F) {
+    text[0] = static_cast<char>(0xD0);
+    text[1] = static_cast<char>(second + 0x20);
+  } else if (first == 0xD1 && second == 0x91) {
+    text[0] = static_cast<char>(0xD0);
+    text[1] = static_cast<char>(0x81);
+  }
+  return text;
+}
+
 }  // namespace tarvela

@@ -27,4 +27,9 @@ inline std::string QuoteWhole(std::string_view value) {
   return Quote(value, std::string_view::npos);
 }
 
+// A refusal as a box shows it, a sentence of its own: a small Latin or
+// Russian letter at its start made a capital. The command line's line,
+// which follows the program's name, keeps its small letter.
+std::string AsSentence(std::string text);
+
 }  // namespace tarvela

@@ -28,6 +28,11 @@ TEST(WindowAccessibility, EveryControlHasTheNameAPersonWouldSay) {
   for (const auto& [control, name] : names) {
     EXPECT_EQ(hands.AccessibleName(control), std::optional<std::string>(name)) << control;
   }
+  // The odds window's bar says what it measures.
+  hands.Focus("PageControl1");
+  hands.Press("F6");
+  EXPECT_EQ(hands.AccessibleName("ProgressBar"), std::optional<std::string>("Ход расчёта"));
+  hands.Close("OddsForm");
 }
 
 }  // namespace

@@ -290,7 +290,9 @@ TEST_F(WindowMenuTest, RefusedFilesChangeNothing) {
     const std::vector<TMessageBox> boxes = hands.TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Type, TMsgDlgType::mtWarning);
-    EXPECT_EQ(boxes[0].Text, message);
+    // A sentence of its own in the box: the same words, from a capital.
+    EXPECT_EQ(boxes[0].Text, tarvela::AsSentence(message));
+    EXPECT_TRUE(StartsWith(boxes[0].Text, "Файл «")) << boxes[0].Text;
     EXPECT_NE(boxes[0].Text.find("плохой.json"), std::string::npos) << boxes[0].Text;
 
     EXPECT_EQ(Lines("Memo1"), attackers);
@@ -434,7 +436,7 @@ TEST_F(WindowMenuTest, OddFilesAreRefusedAtOnce) {
       const std::vector<TMessageBox> boxes = hands.TakeBoxes();
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0].Text,
-                "файл «" + path + "»: " + each.Said + "; ожидается файл JSON с командами");
+                "Файл «" + path + "»: " + each.Said + "; ожидается файл JSON с командами");
       EXPECT_EQ(Lines("Memo1"), TLines{"Альфа - маг вне категорий"});
     }
     if (socket >= 0) ::close(socket);

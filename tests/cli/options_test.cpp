@@ -97,6 +97,22 @@ TEST(FighterText, RefusesWithTheBadValueAndWhatIsExpected) {
   }
 }
 
+TEST(RefusalInABox, BeginsWithACapital) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"файл «а»: нет", "Файл «а»: нет"},
+      {"пусто", "Пусто"},
+      {"рано", "Рано"},
+      {"ярко", "Ярко"},
+      {"ёж", "Ёж"},
+      {"abc", "Abc"},
+      {"«x» — не ключ", "«x» — не ключ"},
+      {"--seed: «a»", "--seed: «a»"},
+      {"Уже", "Уже"},
+      {"", ""},
+  };
+  for (const auto& [message, shown] : cases) EXPECT_EQ(tarvela::AsSentence(message), shown);
+}
+
 TEST(SeedOption, TakesTheWholeUnsigned32BitRangeAndNothingElse) {
   EXPECT_EQ(ParseSeed("0"), 0u);
   EXPECT_EQ(ParseSeed("42"), 42u);

@@ -334,7 +334,8 @@ class PageTest(unittest.TestCase):
                     self.pick(path)
                     WebDriverWait(self.driver, 10).until(lambda d: self.boxes() != [])
                     [[caption, text]] = self.boxes()
-                    self.assertEqual(text, f"файл «{name}»: " + said.rstrip("\n").split("»: ", 1)[1])
+                    # The command line's words, the box's from a capital.
+                    self.assertEqual(text, f"Файл «{name}»: " + said.rstrip("\n").split("»: ", 1)[1])
                     self.driver.find_element(By.CSS_SELECTOR, "dialog.tk-box[open] .tk-box-ok").click()
                     self.assertEqual(self.value("Состав атакующих"), shown)
 
