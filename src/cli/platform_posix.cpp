@@ -10,13 +10,14 @@
 
 #include "odds_mode.h"
 #include "platform.h"
+#include "platform/arguments.h"
 
 namespace tarvela::cli {
 
 // The arguments and the paths are bytes, in UTF-8 when the user's locale
 // is, and are passed on as they are.
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
+  return tarvela::ProgramArguments(argc, argv);
 }
 
 void PrepareStandardStreams() { std::signal(SIGPIPE, SIG_IGN); }

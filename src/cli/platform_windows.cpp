@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <bit>
@@ -12,39 +11,16 @@
 #include <streambuf>
 #include <thread>
 
+#include "engine/text.h"
 #include "input/input_error.h"
 #include "odds_mode.h"
 #include "platform.h"
+#include "platform/arguments.h"
+#include "platform/utf16.h"
 
 namespace tarvela::cli {
 
 namespace {
-
-// UTF-16 and UTF-8 meet here and nowhere else in the command line.
-std::wstring Utf16(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  std::wstring wide(
-      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
-      L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-  return wide;
-}
-
-// With `strict`, a lone surrogate gives an empty result and false;
-// otherwise it becomes U+FFFD.
-bool Utf8(std::wstring_view wide, bool strict, std::string& utf8) {
-  utf8.clear();
-  if (wide.empty()) return true;
-  const DWORD flags = strict ? WC_ERR_INVALID_CHARS : 0;
-  const int size = static_cast<int>(wide.size());
-  const int bytes =
-      WideCharToMultiByte(CP_UTF8, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return false;
-  utf8.resize(static_cast<std::size_t>(bytes));
-  WideCharToMultiByte(CP_UTF8, flags, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
-  return true;
-}
 
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -117,19 +93,16 @@ void Prepare(std::ostream& stream, FILE* file, DWORD which) {
 
 }  // namespace
 
-std::vector<std::string> ProgramArguments(int /*argc*/, char** /*argv*/) {
-  int count = 0;
-  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  if (words == nullptr) return arguments;
-  std::string bad;
-  for (int i = 0; i < count; ++i) {
-    std::string& utf8 = arguments.emplace_back();
-    if (!Utf8(words[i], true, utf8) && bad.empty()) Utf8(words[i], false, bad);
-  }
-  LocalFree(words);
-  if (!bad.empty()) {
-    throw TInputError("аргумент " + Quote(bad) + " — не текст: в нём одиночный суррогат UTF-16");
+// A lone surrogate, which the conversion keeps as bytes that are no UTF-8,
+// is refused here by name: on Windows only an argument holding one is no
+// text.
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  std::vector<std::string> arguments = tarvela::ProgramArguments(argc, argv);
+  for (const std::string& argument : arguments) {
+    if (Utf8ValidPrefix(argument) != argument.size()) {
+      throw TInputError("аргумент " + Quote(argument) +
+                        " — не текст: в нём одиночный суррогат UTF-16");
+    }
   }
   return arguments;
 }

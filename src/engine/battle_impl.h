@@ -8,16 +8,9 @@
 #include <utility>
 
 #include "battle.h"
+#include "force_inline.h"
 #include "rules.h"
 #include "text.h"
-
-// The rules a battle plays turn after turn are compiled into it, so that
-// the draw cursor stays in registers.
-#if defined(__GNUC__)
-#define TARVELA_RULES_INLINE [[gnu::always_inline]] inline
-#else
-#define TARVELA_RULES_INLINE inline
-#endif
 
 namespace tarvela {
 
@@ -236,9 +229,11 @@ void TBattleT<TSource>::ResolveHit(std::int32_t side, std::int32_t index, const 
   Hit(draws, side, index, attack);
 }
 
+// The rules a battle plays turn after turn are compiled into it, so that
+// the draw cursor stays in registers.
 template <class TSource>
 template <class TCursor>
-TARVELA_RULES_INLINE void TBattleT<TSource>::Turn(TCursor& draws, std::int32_t side,
+TARVELA_FORCE_INLINE void TBattleT<TSource>::Turn(TCursor& draws, std::int32_t side,
                                                   std::int32_t index) {
   const TAttack attack = Roll(draws, side, index);
   if (log_ != nullptr) log_->Append(lineBuffer_);
@@ -260,7 +255,7 @@ void TBattleT<TSource>::AppendNameAndClass(const TFighter& fighter) {
 
 template <class TSource>
 template <class TCursor>
-TARVELA_RULES_INLINE TAttack TBattleT<TSource>::Roll(TCursor& draws, std::int32_t side,
+TARVELA_FORCE_INLINE TAttack TBattleT<TSource>::Roll(TCursor& draws, std::int32_t side,
                                                      std::int32_t index) {
   const TFighter& fighter = fighters_[side][index];
   const std::int32_t opposing = side == SideAttackers ? SideDefenders : SideAttackers;
@@ -319,7 +314,7 @@ TARVELA_RULES_INLINE TAttack TBattleT<TSource>::Roll(TCursor& draws, std::int32_
 
 template <class TSource>
 template <class TCursor>
-TARVELA_RULES_INLINE void TBattleT<TSource>::Hit(TCursor& draws, std::int32_t side,
+TARVELA_FORCE_INLINE void TBattleT<TSource>::Hit(TCursor& draws, std::int32_t side,
                                                  std::int32_t index, const TAttack& attack) {
   TFighter& target = fighters_[side][index];
 

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "force_inline.h"
+
 namespace tarvela {
 
 namespace detail {
@@ -23,18 +25,15 @@ constexpr std::uint32_t LowerMask = 0x7fffffffu;
 constexpr int FirstBlock = 32;
 
 #if defined(__GNUC__)
-#define TARVELA_INLINE [[gnu::always_inline]] inline
 using TWords4 = std::uint32_t __attribute__((vector_size(16)));
 using TWords8 = std::uint32_t __attribute__((vector_size(32)));
-#else
-#define TARVELA_INLINE inline
 #endif
 
 // Turns twisted words into outputs (W a single word or a vector of them;
 // taken by reference, as a 32-byte vector may not pass by value outside
 // the AVX2 kernel).
 template <class W>
-TARVELA_INLINE void Temper(W& y) {
+TARVELA_FORCE_INLINE void Temper(W& y) {
   y ^= y >> 11;
   y ^= (y << 7) & 0x9d2c5680u;
   y ^= (y << 15) & 0xefc60000u;
@@ -45,7 +44,7 @@ TARVELA_INLINE void Temper(W& y) {
 // them) from position i, `far` being the position of the words xored in.
 // The words from i + 1 on are read before the words at i are written.
 template <class W>
-TARVELA_INLINE void TwistStep(std::uint32_t* state, std::uint32_t* out, int i, int far) {
+TARVELA_FORCE_INLINE void TwistStep(std::uint32_t* state, std::uint32_t* out, int i, int far) {
   W word, following, distant;
   std::memcpy(&word, state + i, sizeof(W));
   std::memcpy(&following, state + i + 1, sizeof(W));
@@ -63,7 +62,8 @@ TARVELA_INLINE void TwistStep(std::uint32_t* state, std::uint32_t* out, int i, i
 // on (not yet twisted this round), 227 back (already twisted), and the
 // last word, which takes the round's new first word as its follower.
 template <class W>
-TARVELA_INLINE void TwistRange(std::uint32_t* state, std::uint32_t* out, int first, int last) {
+TARVELA_FORCE_INLINE void TwistRange(std::uint32_t* state, std::uint32_t* out, int first,
+                                     int last) {
   constexpr int Width = static_cast<int>(sizeof(W) / sizeof(std::uint32_t));
   constexpr int Back = MtWords - MtShift;  // 227
   int i = first;
@@ -111,7 +111,7 @@ bool HasAvx2() {
 // The seeding recurrence for the seeds of the lanes of W (a single word or
 // a vector of them), from `first` on, a seed a lane.
 template <class W>
-TARVELA_INLINE void SeedLanes(std::uint32_t first, int words, std::uint32_t* out) {
+TARVELA_FORCE_INLINE void SeedLanes(std::uint32_t first, int words, std::uint32_t* out) {
   constexpr int Width = static_cast<int>(sizeof(W) / sizeof(std::uint32_t));
   W word;
   for (int j = 0; j < Width; ++j) word[j] = first + static_cast<std::uint32_t>(j);
@@ -134,7 +134,7 @@ void SeedOneByOne(std::uint32_t first, int count, int words, std::uint32_t* out)
 }
 
 template <class W>
-TARVELA_INLINE void SeedRange(std::uint32_t first, int count, int words, std::uint32_t* out) {
+TARVELA_FORCE_INLINE void SeedRange(std::uint32_t first, int count, int words, std::uint32_t* out) {
   constexpr int Width = static_cast<int>(sizeof(W) / sizeof(std::uint32_t));
   int i = 0;
   for (; i + Width <= count; i += Width) {
@@ -153,8 +153,8 @@ void SeedBaseline(std::uint32_t first, int count, int words, std::uint32_t* out)
 // runs while another's waits, and turns each block of 8 words of 8 seeds
 // around in registers, so that every seed's words go out 8 at a time.
 template <int Chains>
-[[gnu::target("avx2")]] TARVELA_INLINE void SeedBlockAvx2(std::uint32_t first, int words,
-                                                          std::uint32_t* out) {
+[[gnu::target("avx2")]] TARVELA_FORCE_INLINE void SeedBlockAvx2(std::uint32_t first, int words,
+                                                                std::uint32_t* out) {
   __m256i word[Chains];
   for (int c = 0; c < Chains; ++c) {
     word[c] = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(first + 8u * c)),

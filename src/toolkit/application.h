@@ -48,9 +48,10 @@ class TApplication : public TComponent {
   // The same box, shown by the application object if there is one.
   static void ShowExceptionBox(const Exception& exception);
 
-  // The program's arguments in UTF-8, its own name left out. On Windows
-  // they are read from the UTF-16 command line, since argv there is in the
-  // ANSI code page and loses every letter outside it.
+  // The program's arguments in UTF-8, its own name left out, as
+  // platform/arguments.h reads them (on Windows from the UTF-16 command
+  // line, since argv there is in the ANSI code page and loses every letter
+  // outside it).
   static std::vector<std::string> Arguments(int argc, char** argv);
 
   // A command line the program cannot read, said before any window exists:
@@ -65,13 +66,24 @@ class TApplication : public TComponent {
   void SetTitle(std::string title) { title_ = std::move(title); }
 
  private:
-  // The backend's window system, started by Initialize.
+  // The backend's window system, started by Initialize, and its end, which
+  // the backend writes where TSystem is whole.
   class TSystem;
+  struct TSystemEnd {
+    void operator()(TSystem* system) const;
+  };
 
   void Adopt(std::unique_ptr<TForm> form);
+
+  // The backend's side (see toolkit/backend.h).
+  // Whether a window system runs, ours or one already started (as under a
+  // test harness).
+  bool Started() const;
+  // Runs the message loop until the first form is closed.
+  void RunMessageLoop();
   static std::string DefaultTitle();
 
-  std::unique_ptr<TSystem> system_;
+  std::unique_ptr<TSystem, TSystemEnd> system_;
   std::vector<std::unique_ptr<TForm>> forms_;
   std::string title_;
 };

@@ -1,12 +1,14 @@
 // What the controls do the same on every platform: a selector's list of
-// items and which of them the field shows, a text box's lines held back
-// until a handler ends, a button's click through the dispatch. The rest is
-// the backend's (qt/controls.cpp, win32/controls.cpp).
+// items, which of them the field shows and which one typing completes to,
+// a text box's lines held back until a handler ends, a button's click
+// through the dispatch. The rest is the backend's (its controls.cpp; see
+// backend.h).
 
 #include "toolkit/controls.h"
 
 #include <algorithm>
 
+#include "toolkit/backend.h"
 #include "toolkit/dispatch.h"
 
 // --- TComboBox ------------------------------------------------------------
@@ -30,6 +32,51 @@ int TComboBox::TItems::Add(std::string_view text) {
 void TComboBox::TItems::Clear() {
   box_.items_.clear();
   box_.ClearShownItems();
+}
+
+// --- Completion ----------------------------------------------------------
+
+namespace {
+
+// The text with its Latin (ASCII and Latin-1), Greek and Cyrillic capitals
+// as small letters, for a match in either case; every other byte as it is.
+std::string Folded(std::string_view text) {
+  std::string folded;
+  folded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 'A' && lead <= 'Z') {
+      folded += static_cast<char>(lead + ('a' - 'A'));
+      continue;
+    }
+    const bool pair = lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() &&
+                      (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
+    if (!pair) {
+      folded += text[i];
+      continue;
+    }
+    char32_t c = (lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[++i]) & 0x3Fu);
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) ||
+        (c >= 0x410 && c <= 0x42F)) {
+      c += 0x20;
+    } else if (c >= 0x400 && c <= 0x40F) {
+      c += 0x50;
+    }
+    folded += static_cast<char>(0xC0 | (c >> 6));
+    folded += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return folded;
+}
+
+}  // namespace
+
+int CompletedItem(const TComboBox& box, std::string_view typed) {
+  if (typed.empty()) return -1;
+  const std::string start = Folded(typed);
+  for (int i = 0; i < box.Items->Count(); ++i) {
+    if (Folded(box.Items->Strings(i)).starts_with(start)) return i;
+  }
+  return -1;
 }
 
 // --- TMemo ----------------------------------------------------------------

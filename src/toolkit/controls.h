@@ -14,7 +14,8 @@
 // An operation is declared here on its control and written once per
 // backend, in qt/controls.cpp and win32/controls.cpp; what it does the same
 // on every platform goes in controls.cpp. A new kind of control also gets
-// its TControlKind and its case in TForm::Create (form.cpp).
+// its TControlKind and its case in TForm::Create (form.cpp). What a
+// backend writes, for every header, is listed in backend.h.
 
 #include <functional>
 #include <memory>

@@ -192,9 +192,11 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
   // clang-format on
 #ifdef _WIN32
   // An argument on Windows is UTF-16, and the one that is no text holds a
-  // lone surrogate (here in the three bytes UTF-8 would give it).
-  cases.push_back({"lone surrogate by flag", With(Battle, {"-a", "Аль\xED\xA0\x80фа:маг:1"}), 2,
-                   "аргумент «Аль\uFFFDфа:маг:1» — не текст: в нём одиночный суррогат UTF-16"});
+  // lone surrogate (here in the three bytes UTF-8 would give it), shown by
+  // those bytes, as every refusal shows what is no UTF-8.
+  cases.push_back(
+      {"lone surrogate by flag", With(Battle, {"-a", "Аль\xED\xA0\x80фа:маг:1"}), 2,
+       R"(аргумент «Аль\xED\xA0\x80фа:маг:1» — не текст: в нём одиночный суррогат UTF-16)"});
 #else
   cases.push_back({"invalid UTF-8 by flag", With(Battle, {"-a", "\xD0\xD0:маг:1"}), 2,
                    R"(имя «\xD0\xD0» не в кодировке UTF-8)"});

@@ -20,39 +20,20 @@ class TApplication::TSystem {
   std::unique_ptr<QApplication> application = StartQApplication(argumentCount, arguments);
 };
 
-TApplication::TApplication() {
-  if (Application != nullptr) throw Exception("Объект приложения уже создан");
-  Application = this;
-}
-
-TApplication::~TApplication() {
-  // The forms first, newest first, then the window system under them.
-  while (!forms_.empty()) forms_.pop_back();
-  system_.reset();
-  Application = nullptr;
-}
+void TApplication::TSystemEnd::operator()(TSystem* system) const { delete system; }
 
 void TApplication::Initialize() {
-  if (QCoreApplication::instance() == nullptr) system_ = std::make_unique<TSystem>();
+  if (QCoreApplication::instance() == nullptr) system_.reset(new TSystem);
   PrepareQApplication();
   const QString icon = QStringLiteral(":/MAINICON");
   if (QFile::exists(icon)) QApplication::setWindowIcon(QIcon(icon));
 }
 
-void TApplication::Run() {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-    throw Exception("Приложение не начато: нет вызова Initialize");
-  }
-  if (forms_.empty()) return;
-  forms_.front()->Show();
-  QApplication::exec();
+bool TApplication::Started() const {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-std::vector<std::string> TApplication::Arguments(int argc, char** argv) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-  return arguments;
-}
+void TApplication::RunMessageLoop() { QApplication::exec(); }
 
 void TApplication::ReportStartError(std::string_view program, std::string_view /*caption*/,
                                     std::string_view text) {

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "toolkit/backend.h"
 #include "toolkit/controls.h"
 #include "toolkit/qt/native.h"
 #include "toolkit/qt/start.h"
@@ -165,7 +166,8 @@ QAccessibleInterface* MakeSelectorAccessible(const QString& /*className*/, QObje
 
 class TComboPeer final : public TPeer {
  public:
-  explicit TComboPeer(QWidget* parent) : TPeer(new TComboWidget(parent)) {
+  TComboPeer(const TComboBox& control, QWidget* parent)
+      : TPeer(new TComboWidget(parent)), control_(control) {
     // Asked before Qt's own, which the application installed earlier.
     static const bool installed = (QAccessible::installFactory(MakeSelectorAccessible), true);
     (void)installed;
@@ -185,29 +187,28 @@ class TComboPeer final : public TPeer {
   TComboField* Field() const { return field_; }
 
   void Complete(const QString& typed) {
-    if (field_->Deleting() || typed.isEmpty()) return;
+    if (field_->Deleting()) return;
+    const int index = CompletedItem(control_, FromQString(typed));
+    if (index < 0) return;
     QComboBox* box = Box();
-    for (int i = 0; i < box->count(); ++i) {
-      const QString item = box->itemText(i);
-      if (item.startsWith(typed, Qt::CaseInsensitive)) {
-        box->setCurrentIndex(i);
-        field_->setText(item);
-        field_->setSelection(static_cast<int>(typed.size()),
-                             static_cast<int>(item.size() - typed.size()));
-        return;
-      }
-    }
+    const QString item = box->itemText(index);
+    box->setCurrentIndex(index);
+    field_->setText(item);
+    field_->setSelection(static_cast<int>(typed.size()),
+                         static_cast<int>(item.size() - typed.size()));
   }
 
   int itemHeight = 0;
 
  private:
+  const TComboBox& control_;
   TComboField* field_;
 };
 
 }  // namespace
 
-TComboBox::TComboBox(TControl& parent) : TControl(std::make_unique<TComboPeer>(Native(parent))) {}
+TComboBox::TComboBox(TControl& parent)
+    : TControl(std::make_unique<TComboPeer>(*this, Native(parent))) {}
 
 void TComboBox::SetItemIndex(int index) {
   auto& peer = PeerOf<TComboPeer>(*this);

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf16.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -36,37 +37,21 @@ class TPeer {
   QPointer<QWidget> widget_;
 };
 
-// The one conversion of the toolkit's UTF-8 text to Qt's.
+// The toolkit's UTF-8 text as Qt's, by the one conversion of
+// platform/utf16.h, as the other backends convert it.
 inline QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const std::u16string units = tarvela::Utf16<char16_t>(text);
+  return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
 }
 
-// The one conversion of Qt's text back to the toolkit's UTF-8. Qt would
-// write a lone surrogate, which is no character, as "?"; here it keeps its
-// own three bytes, which no UTF-8 reader takes, so that a text pasted with
-// one is refused instead of being taken changed.
+// The one conversion of Qt's text back to the toolkit's UTF-8, the same as
+// the Win32 backend's (platform/utf16.h). Qt's own would write a lone
+// surrogate, which is no character, as "?"; this one keeps its own three
+// bytes, which no UTF-8 reader takes, so that a text pasted with one is
+// refused instead of being taken changed.
 inline std::string FromQString(const QString& text) {
-  std::string out;
-  qsizetype start = 0;
-  const auto flush = [&](qsizetype end) {
-    const QByteArray bytes = text.sliced(start, end - start).toUtf8();
-    out.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  };
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i].unicode();
-    if (!QChar::isSurrogate(unit)) continue;
-    if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      ++i;
-      continue;
-    }
-    flush(i);
-    out += static_cast<char>(0xE0 | (unit >> 12));
-    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-    start = i + 1;
-  }
-  flush(text.size());
-  return out;
+  const QStringView units(text);
+  return tarvela::Utf8(std::u16string_view(units.utf16(), static_cast<std::size_t>(units.size())));
 }
 
 // A window's peer: the widget of its client area, where its controls

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "toolkit/backend.h"
 #include "toolkit/controls.h"
 #include "toolkit/web/native.h"
 
@@ -119,7 +120,8 @@ namespace {
 // drop-down. Completion is ours (Complete), the same as on the desktop.
 class TComboPeer final : public TPeer {
  public:
-  explicit TComboPeer(const TControl& parent) : TPeer(MakeField("tk-combo", parent)) {
+  TComboPeer(const TComboBox& control, const TControl& parent)
+      : TPeer(MakeField("tk-combo", parent)), control_(control) {
     list_ = MakeElement("datalist", NativeInside(parent));
     const std::string listId = NewElementId();
     list_.set("id", ToJs(listId));
@@ -147,24 +149,21 @@ class TComboPeer final : public TPeer {
     if (kind.isString() && !kind.as<std::string>().starts_with("insert")) return;
     val field = Element();
     const val typed = field["value"];
-    const int typedLength = typed["length"].as<int>();
-    if (typedLength == 0) return;
-    const val lowered = typed.call<val>("toLowerCase");
-    for (const val& item : items_) {
-      if (!item.call<val>("toLowerCase").call<bool>("startsWith", lowered)) continue;
-      field.set("value", item);
-      field.call<void>("setSelectionRange", typedLength, item["length"]);
-      return;
-    }
+    const int index = CompletedItem(control_, FromJs(typed));
+    if (index < 0) return;
+    const val& item = items_[static_cast<std::size_t>(index)];
+    field.set("value", item);
+    field.call<void>("setSelectionRange", typed["length"], item["length"]);
   }
 
+  const TComboBox& control_;
   val list_ = val::undefined();
   std::vector<val> items_;
 };
 
 }  // namespace
 
-TComboBox::TComboBox(TControl& parent) : TControl(std::make_unique<TComboPeer>(parent)) {}
+TComboBox::TComboBox(TControl& parent) : TControl(std::make_unique<TComboPeer>(*this, parent)) {}
 
 void TComboBox::SetItemIndex(int index) {
   const auto& items = PeerOf<TComboPeer>(*this).Items();

@@ -18,12 +18,11 @@
 
 using emscripten::val;
 
-// The one conversion of the toolkit's UTF-8 to the page's UTF-16 strings;
-// a stray byte becomes U+FFFD.
+// The toolkit's UTF-8 as the page's UTF-16 strings and back, by the one
+// conversion of platform/utf16.h: a stray byte becomes U+FFFD, and a lone
+// surrogate keeps its own three bytes, which no UTF-8 reader takes, so that
+// a text pasted with one is refused instead of being taken changed.
 val ToJs(std::string_view text);
-// The one conversion of the page's strings back to UTF-8. A lone surrogate
-// keeps its own three bytes, which no UTF-8 reader takes, so that a text
-// pasted with one is refused instead of being taken changed.
 std::string FromJs(const val& text);
 
 val Document();

@@ -7,22 +7,10 @@
 
 #include "toolkit/win32/dpi.h"
 #include "toolkit/win32/native.h"
-// After <windows.h>, which native.h brings.
-#include <shellapi.h>
 
 class TApplication::TSystem {};
 
-TApplication::TApplication() {
-  if (Application != nullptr) throw Exception("Объект приложения уже создан");
-  Application = this;
-}
-
-TApplication::~TApplication() {
-  // The forms first, newest first; their windows go with them.
-  while (!forms_.empty()) forms_.pop_back();
-  system_.reset();
-  Application = nullptr;
-}
+void TApplication::TSystemEnd::operator()(TSystem* system) const { delete system; }
 
 void TApplication::Initialize() {
   if (system_ != nullptr) return;
@@ -35,13 +23,12 @@ void TApplication::Initialize() {
   // The icon resource MAINICON, when the program has one, is every
   // window's through the class of our windows.
   ContainerClass();
-  system_ = std::make_unique<TSystem>();
+  system_.reset(new TSystem);
 }
 
-void TApplication::Run() {
-  if (system_ == nullptr) throw Exception("Приложение не начато: нет вызова Initialize");
-  if (forms_.empty()) return;
-  forms_.front()->Show();
+bool TApplication::Started() const { return system_ != nullptr; }
+
+void TApplication::RunMessageLoop() {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (HandleNavigation(message)) continue;
@@ -50,24 +37,12 @@ void TApplication::Run() {
   }
 }
 
-std::vector<std::string> TApplication::Arguments(int /*argc*/, char** /*argv*/) {
-  // The C runtime's argv is in the ANSI code page; the UTF-16 command line
-  // holds every letter.
-  int count = 0;
-  LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  if (words == nullptr) return arguments;
-  for (int i = 1; i < count; ++i) arguments.push_back(Utf8(words[i]));
-  LocalFree(words);
-  return arguments;
-}
-
 void TApplication::ReportStartError(std::string_view program, std::string_view caption,
                                     std::string_view text) {
   // The line for a console that started the program, or for a test that
   // reads its stderr.
   std::cerr << program << ": " << text << '\n' << std::flush;
-  MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(nullptr, Utf16(text).c_str(), Utf16(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
 std::string TApplication::DefaultTitle() {

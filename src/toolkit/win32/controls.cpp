@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "toolkit/backend.h"
 #include "toolkit/dispatch.h"
 
 namespace {
@@ -35,7 +36,7 @@ HFONT MakeFont(const TFontDescription& described, int dpi) {
   font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   font.lfQuality = DEFAULT_QUALITY;
   font.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
-  const std::wstring name = Wide(described.Name);
+  const std::wstring name = Utf16(described.Name);
   name.copy(font.lfFaceName, LF_FACESIZE - 1);
   return CreateFontIndirectW(&font);
 }
@@ -210,7 +211,7 @@ bool AnnotateName(HWND window, const std::wstring& name) {
 }  // namespace
 
 void TControl::SetAccessibleName(std::string_view name) {
-  const std::wstring wide = Wide(name);
+  const std::wstring wide = Utf16(name);
   AnnotateName(Native(*this), wide);
   // A selector's edit field, which takes the focus, is named as it is.
   if (auto* box = dynamic_cast<TComboBox*>(this)) AnnotateName(FieldOf(*box), wide);
@@ -240,7 +241,7 @@ TLabel::TLabel(TControl& parent) : TControl(MakePeer(*this, parent, WC_STATICW, 
 }
 
 void TLabel::SetCaption(std::string_view caption) {
-  SetWindowTextW(Native(*this), Wide(caption).c_str());
+  SetWindowTextW(Native(*this), Utf16(caption).c_str());
 }
 
 void TLabel::SetFocusControl(TControl& /*control*/) {
@@ -274,7 +275,7 @@ void TEdit::SetReadOnly(bool readOnly) {
   SendMessageW(Native(*this), EM_SETREADONLY, readOnly ? TRUE : FALSE, 0);
 }
 
-void TEdit::SetText(std::string_view text) { SetWindowTextW(Native(*this), Wide(text).c_str()); }
+void TEdit::SetText(std::string_view text) { SetWindowTextW(Native(*this), Utf16(text).c_str()); }
 
 // --- TComboBox ------------------------------------------------------------
 
@@ -338,25 +339,14 @@ class TComboPeer final : public TPeer {
   }
 
   void Complete() {
-    std::wstring typed = WindowText(field_);
-    if (typed.empty()) return;
-    CharUpperBuffW(typed.data(), static_cast<DWORD>(typed.size()));
-    const int count = static_cast<int>(SendMessageW(Handle(), CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-      std::wstring item(static_cast<std::size_t>(SendMessageW(Handle(), CB_GETLBTEXTLEN, i, 0)) + 1,
-                        L'\0');
-      item.resize(static_cast<std::size_t>(
-          SendMessageW(Handle(), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
-      std::wstring folded = item;
-      CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
-      if (folded.starts_with(typed)) {
-        SendMessageW(Handle(), CB_SETCURSEL, i, 0);
-        // The completed part selected, the caret after the typed part, so
-        // that the field keeps the start of the text in view.
-        SendMessageW(field_, EM_SETSEL, item.size(), typed.size());
-        return;
-      }
-    }
+    const std::wstring typed = WindowText(field_);
+    const int index = CompletedItem(static_cast<const TComboBox&>(Control()), Utf8(typed));
+    if (index < 0) return;
+    const LRESULT item = SendMessageW(Handle(), CB_GETLBTEXTLEN, index, 0);
+    SendMessageW(Handle(), CB_SETCURSEL, index, 0);
+    // The completed part selected, the caret after the typed part, so that
+    // the field keeps the start of the text in view.
+    SendMessageW(field_, EM_SETSEL, static_cast<WPARAM>(item), typed.size());
   }
 
   HWND field_ = nullptr;
@@ -387,7 +377,7 @@ void TComboBox::SetItemHeight(int height) {
 }
 
 void TComboBox::AddShownItem(std::string_view text) {
-  SendMessageW(Native(*this), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()));
+  SendMessageW(Native(*this), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf16(text).c_str()));
 }
 
 void TComboBox::ClearShownItems() {
@@ -549,7 +539,7 @@ TButton::TButton(TControl& parent)
     : TControl(MakePeer<TButtonPeer>(*this, parent, WC_BUTTONW, BS_PUSHBUTTON | WS_TABSTOP)) {}
 
 void TButton::SetCaption(std::string_view caption) {
-  SetWindowTextW(Native(*this), Wide(caption).c_str());
+  SetWindowTextW(Native(*this), Utf16(caption).c_str());
 }
 
 // --- TTabSheet, TPageControl -----------------------------------------------
@@ -596,7 +586,7 @@ class TPagesPeer final : public TPeer {
 TTabSheet::TTabSheet(TPageControl& pages, std::string_view caption)
     : TControl(MakePeer(*this, pages, ContainerClass(), WS_CLIPCHILDREN, WS_EX_CONTROLPARENT)) {
   auto& pagesPeer = PeerOf<TPagesPeer>(pages);
-  std::wstring text = Wide(caption);
+  std::wstring text = Utf16(caption);
   TCITEMW item{};
   item.mask = TCIF_TEXT;
   item.pszText = text.data();

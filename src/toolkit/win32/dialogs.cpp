@@ -19,7 +19,7 @@ namespace {
 // filter separated by ';' where the toolkit separates them by blanks.
 std::wstring FilterOf(std::string_view filter) {
   if (filter.empty()) return {};
-  std::wstring result = Wide(filter);
+  std::wstring result = Utf16(filter);
   bool pattern = false;
   for (wchar_t& c : result) {
     if (c == L'|') {
@@ -65,12 +65,12 @@ class TOpenClipboard {
 }  // namespace
 
 std::optional<std::string> ShowStandardFileDialog(const TForm* owner, const TFileDialog& dialog) {
-  const std::wstring title = Wide(dialog.Title);
+  const std::wstring title = Utf16(dialog.Title);
   const std::wstring filter = FilterOf(dialog.Filter);
-  const std::wstring extension = Wide(dialog.DefaultExt);
+  const std::wstring extension = Utf16(dialog.DefaultExt);
   // Room for the longest path Windows takes.
   std::wstring file(32768, L'\0');
-  std::wstring proposed = Wide(dialog.FileName);
+  std::wstring proposed = Utf16(dialog.FileName);
   for (wchar_t& c : proposed) {
     if (c == L'/') c = L'\\';
   }

@@ -327,7 +327,7 @@ void TForm::Close() { SendMessageW(Native(*this), WM_CLOSE, 0, 0); }
 bool TForm::Visible() const { return IsWindowVisible(Native(*this)) != FALSE; }
 
 void TForm::SetCaption(std::string_view caption) {
-  SetWindowTextW(Native(*this), Wide(caption).c_str());
+  SetWindowTextW(Native(*this), Utf16(caption).c_str());
 }
 
 void TForm::MarkDefault(TButton& button) {

@@ -129,7 +129,7 @@ TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
     peer_->Container = MenuBarOf(form);
     peer_->Menu = CreatePopupMenu();
     AppendMenuW(peer_->Container, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(peer_->Menu),
-                Wide(caption).c_str());
+                Utf16(caption).c_str());
   } else {
     peer_->Container = parent->Peer().Menu;
     if (peer_->Container == nullptr) {
@@ -137,10 +137,10 @@ TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
                       "», а не в меню");
     }
     const WORD command = NewCommand();
-    std::wstring text = Wide(caption);
+    std::wstring text = Utf16(caption);
     if (!shortCut.empty()) {
       AddAccelerator(form, ParseShortCut(shortCut, command));
-      text += L'\t' + Wide(shortCut);
+      text += L'\t' + Utf16(shortCut);
     }
     peer_->Command = command;
     AppendMenuW(peer_->Container, MF_STRING, command, text.c_str());

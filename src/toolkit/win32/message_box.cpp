@@ -9,5 +9,5 @@ void ShowStandardMessageBox(const TMessageBox& box) {
   UINT icon = MB_ICONINFORMATION;
   if (box.Type == TMsgDlgType::mtWarning) icon = MB_ICONWARNING;
   if (box.Type == TMsgDlgType::mtError) icon = MB_ICONERROR;
-  MessageBoxW(GetActiveWindow(), Wide(box.Text).c_str(), Wide(box.Caption).c_str(), MB_OK | icon);
+  MessageBoxW(GetActiveWindow(), Utf16(box.Text).c_str(), Utf16(box.Caption).c_str(), MB_OK | icon);
 }

@@ -6,8 +6,9 @@
 // them with the messages a user's keys and clicks send and to read what
 // they show.
 //
-// Text is UTF-8 everywhere else; Wide and Utf8 are the one place where it
-// becomes the UTF-16 of the Win32 functions and back.
+// Text is UTF-8 everywhere else; Utf16 and Utf8 (platform/utf16.h, the
+// command line's conversion too) make it the UTF-16 of the Win32 functions
+// and back.
 //
 // Every position, size and font height the form gives is in pixels at 96
 // dots per inch; the backend scales them to the dots per inch of the
@@ -30,8 +31,10 @@
 #include <string>
 #include <string_view>
 
-std::wstring Wide(std::string_view text);
-std::string Utf8(std::wstring_view text);
+#include "platform/utf16.h"
+
+using tarvela::Utf16;
+using tarvela::Utf8;
 // The same across a boundary that breaks lines with "\r\n" (text boxes, the
 // clipboard) where the toolkit breaks them with '\n'.
 std::wstring WideWithCrLf(std::string_view text);

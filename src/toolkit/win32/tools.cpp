@@ -96,12 +96,12 @@ class TGdiCanvas final : public TCanvas {
     DeleteObject(pen);
   }
   void TextOut(int x, int y, std::string_view text, TRgb color) override {
-    const std::wstring wide = Wide(text);
+    const std::wstring wide = Utf16(text);
     SetTextColor(dc_, ToColorRef(color));
     ::TextOutW(dc_, S(x), S(y), wide.c_str(), static_cast<int>(wide.size()));
   }
   int TextWidth(std::string_view text) override {
-    const std::wstring wide = Wide(text);
+    const std::wstring wide = Utf16(text);
     SIZE size{};
     GetTextExtentPoint32W(dc_, wide.c_str(), static_cast<int>(wide.size()), &size);
     return Unscaled(size.cx);
@@ -222,7 +222,7 @@ void TPaintBox::Invalidate() { InvalidateRect(Native(*this), nullptr, FALSE); }
 
 bool TPaintBox::SaveImage(const std::string& path) const {
   const HBITMAP picture = static_cast<const TPaintPeer&>(Peer()).Picture();
-  const bool saved = SaveBitmapAsPng(picture, Wide(path));
+  const bool saved = SaveBitmapAsPng(picture, Utf16(path));
   DeleteObject(picture);
   return saved;
 }

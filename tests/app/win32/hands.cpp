@@ -398,6 +398,6 @@ TRun RunShell(const std::string& command) {
     return SetEnvironmentVariableW(L"PATH", (folder + L";" + path).c_str()) != 0;
   }();
   EXPECT_TRUE(pathSet);
-  const TProgramRun run = RunCommandLine(L"cmd.exe /c " + Wide(command));
+  const TProgramRun run = RunCommandLine(L"cmd.exe /c " + Utf16(command));
   return {static_cast<int>(run.ExitCode), run.Output, run.Error};
 }

@@ -69,7 +69,7 @@ void Pump() {
 void TypeText(const TControl* control, std::string_view text) {
   const HWND target = TypingTarget(control);
   SetFocus(target);
-  for (wchar_t c : Wide(text)) {
+  for (wchar_t c : Utf16(text)) {
     if (c == L'\n') {
       SendMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
       SendMessageW(target, WM_CHAR, L'\r', 1);
@@ -166,7 +166,7 @@ RECT PlaceOf(HWND window) {
 }
 
 std::wstring WindowsPath(std::string_view path) {
-  std::wstring wide = Wide(path);
+  std::wstring wide = Utf16(path);
   if (!wide.starts_with(L"/")) return wide;
   for (wchar_t& c : wide) {
     if (c == L'/') c = L'\\';
@@ -181,7 +181,7 @@ TProgramRun RunProgram(std::string_view program, const std::vector<std::string>&
     if (argument.find_first_of("\"\\") != std::string::npos) {
       throw std::invalid_argument("argument needs escaping: " + argument);
     }
-    commandLine += L" \"" + Wide(argument) + L"\"";
+    commandLine += L" \"" + Utf16(argument) + L"\"";
   }
   return RunCommandLine(std::move(commandLine));
 }

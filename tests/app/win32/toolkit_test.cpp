@@ -420,7 +420,7 @@ TEST_F(ToolkitTest, FileDialogsOfferTheFilterAndAddTheExtension) {
   ASSERT_TRUE(chosen.has_value());
   wchar_t expected[MAX_PATH]{};
   GetFullPathNameW(WindowsPath(folder + "/новый.json").c_str(), MAX_PATH, expected, nullptr);
-  EXPECT_EQ(Wide(*chosen), expected);
+  EXPECT_EQ(Utf16(*chosen), expected);
 
   TDialogUser cancelling;
   EXPECT_EQ(cancelling.Use(form_, {.Kind = TFileDialogKind::Open, .Title = "Открыть"}),
