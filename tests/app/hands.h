@@ -40,7 +40,7 @@ class THands {
   virtual void Reset() = 0;
 
   // Gives the control the focus and types the text into it, character by
-  // character ('\n' as the Enter key).
+  // character ('\n' as the Enter key); "" types where the focus is.
   virtual void Type(std::string_view control, std::string_view text) = 0;
   // Empties a field the way a user does: select everything, press Delete.
   virtual void Erase(std::string_view control) = 0;
@@ -49,8 +49,10 @@ class THands {
   virtual void Fill(std::string_view control, std::string_view text) = 0;
   // Gives the control the focus, as Tab reaching it does.
   virtual void Focus(std::string_view control) = 0;
-  // Keys pressed where the focus is: "Enter", "Keypad Enter", "Space",
-  // "Tab", "Backspace", "F5", a letter, each after "Shift+", "Ctrl+" or
+  // Keys pressed where the focus is, or in an open drop-down list: "Enter",
+  // "Keypad Enter", "Space", "Tab", "Backspace", "Delete", "Insert",
+  // "Escape", "Left", "Right", "Up", "Down", "Home", "End", "PageUp",
+  // "PageDown", "F4", "F5", "F6", a letter, each after "Shift+", "Ctrl+" or
   // "Alt+" as held ("Ctrl+Shift+C").
   virtual void Press(std::string_view keys) = 0;
   // A click with the left button: on a control; on a tab sheet, on its tab.
@@ -151,6 +153,41 @@ class THands {
   // A file of this machine as the program names it (under wine, through
   // drive Z:).
   virtual std::string Path(std::string_view file) = 0;
+
+  // --- A careless user's acts, for the seeded random-input stream ---------
+  // Around a stream: whatever modal window a stray act opens is closed
+  // again so that the stream goes on, and the platform's notes of what it
+  // cannot do for each act are kept quiet.
+  virtual void BeginCarelessUse() = 0;
+  virtual void EndCarelessUse() = 0;
+  // Handles what waits in the message loop; an open drop-down list or
+  // menu is closed first when asked.
+  virtual void LetItRest(bool closeOpenLists) = 0;
+  // The main window's controls shown now, tab sheets aside.
+  virtual std::vector<std::string> ShownControls() = 0;
+  enum class TMouseButton { Left, Middle };
+  struct TClickAt {
+    int X = 0, Y = 0;
+    TMouseButton Button = TMouseButton::Left;
+    bool Double = false, Shift = false;
+  };
+  // A click at a point of a control's inside ("Form1": of the main
+  // window's), on whatever the mouse finds deepest there, which it names.
+  virtual std::string ClickAt(std::string_view control, const TClickAt& click) = 0;
+  // Opens a selector's drop-down list with Alt+Down, goes down (true) or
+  // up a step for each of `steps`, then takes the item with Enter or
+  // leaves the list with Escape; false when no list opened.
+  virtual bool PickWithKeys(std::string_view selector, const std::vector<bool>& steps,
+                            bool take) = 0;
+  // Empties the clipboard; with `anEntryOfNoFormat` it holds an entry with
+  // no format at all where the platform tells the two apart (Windows'
+  // empty clipboard is both).
+  virtual void EmptyClipboard(bool anEntryOfNoFormat) = 0;
+  // Opens a field's or text box's own menu of edit commands, empties the
+  // clipboard while it is open when asked, and takes the command that
+  // `choose` picks from the number the menu offers; the command's name.
+  virtual std::string UseEditMenu(std::string_view field, bool emptyClipboardWhileOpen,
+                                  const std::function<int(int)>& choose) = 0;
 
   // Writes a picture of the window, as the screen shows it, as a PNG file
   // in the tests' picture folder; false when it could not be written.

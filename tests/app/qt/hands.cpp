@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 #include <memory>
 
 #include "app/form1.h"
@@ -38,7 +42,9 @@ QWidget* TypingTarget(TControl* control) {
   return Native(*control);
 }
 
+// Where keys go: an open drop-down list first, then the focus.
 QWidget* FocusedWidget() {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
   QWidget* focus = QApplication::focusWidget();
   return focus != nullptr ? focus : NativeWindow(*Form1);
 }
@@ -78,6 +84,16 @@ TKeys ReadKeys(std::string_view keys) {
       {"Backspace", Qt::Key_Backspace},
       {"Delete", Qt::Key_Delete},
       {"Escape", Qt::Key_Escape},
+      {"Insert", Qt::Key_Insert},
+      {"Left", Qt::Key_Left},
+      {"Right", Qt::Key_Right},
+      {"Up", Qt::Key_Up},
+      {"Down", Qt::Key_Down},
+      {"Home", Qt::Key_Home},
+      {"End", Qt::Key_End},
+      {"PageUp", Qt::Key_PageUp},
+      {"PageDown", Qt::Key_PageDown},
+      {"F4", Qt::Key_F4},
       {"F5", Qt::Key_F5},
       {"F6", Qt::Key_F6},
   };
@@ -113,7 +129,7 @@ class TQtHands final : public TInProcessHands {
   }
 
   void Type(std::string_view control, std::string_view text) override {
-    QWidget* target = Focused(ControlNamed(control));
+    QWidget* target = control.empty() ? FocusedWidget() : Focused(ControlNamed(control));
     for (const char16_t unit : Units(text)) {
       if (unit == u'\n') {
         QTest::keyClick(target, Qt::Key_Return);
@@ -300,6 +316,96 @@ class TQtHands final : public TInProcessHands {
     return shown;
   }
 
+  void BeginCarelessUse() override {
+    passedOn_ = qInstallMessageHandler(DropPlatformNotes);
+    // The boxes of the program's refusals are caught by the seam; this
+    // closes whatever else waits for a user.
+    closer_ = std::make_unique<QTimer>();
+    closer_->setInterval(5);
+    QObject::connect(closer_.get(), &QTimer::timeout, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer_->start();
+  }
+
+  void EndCarelessUse() override {
+    closer_.reset();
+    qInstallMessageHandler(passedOn_);
+  }
+
+  void LetItRest(bool closeOpenLists) override {
+    if (closeOpenLists) {
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+    QCoreApplication::processEvents();
+  }
+
+  std::vector<std::string> ShownControls() override {
+    std::vector<std::string> shown;
+    for (const TControlDescription& entry : Form1Description.Controls) {
+      if (entry.Kind == TControlKind::TabSheet) continue;
+      if (Native(*ControlNamed(entry.Name))->isVisible()) shown.emplace_back(entry.Name);
+    }
+    return shown;
+  }
+
+  std::string ClickAt(std::string_view control, const TClickAt& click) override {
+    QWidget* window = Native(*Form1);
+    Activate(window);
+    const QPoint point = Native(*ControlNamed(control))->mapTo(window, QPoint(click.X, click.Y));
+    QWidget* target = window->childAt(point);
+    if (target == nullptr) target = window;
+    const QPoint local = target->mapFrom(window, point);
+    const Qt::MouseButton which =
+        click.Button == TMouseButton::Left ? Qt::LeftButton : Qt::MiddleButton;
+    const Qt::KeyboardModifiers held = click.Shift ? Qt::ShiftModifier : Qt::NoModifier;
+    if (click.Double) {
+      QTest::mouseDClick(target, which, held, local);
+    } else {
+      QTest::mouseClick(target, which, held, local);
+    }
+    return FromQString(target->metaObject()->className() + QString(" ") + target->objectName());
+  }
+
+  bool PickWithKeys(std::string_view selector, const std::vector<bool>& steps, bool take) override {
+    QComboBox* box = Native(*SelectorNamed(selector));
+    box->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    if (QApplication::activePopupWidget() == nullptr) return false;
+    QAbstractItemView* view = box->view();
+    for (const bool down : steps) QTest::keyClick(view, down ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(view, take ? Qt::Key_Return : Qt::Key_Escape);
+    return true;
+  }
+
+  void EmptyClipboard(bool anEntryOfNoFormat) override {
+    if (anEntryOfNoFormat) {
+      QApplication::clipboard()->setMimeData(new QMimeData);
+    } else {
+      QApplication::clipboard()->clear();
+    }
+  }
+
+  std::string UseEditMenu(std::string_view field, bool emptyClipboardWhileOpen,
+                          const std::function<int(int)>& choose) override {
+    QWidget* widget = TypingTarget(ControlNamed(field));
+    std::unique_ptr<QMenu> menu;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+      menu.reset(edit->createStandardContextMenu());
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+      menu.reset(memo->createStandardContextMenu());
+    }
+    if (menu == nullptr) throw std::invalid_argument(std::string(field) + " has no edit menu");
+    QList<QAction*> actions;
+    for (QAction* action : menu->actions()) {
+      if (!action->isSeparator()) actions << action;
+    }
+    if (emptyClipboardWhileOpen) QApplication::clipboard()->clear();
+    QAction* action = actions[choose(static_cast<int>(actions.size()))];
+    action->trigger();
+    return FromQString(action->text());
+  }
+
   std::string Path(std::string_view file) override { return std::string(file); }
 
   std::vector<TMessageBox> TakeBoxes() override { return std::exchange(*boxes_, {}); }
@@ -351,7 +457,21 @@ class TQtHands final : public TInProcessHands {
     }
   }
 
+  // The offscreen platform notes each drop-down list it cannot raise or
+  // give the keyboard to; said once per list, thousands of times in a
+  // careless user's stream.
+  static void DropPlatformNotes(QtMsgType type, const QMessageLogContext& context,
+                                const QString& text) {
+    if (text == QStringLiteral("This plugin does not support raise()") ||
+        text == QStringLiteral("This plugin does not support grabbing the keyboard")) {
+      return;
+    }
+    passedOn_(type, context, text);
+  }
+
   friend class TStopAtTheEnd;
+  static inline QtMessageHandler passedOn_ = nullptr;
+  std::unique_ptr<QTimer> closer_;
   std::unique_ptr<TApplication> application_;
   std::shared_ptr<std::vector<TMessageBox>> boxes_ = std::make_shared<std::vector<TMessageBox>>();
 };

@@ -57,9 +57,16 @@ TKeys ReadKeys(std::string_view keys) {
     WORD Key;
   };
   static const TName names[] = {
-      {"Enter", VK_RETURN},   {"Keypad Enter", VK_RETURN}, {"Space", VK_SPACE},   {"Tab", VK_TAB},
-      {"Backspace", VK_BACK}, {"Delete", VK_DELETE},       {"Escape", VK_ESCAPE}, {"F5", VK_F5},
-      {"F6", VK_F6},
+      {"Enter", VK_RETURN},   {"Keypad Enter", VK_RETURN},
+      {"Space", VK_SPACE},    {"Tab", VK_TAB},
+      {"Backspace", VK_BACK}, {"Delete", VK_DELETE},
+      {"Escape", VK_ESCAPE},  {"F5", VK_F5},
+      {"F6", VK_F6},          {"F4", VK_F4},
+      {"Insert", VK_INSERT},  {"Left", VK_LEFT},
+      {"Right", VK_RIGHT},    {"Up", VK_UP},
+      {"Down", VK_DOWN},      {"Home", VK_HOME},
+      {"End", VK_END},        {"PageUp", VK_PRIOR},
+      {"PageDown", VK_NEXT},
   };
   for (const TName& name : names) {
     if (name.Name == keys) read.Key = name.Key;
@@ -89,6 +96,10 @@ class TWin32Hands final : public TInProcessHands {
   }
 
   void Type(std::string_view control, std::string_view text) override {
+    if (control.empty()) {
+      TypeWhereTheFocusIs(text);
+      return;
+    }
     const HWND target = TypingTarget(ControlNamed(control));
     SetFocus(target);
     for (const wchar_t c : WideUnits(text)) {
@@ -133,7 +144,7 @@ class TWin32Hands final : public TInProcessHands {
   void Press(std::string_view keys) override {
     const TKeys read = ReadKeys(keys);
     SetModifiers(read.Shift, read.Control, read.Alt);
-    const HWND focus = GetFocus();
+    const HWND focus = GetFocus() != nullptr ? GetFocus() : Native(*Form1);
     const UINT down = read.Alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
     const UINT up = read.Alt ? WM_SYSKEYUP : WM_KEYUP;
     const LPARAM flags = (read.Extended ? 0x01000000 : 0) | (read.Alt ? 0x20000000 : 0);
@@ -348,6 +359,89 @@ class TWin32Hands final : public TInProcessHands {
     return shown;
   }
 
+  // What the program refuses is shown in boxes the seam catches, and a
+  // click in the window's inside reaches no menu: nothing modal waits.
+  void BeginCarelessUse() override {}
+  void EndCarelessUse() override {}
+  // A list a stray key opened closes with the next click or pick.
+  void LetItRest(bool) override { Pump(); }
+
+  std::vector<std::string> ShownControls() override {
+    std::vector<std::string> shown;
+    for (const TControlDescription& entry : Form1Description.Controls) {
+      if (entry.Kind == TControlKind::TabSheet) continue;
+      if (IsWindowVisible(Native(*ControlNamed(entry.Name)))) shown.emplace_back(entry.Name);
+    }
+    return shown;
+  }
+
+  std::string ClickAt(std::string_view control, const TClickAt& click) override {
+    const HWND window = Native(*Form1);
+    POINT point{click.X, click.Y};
+    MapWindowPoints(Native(*ControlNamed(control)), window, &point, 1);
+    // The deepest window there, as the mouse finds it.
+    HWND target = window;
+    for (;;) {
+      const HWND child = ChildWindowFromPointEx(target, point, CWP_SKIPINVISIBLE);
+      if (child == nullptr || child == target) break;
+      MapWindowPoints(target, child, &point, 1);
+      target = child;
+    }
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    const bool left = click.Button == TMouseButton::Left;
+    const WPARAM button = left ? MK_LBUTTON : MK_MBUTTON;
+    const WPARAM held = button | (click.Shift ? MK_SHIFT : 0);
+    const UINT down = left ? WM_LBUTTONDOWN : WM_MBUTTONDOWN;
+    const UINT up = left ? WM_LBUTTONUP : WM_MBUTTONUP;
+    SendMessageW(target, down, held, at);
+    SendMessageW(target, up, held & ~button, at);
+    if (click.Double) {
+      SendMessageW(target, left ? WM_LBUTTONDBLCLK : WM_MBUTTONDBLCLK, held, at);
+      SendMessageW(target, up, held & ~button, at);
+    }
+    // A click leaves no list open for long.
+    ReleaseCapture();
+    Pump();
+    wchar_t name[64]{};
+    GetClassNameW(target, name, 64);
+    return Utf8(name);
+  }
+
+  // The list opens in the selector whatever its state: the keys go on.
+  bool PickWithKeys(std::string_view selector, const std::vector<bool>& steps, bool take) override {
+    TComboBox* box = SelectorNamed(selector);
+    SetFocus(FieldOf(*box));
+    Press("Alt+Down");
+    for (const bool down : steps) Press(down ? "Down" : "Up");
+    Press(take ? "Enter" : "Escape");
+    SendMessageW(Native(*box), CB_SHOWDROPDOWN, FALSE, 0);
+    Pump();
+    return true;
+  }
+
+  void EmptyClipboard(bool) override {
+    if (OpenClipboard(nullptr)) {
+      ::EmptyClipboard();
+      CloseClipboard();
+    }
+  }
+
+  // A field's menu sends its commands as these messages; the menu itself,
+  // modal, is not opened.
+  std::string UseEditMenu(std::string_view field, bool emptyClipboardWhileOpen,
+                          const std::function<int(int)>& choose) override {
+    static const std::vector<std::pair<UINT, const char*>> commands = {
+        {WM_UNDO, "undo"},   {WM_CUT, "cut"},      {WM_COPY, "copy"},
+        {WM_PASTE, "paste"}, {WM_CLEAR, "delete"}, {EM_SETSEL, "select all"}};
+    const HWND target = TypingTarget(ControlNamed(field));
+    if (emptyClipboardWhileOpen) EmptyClipboard(false);
+    const auto& [command, name] =
+        commands[static_cast<std::size_t>(choose(static_cast<int>(commands.size())))];
+    SendMessageW(target, command, 0, command == EM_SETSEL ? -1 : 0);
+    Pump();
+    return name;
+  }
+
   std::string Path(std::string_view file) override {
     return file.starts_with('/') ? "Z:" + std::string(file) : std::string(file);
   }
@@ -356,6 +450,19 @@ class TWin32Hands final : public TInProcessHands {
 
  private:
   void Settle() override { Pump(); }
+
+  // A careless user's typing: a line break, either kind, as the Enter key
+  // through the message loop, as the program's own keys see it.
+  void TypeWhereTheFocusIs(std::string_view text) {
+    for (const wchar_t c : WideUnits(text)) {
+      if (c == L'\r' || c == L'\n') {
+        Press("Enter");
+      } else {
+        SendMessageW(GetFocus() != nullptr ? GetFocus() : Native(*Form1), WM_CHAR, c, 1);
+      }
+    }
+    Pump();
+  }
 
   static bool HasShortcut(HMENU menu, int at) {
     wchar_t text[256]{};
