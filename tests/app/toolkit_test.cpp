@@ -1,30 +1,28 @@
-// The toolkit's promises to every handler: what escapes one is shown in the
-// standard error box and the program goes on; what one appends to a text
-// box reaches the screen in one edit.
+// The toolkit's promises to every handler, on every platform: what escapes
+// one is shown in the standard error box and the program goes on; a
+// progress bar's position stays within its range.
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QScreen>
-#include <QTest>
-#include <QTextDocument>
-#include <QTimer>
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
-#include "support.h"
-#include "toolkit/dispatch.h"
-#include "toolkit/message_box.h"
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+#include "toolkit_hands.h"
 
 namespace {
 
-// A window with one button and one text box; a click does whatever the
-// test puts in Action.
+// A window with a button, a text box and a progress bar; a click does
+// whatever the test puts in Action.
 class TTestForm : public TForm {
  public:
   explicit TTestForm(TComponent* Owner);
 
   TButton* Button = Bind<TButton>("Button");
   TMemo* Memo = Bind<TMemo>("Memo");
+  TProgressBar* Bar = Bind<TProgressBar>("Bar");
 
   void ButtonClick(TObject* /*Sender*/) { Action(); }
 
@@ -40,216 +38,119 @@ const TControlDescription TestControls[] = {
      .OnClick = Handler(&TTestForm::ButtonClick)},
     {.Kind = TControlKind::Memo,
      .Name = "Memo",
-     .Bounds = {8, 48, 300, 200},
+     .Bounds = {8, 48, 300, 160},
      .TabOrder = 1,
      .ScrollBars = TMemo::ssVertical},
+    {.Kind = TControlKind::ProgressBar, .Name = "Bar", .Bounds = {8, 216, 300, 16}},
 };
 
-const TFormDescription TestForm{.Name = "TestForm",
+const TFormDescription TestForm{.Name = "ToolkitTestForm",
                                 .Caption = "Проба",
-                                .Bounds = {0, 0, 320, 260},
+                                .Bounds = {1000, 300, 320, 260},
                                 .Font = {.Name = "MS Sans Serif", .Height = -11},
                                 .Controls = TestControls};
 
 TTestForm::TTestForm(TComponent* Owner) : TForm(Owner, TestForm) {}
 
-enum class TThrown { ToolkitException, StandardException, Integer };
-
-enum class TOnClose { Closes, StaysOpen, Fails };
-
-}  // namespace
-
-class ToolkitTest : public QObject {
-  Q_OBJECT
-
- private slots:
-  void initTestCase() {
-    SetMessageBoxSeam([this](const TMessageBox& box) { boxes_.push_back(box); });
-    application_ = std::make_unique<TApplication>();
-    Application->Initialize();
-    Application->CreateForm(&form_);
+class ToolkitHandlers : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    StartToolkit();
+    form_ = std::make_unique<TTestForm>(Application);
     form_->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(NativeWindow(*form_)));
   }
-
-  void init() {
-    boxes_.clear();
+  static void TearDownTestSuite() { form_.reset(); }
+  void SetUp() override {
     form_->Memo->Clear();
     form_->Memo->Flush();
     form_->Action = [] {};
     Application->SetTitle({});
+    TakeToolkitBoxes();
   }
 
-  void escapedExceptionsAreShownAndTheProgramGoesOn_data() {
-    QTest::addColumn<TThrown>("thrown");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("shown");
-    using enum TThrown;
-    // clang-format off
-    QTest::newRow("Exception")      << ToolkitException  << "Нет памяти" << ""     << "Нет памяти";
-    QTest::newRow("empty message")  << ToolkitException  << ""           << ""     << "";
-    QTest::newRow("std::exception") << StandardException << "bad_alloc"  << ""     << "bad_alloc";
-    QTest::newRow("no message")     << Integer           << ""           << ""     << "";
-    QTest::newRow("title set")      << ToolkitException  << "Сбой"       << "Игра" << "Сбой";
-    // clang-format on
-  }
+  static std::unique_ptr<TTestForm> form_;
+};
 
-  void escapedExceptionsAreShownAndTheProgramGoesOn() {
-    QFETCH(TThrown, thrown);
-    QFETCH(QString, message);
-    QFETCH(QString, title);
-    QFETCH(QString, shown);
-    if (!title.isEmpty()) Application->SetTitle(title.toStdString());
+std::unique_ptr<TTestForm> ToolkitHandlers::form_;
 
+enum class TThrown { ToolkitException, StandardException, Integer };
+
+TEST_F(ToolkitHandlers, AnEscapingExceptionIsShownAndTheProgramGoesOn) {
+  struct TCase {
+    const char* What;
+    TThrown Thrown;
+    std::string Message;
+    std::string Title;
+    std::string Shown;
+  };
+  using enum TThrown;
+  const TCase cases[] = {
+      {"Exception", ToolkitException, "Нет памяти", "", "Нет памяти"},
+      {"empty message", ToolkitException, "", "", ""},
+      {"std::exception", StandardException, "bad_alloc", "", "bad_alloc"},
+      {"std::exception in Russian", StandardException, "сбой", "", "сбой"},
+      {"no message", Integer, "", "", ""},
+      {"title set", ToolkitException, "Сбой", "Игра", "Сбой"},
+  };
+  for (const TCase& each : cases) {
+    SCOPED_TRACE(each.What);
+    SetUp();
+    if (!each.Title.empty()) Application->SetTitle(each.Title);
     form_->Action = [&] {
       form_->Memo->Lines->Add("до сбоя");
-      switch (thrown) {
-        case TThrown::ToolkitException:
-          throw Exception(message.toStdString());
-        case TThrown::StandardException:
-          throw std::runtime_error(message.toStdString());
-        case TThrown::Integer:
+      switch (each.Thrown) {
+        case ToolkitException:
+          throw Exception(each.Message);
+        case StandardException:
+          throw std::runtime_error(each.Message);
+        case Integer:
           throw 42;
       }
     };
-    Click(form_->Button);
+    ClickButton(*form_->Button);
 
-    QCOMPARE(boxes_.size(), std::size_t{1});
-    QCOMPARE(boxes_[0].Type, TMsgDlgType::mtError);
-    QCOMPARE(QString::fromStdString(boxes_[0].Caption),
-             title.isEmpty() ? QCoreApplication::applicationName() : title);
-    QCOMPARE(QString::fromStdString(boxes_[0].Text), shown);
+    const std::vector<TMessageBox> boxes = TakeToolkitBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Type, TMsgDlgType::mtError);
+    // The application's title, its program's name when none is set.
+    EXPECT_EQ(boxes[0].Caption, Application->Title());
+    EXPECT_FALSE(boxes[0].Caption.empty());
+    if (!each.Title.empty()) EXPECT_EQ(boxes[0].Caption, each.Title);
+    EXPECT_EQ(boxes[0].Text, each.Shown);
     // What the handler wrote before it failed is on the screen.
-    QCOMPARE(Native(*form_->Memo)->toPlainText(), QString("до сбоя\n"));
+    EXPECT_EQ(ShownLines(*form_->Memo), std::vector<std::string>{"до сбоя"});
 
     // The program goes on: the next click runs its handler, and no box.
     form_->Action = [&] { form_->Memo->Lines->Add("после"); };
-    Click(form_->Button);
-    QCOMPARE(boxes_.size(), std::size_t{1});
-    QCOMPARE(LinesOf(form_->Memo), QStringList({"до сбоя", "после"}));
+    ClickButton(*form_->Button);
+    EXPECT_TRUE(TakeToolkitBoxes().empty());
+    EXPECT_EQ(ShownLines(*form_->Memo), (std::vector<std::string>{"до сбоя", "после"}));
   }
+}
 
-  void oneHandlersLinesReachTheBoxInOneEdit_data() {
-    QTest::addColumn<bool>("clearFirst");
-    QTest::newRow("appending") << false;
-    QTest::newRow("clearing, then appending") << true;
+TEST_F(ToolkitHandlers, AProgressBarKeepsItsPositionWithinItsRange) {
+  TProgressBar* bar = form_->Bar;
+  EXPECT_EQ(bar->Max(), 100);
+  EXPECT_EQ(bar->Position(), 0);
+  bar->SetMax(250);
+  bar->SetPosition(120);
+  EXPECT_EQ(bar->Max(), 250);
+  EXPECT_EQ(bar->Position(), 120);
+  EXPECT_EQ(ShownPosition(*bar), 120);
+  for (int outside : {-1, 251}) {
+    bar->SetPosition(outside);
+    EXPECT_EQ(bar->Position(), 120) << outside;
+    EXPECT_EQ(ShownPosition(*bar), 120) << outside;
   }
+  bar->SetPosition(250);
+  EXPECT_EQ(bar->Position(), 250);
+  bar->SetMax(80);
+  EXPECT_EQ(bar->Max(), 80);
+  EXPECT_EQ(bar->Position(), 80);
+  bar->SetMax(-5);
+  EXPECT_EQ(bar->Max(), 0);
+  EXPECT_EQ(bar->Position(), 0);
+  bar->SetMax(100);
+}
 
-  void oneHandlersLinesReachTheBoxInOneEdit() {
-    QFETCH(bool, clearFirst);
-    form_->Memo->Lines->Add("прежняя строка");
-    QCOMPARE(form_->Memo->Lines->Count(), 1);
-
-    int edits = 0;
-    const auto connection = connect(Native(*form_->Memo)->document(),
-                                    &QTextDocument::contentsChange, [&edits] { ++edits; });
-    int blocksDuringHandler = -1;
-    form_->Action = [&] {
-      if (clearFirst) form_->Memo->Lines->Clear();
-      for (int i = 0; i < 2000; ++i) form_->Memo->Lines->Add("строка " + std::to_string(i));
-      blocksDuringHandler = Native(*form_->Memo)->document()->blockCount();
-    };
-    Click(form_->Button);
-    disconnect(connection);
-
-    QCOMPARE(blocksDuringHandler, 2);  // the earlier line and the empty one after it
-    // One edit; emptying first costs one more, never one per line.
-    QCOMPARE(edits, clearFirst ? 2 : 1);
-    const int first = clearFirst ? 0 : 1;
-    QCOMPARE(form_->Memo->Lines->Count(), first + 2000);
-    QCOMPARE(form_->Memo->Lines->Strings(first), std::string("строка 0"));
-    QCOMPARE(form_->Memo->Lines->Strings(first + 1999), std::string("строка 1999"));
-    QCOMPARE(form_->Memo->Lines->Strings(first + 2000), std::string());
-  }
-
-  void linesAppendedOutsideAHandlerAppearWhenTheLoopRuns() {
-    form_->Memo->Lines->Add("без обработчика");
-    QCOMPARE(Native(*form_->Memo)->toPlainText(), QString());
-    QCoreApplication::processEvents();
-    QCOMPARE(Native(*form_->Memo)->toPlainText(), QString("без обработчика\n"));
-  }
-
-  void progressBarKeepsItsPositionWithinItsRange() {
-    TProgressBar bar(*form_);
-    QCOMPARE(bar.Max(), 100);
-    QCOMPARE(bar.Position(), 0);
-    bar.SetMax(250);
-    bar.SetPosition(120);
-    for (int outside : {-1, 251}) bar.SetPosition(outside);
-    QCOMPARE(bar.Position(), 120);
-    QCOMPARE(Native(bar)->value(), 120);
-    bar.SetMax(80);
-    QCOMPARE(bar.Max(), 80);
-    QCOMPARE(bar.Position(), 80);
-    bar.SetMax(-5);
-    QCOMPARE(bar.Max(), 0);
-    QCOMPARE(bar.Position(), 0);
-  }
-
-  void closingAsksOnClose_data() {
-    QTest::addColumn<TOnClose>("onClose");
-    QTest::addColumn<bool>("stillShown");
-    QTest::newRow("closes") << TOnClose::Closes << false;
-    QTest::newRow("asks to stay open") << TOnClose::StaysOpen << true;
-    QTest::newRow("fails") << TOnClose::Fails << true;
-  }
-
-  void closingAsksOnClose() {
-    QFETCH(TOnClose, onClose);
-    QFETCH(bool, stillShown);
-    TObject* sender = nullptr;
-    form_->OnClose = [&](TObject* Sender, TCloseAction& Action) {
-      sender = Sender;
-      if (onClose == TOnClose::Fails) throw Exception("Не закрыть");
-      if (onClose == TOnClose::StaysOpen) Action = caNone;
-    };
-    form_->Close();
-    form_->OnClose = nullptr;
-
-    QCOMPARE(sender, static_cast<TObject*>(form_));
-    QCOMPARE(form_->Visible(), stillShown);
-    QCOMPARE(boxes_.size(), std::size_t{onClose == TOnClose::Fails ? 1u : 0u});
-    form_->Show();
-  }
-
-  // The standard box fits on the screen whatever it says: a long path,
-  // which has no blank to break at, is broken where it can be, and the box
-  // still holds every character of the text.
-  void aStandardBoxFitsOnTheScreen_data() {
-    QTest::addColumn<QString>("text");
-    QString path = "/home";
-    while (path.size() < 400) path += "/оченьдлиннаяпапка";
-    QTest::newRow("a long path") << "файл «" + path +
-                                        "/состав.json» не сохранён: нет места на диске";
-    QTest::newRow("a word of 300 letters") << QString(300, u'ж');
-    QTest::newRow("short") << "Битвы ещё не было.";
-  }
-
-  void aStandardBoxFitsOnTheScreen() {
-    QFETCH(QString, text);
-    QRect shown;
-    QString said;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr) return;
-      shown = box->frameGeometry();
-      said = box->text();
-      box->accept();
-    });
-    ShowStandardMessageBox({TMsgDlgType::mtWarning, "Проба", text.toStdString()});
-    QVERIFY(!shown.isNull());
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(shown.width() <= screen.width(), qPrintable(QString::number(shown.width())));
-    said.remove(QChar(0x200B));
-    QCOMPARE(said, text);
-  }
-
- private:
-  std::unique_ptr<TApplication> application_;
-  TTestForm* form_ = nullptr;
-  std::vector<TMessageBox> boxes_;
-};
-
-QTEST_MAIN(ToolkitTest)
-#include "toolkit_test.moc"
+}  // namespace

@@ -1,7 +1,8 @@
 // What the toolkit gives a working window on Windows, on a small window of
 // its own beside the program's: the menu bar and its shortcuts, read-only
-// fields, the clipboard, the file dialogs, the timer, the progress bar, the
-// paint box and secondary windows.
+// fields, the clipboard, the file dialogs, the timer, the paint box and
+// secondary windows. What it promises on every platform is in
+// ../toolkit_test.cpp.
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST_F(ToolkitTest, ClipboardHoldsUnicodeTextWithWindowsLineBreaks) {
   EXPECT_EQ(form_->Edit->Text(), "Гамма");
 }
 
-// --- The timer, the progress bar, the paint box ----------------------------------
+// --- The timer, the paint box ----------------------------------
 
 TEST_F(ToolkitTest, TimerFiresThroughTheMessageLoopUntilDisabled) {
   TTimer timer;
@@ -264,30 +265,6 @@ TEST_F(ToolkitTest, TimerFiresThroughTheMessageLoopUntilDisabled) {
   Sleep(50);
   Pump();
   EXPECT_EQ(fired, stopped);
-}
-
-TEST_F(ToolkitTest, ProgressBarKeepsItsPositionWithinItsRange) {
-  TProgressBar* bar = form_->Bar;
-  EXPECT_EQ(bar->Max(), 100);
-  EXPECT_EQ(bar->Position(), 0);
-  bar->SetMax(250);
-  bar->SetPosition(120);
-  EXPECT_EQ(bar->Max(), 250);
-  EXPECT_EQ(bar->Position(), 120);
-  EXPECT_EQ(SendMessageW(Native(*bar), PBM_GETPOS, 0, 0), 120);
-  for (int outside : {-1, 251}) {
-    bar->SetPosition(outside);
-    EXPECT_EQ(bar->Position(), 120) << outside;
-  }
-  bar->SetPosition(250);
-  EXPECT_EQ(bar->Position(), 250);
-  bar->SetMax(80);
-  EXPECT_EQ(bar->Max(), 80);
-  EXPECT_EQ(bar->Position(), 80);
-  bar->SetMax(-5);
-  EXPECT_EQ(bar->Max(), 0);
-  EXPECT_EQ(bar->Position(), 0);
-  bar->SetMax(100);
 }
 
 TEST_F(ToolkitTest, PaintBoxShowsWhatItsCanvasDraws) {

@@ -165,37 +165,6 @@ TEST_F(WindowTest, ScalesToTheDotsPerInchOfItsMonitor) {
   EXPECT_EQ(FontOf(ByName("Button5")).lfHeight, -16);
 }
 
-// --- The toolkit's events -------------------------------------------------------
-
-TEST_F(WindowTest, AnEscapingExceptionIsShownAndTheWindowGoesOn) {
-  struct TCase {
-    std::function<void()> Throw;
-    std::string Shown;
-  };
-  const TCase cases[] = {
-      {[] { throw Exception("Нет памяти"); }, "Нет памяти"},
-      {[] { throw std::runtime_error("сбой"); }, "сбой"},
-      {[] { throw 42; }, ""},
-  };
-  const TNotifyEvent original = Form1->Button3->OnClick;
-  for (const TCase& each : cases) {
-    SCOPED_TRACE(each.Shown);
-    Form1->Button3->OnClick = [&](TObject*) { each.Throw(); };
-    Click(Form1->Button3);
-    const std::vector<TMessageBox> boxes = TakeBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Type, TMsgDlgType::mtError);
-    EXPECT_EQ(boxes[0].Caption, Application->Title());
-    EXPECT_EQ(boxes[0].Text, each.Shown);
-  }
-  Form1->Button3->OnClick = original;
-  // The window still works.
-  AddAttacker("Альфа", "маг", "ВК");
-  EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 1);
-  Click(Form1->Button3);
-  EXPECT_EQ(Form1->Battle().FighterCount(SideAttackers), 0);
-}
-
 // The program as a user starts it, with the arguments given.
 PROCESS_INFORMATION StartProgram(const std::wstring& arguments) {
   std::wstring commandLine = L"\"" + WindowsPath(TARVELA_WINDOW_EXE) + L"\"" + arguments;
