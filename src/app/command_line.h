@@ -1,15 +1,19 @@
 #pragma once
 
-// The window program's command line: tarvela-battles [--seed N] [ROSTER.json].
+// The window program's command line:
+//   tarvela-battles [--seed N] [-a NAME:CLASS:LEVEL]... [-d ...]... [ROSTER.json]
 // --seed starts the run's sequence at N (or at a battle key SEED+DRAWS)
 // instead of the time of day, for a session that plays the same battles
-// again; a roster file opens as «Открыть состав…» opens it.
+// again; a roster file opens as «Открыть состав…» opens it, and -a and -d
+// add fighters after its own, as the command line's do. A battle's link
+// holds the same options.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/battle_key.h"
+#include "engine/fighter.h"
 
 class TForm1;
 
@@ -20,11 +24,16 @@ inline constexpr const char* WindowTitle = "Генератор Битв Тарв
 struct TStartOptions {
   std::optional<tarvela::TBattleKey> Seed;
   std::optional<std::string> RosterFile;
+  std::vector<tarvela::TFighter> Attackers;
+  std::vector<tarvela::TFighter> Defenders;
 };
 
 // The arguments after the program's own name. Throws TInputError, one
 // line naming the argument and what is expected.
 TStartOptions ParseStartOptions(const std::vector<std::string>& arguments);
 
-// Seeds the window's run and opens its roster file, as the options ask.
+// Seeds the window's run, opens its roster file and adds the fighters of
+// -a and -d, as the options ask; a side that would hold too many is said
+// in a warning box and gets none of them. With a seed and fighters of -a
+// or -d, the first battle is played and shown, as a battle's link asks.
 void ApplyStartOptions(TForm1& form, const TStartOptions& options);

@@ -9,6 +9,7 @@
 #include "input/input_error.h"
 #include "rosterfile/files.h"
 #include "rosterfile/roster.h"
+#include "toolkit/application.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/message_box.h"
 
@@ -176,6 +177,29 @@ bool TForm1::CheckBattleShown() {
   return false;
 }
 
+bool TForm1::AddFighters(const std::vector<tarvela::TFighter>& attackers,
+                         const std::vector<tarvela::TFighter>& defenders) {
+  try {
+    tarvela::CheckSideSize("атакующих",
+                           static_cast<std::size_t>(Battle().FighterCount(SideAttackers)),
+                           attackers.size(), "-a");
+    tarvela::CheckSideSize("защищающихся",
+                           static_cast<std::size_t>(Battle().FighterCount(SideDefenders)),
+                           defenders.size(), "-d");
+  } catch (const tarvela::TInputError& error) {
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), tarvela::AsSentence(error.what()));
+    return false;
+  }
+  for (const std::int32_t side : {SideAttackers, SideDefenders}) {
+    TMemo* roster = side == SideAttackers ? Memo1 : Memo2;
+    for (const tarvela::TFighter& fighter : side == SideAttackers ? attackers : defenders) {
+      Battle().AddFighter(side, fighter);
+      roster->Lines->Add(tarvela::RosterLine(fighter.Name, fighter.ClassIndex, fighter.Level));
+    }
+  }
+  return true;
+}
+
 bool TForm1::OpenRoster(const std::string& path) {
   const tarvela::TRosters* rosters = nullptr;
   try {
@@ -250,6 +274,13 @@ void TForm1::ExitClick(TObject* /*Sender*/) { Close(); }
 void TForm1::CopyBattleClick(TObject* /*Sender*/) {
   if (!CheckBattleShown()) return;
   SetClipboardText(session_.LastBattleText());
+}
+
+void TForm1::CopyLinkClick(TObject* /*Sender*/) {
+  if (!CheckBattleShown()) return;
+  if (const auto page = TApplication::PageAddress()) {
+    SetClipboardText(session_.LastBattleLink(*page));
+  }
 }
 
 void TForm1::ReplayClick(TObject* /*Sender*/) { windows_.ShowReplay(); }

@@ -68,6 +68,7 @@ class TForm1 : public TForm {
   void SaveBattleClick(TObject* Sender);
   void ExitClick(TObject* Sender);
   void CopyBattleClick(TObject* Sender);
+  void CopyLinkClick(TObject* Sender);
   void ReplayClick(TObject* Sender);
   void OddsClick(TObject* Sender);
   void AboutClick(TObject* Sender);
@@ -98,6 +99,11 @@ class TForm1 : public TForm {
   // Writes the last battle: a line with its key and the command that
   // replays it, then the battle as the command line prints it.
   bool SaveBattle(const std::string& path);
+  // Adds the fighters after those the teams hold, listed as if added by
+  // hand; a side that would hold more than it may is said in a warning box
+  // and nothing is added. True when they were added.
+  bool AddFighters(const std::vector<tarvela::TFighter>& attackers,
+                   const std::vector<tarvela::TFighter>& defenders);
   // Plays the battle of the key with the current teams into the log and
   // the results page; the run's own sequence goes on where it was.
   void ReplayBattle(const tarvela::TBattleKey& key) { session_.ReplayBattle(key); }

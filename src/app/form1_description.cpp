@@ -5,6 +5,7 @@
 
 #include "app/form1.h"
 #include "engine/fighter.h"
+#include "toolkit/application.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ const TControlDescription Controls[] = {
 };
 // clang-format on
 
+// A battle's link needs the program's page.
+bool HasPage() { return TApplication::PageAddress().has_value(); }
+
 // The main menu, each menu followed by its items; the letter after '&' in
 // a caption is its access key, with Alt on the bar and alone in an open menu.
 // clang-format off
@@ -117,6 +121,8 @@ const TMenuItemDescription Menu[] = {
     {.Name = "EditMenu", .Caption = "&Правка"},
     {.Name = "CopyBattleItem", .Parent = "EditMenu", .Caption = "&Копировать битву",
      .ShortCut = "Ctrl+Shift+C", .OnClick = Handler(&TForm1::CopyBattleClick)},
+    {.Name = "CopyLinkItem", .Parent = "EditMenu", .Caption = "&Ссылка на битву",
+     .OnClick = Handler(&TForm1::CopyLinkClick), .Shown = &HasPage},
     {.Name = "BattleMenu", .Caption = "&Битва"},
     {.Name = "StartItem", .Parent = "BattleMenu", .Caption = "&Начать", .ShortCut = "F5",
      .OnClick = Handler(&TForm1::Button6Click)},

@@ -2,6 +2,7 @@
 
 #include "input/input_error.h"
 #include "input/key_text.h"
+#include "toolkit/application.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/message_box.h"
 
@@ -35,9 +36,16 @@ const TControlDescription Controls[] = {
     {.Kind = Button, .Name = "PlayButton", .Bounds = {432, 94, 120, 28}, .Caption = "Сыграть",
      .TabOrder = 5, .AccessibleName = "Сыграть битву с ключом",
      .OnClick = Handler(&TReplayForm::PlayButtonClick)},
+    {.Kind = Label, .Name = "LinkLabel", .Bounds = {12, 136, 190, 20},
+     .Caption = "Ссылка на битву:", .FocusControl = "LinkEdit"},
+    {.Kind = Edit, .Name = "LinkEdit", .Bounds = {204, 132, 476, 24}, .TabOrder = 6,
+     .ReadOnly = true, .AccessibleName = "Ссылка, которая открывает битву"},
+    {.Kind = Button, .Name = "CopyLinkButton", .Bounds = {688, 130, 120, 28},
+     .Caption = "Копировать", .TabOrder = 7, .AccessibleName = "Копировать ссылку",
+     .OnClick = Handler(&TReplayForm::CopyLinkButtonClick)},
     // Reaching the right and bottom edges with a margin: the window fits
     // its content.
-    {.Kind = Label, .Name = "NoteLabel", .Bounds = {12, 134, 808, 32},
+    {.Kind = Label, .Name = "NoteLabel", .Bounds = {12, 170, 808, 32},
      .Caption = "Битва с ключом ЗЕРНО+ЧИСЛО играется с нынешними командами и показывается "
                 "на листах «Битва» и «Результаты»; следующая битва по «НАЧАТЬ» не меняется."},
 };
@@ -46,7 +54,7 @@ const TControlDescription Controls[] = {
 const TFormDescription Description{
     .Name = "ReplayForm",
     .Caption = "Повторить битву",
-    .Bounds = {220, 220, 820, 166},
+    .Bounds = {220, 220, 820, 202},
     .AutoSize = true,
     .Font = Font,
     .Controls = Controls,
@@ -68,12 +76,22 @@ void TReplayForm::ShowLastBattle() {
   if (!battle) {
     LastKeyEdit->SetText("битвы ещё не было");
     CommandEdit->SetText({});
+    LinkEdit->SetText({});
     return;
   }
   const std::string key = battle->Key.Text();
   LastKeyEdit->SetText(key);
   CommandEdit->SetText(session_.ReplayCommand());
+  // A build that knows no page of its own makes no links.
+  const auto page = TApplication::PageAddress();
+  LinkEdit->SetText(page ? session_.LastBattleLink(*page) : "нет: у этой сборки нет адреса сайта");
+  LinkEdit->SetEnabled(page.has_value());
+  CopyLinkButton->SetEnabled(page.has_value());
   if (KeyEdit->Text().empty()) KeyEdit->SetText(key);
+}
+
+void TReplayForm::CopyLinkButtonClick(TObject* /*Sender*/) {
+  if (session_.LastBattle() && CopyLinkButton->Enabled()) SetClipboardText(LinkEdit->Text());
 }
 
 void TReplayForm::CopyKeyButtonClick(TObject* /*Sender*/) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// «Повторить битву…»: the key of the last battle and the command line that
-// replays it, both ready to copy, and a field for any key, whose battle it
+// «Повторить битву…»: the key of the last battle, the command line that
+// replays it and its link, all ready to copy, and a field for any key, whose battle it
 // plays with the current teams into the main window's log and results. It
 // follows the session: each battle shown fills its fields anew.
 
@@ -21,10 +21,13 @@ class TReplayForm : public TForm {
   TButton* CopyCommandButton = Bind<TButton>("CopyCommandButton");
   TEdit* KeyEdit = Bind<TEdit>("KeyEdit");
   TButton* PlayButton = Bind<TButton>("PlayButton");
+  TEdit* LinkEdit = Bind<TEdit>("LinkEdit");
+  TButton* CopyLinkButton = Bind<TButton>("CopyLinkButton");
 
   void CopyKeyButtonClick(TObject* Sender);
   void CopyCommandButtonClick(TObject* Sender);
   void PlayButtonClick(TObject* Sender);
+  void CopyLinkButtonClick(TObject* Sender);
 
   // Fills the fields from the session's last battle.
   void ShowLastBattle();

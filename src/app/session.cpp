@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "commands/link.h"
 #include "commands/shell_quote.h"
 #include "engine/fighter.h"
 #include "reports/report_text.h"
@@ -152,6 +153,11 @@ std::string TSession::CliCommand(const tarvela::TRosters& rosters, std::string_v
 std::string TSession::ReplayCommand() const {
   const TShownBattle& battle = Shown();
   return CliCommand(battle.Rosters, "--seed " + battle.Key.Text());
+}
+
+std::string TSession::LastBattleLink(std::string_view page) const {
+  const TShownBattle& battle = Shown();
+  return tarvela::BattleLink(page, battle.Rosters, battle.Key);
 }
 
 int TSession::Listen(std::function<void()> battleShown) {

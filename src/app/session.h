@@ -85,6 +85,9 @@ class TSession {
   std::string CliCommand(const tarvela::TRosters& rosters, std::string_view tail) const;
   // The command that plays the last battle again. Only with a battle shown.
   std::string ReplayCommand() const;
+  // The link that opens the last battle's teams and plays it, at the page
+  // `page` (an address without '#'). Only with a battle shown.
+  std::string LastBattleLink(std::string_view page) const;
 
   // --- Listeners ------------------------------------------------------
   // `battleShown` is called each time a battle has been written to the log

@@ -32,8 +32,9 @@ std::string PercentDecoded(std::string_view text) {
 }  // namespace
 
 // In a browser the page's address fragment holds the options, since
-// nothing after '#' reaches a server: "#seed=42&..." is the command line
-// "--seed=42 ...", each value percent-encoded UTF-8.
+// nothing after '#' reaches a server: "#seed=42&a=Альфа:маг:1" is the
+// command line "--seed=42 -a Альфа:маг:1", a one-letter name a short
+// option, each value percent-encoded UTF-8.
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   std::vector<std::string> arguments{argc > 0 ? std::string(argv[0]) : std::string()};
   const emscripten::val hash = emscripten::val::global("location")["hash"];
@@ -44,7 +45,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     std::size_t end = fragment.find('&', start);
     if (end == std::string::npos) end = fragment.size();
     const std::string_view piece = std::string_view(fragment).substr(start, end - start);
-    if (!piece.empty()) arguments.push_back("--" + PercentDecoded(piece));
+    if (piece.find('=') == 1) {
+      arguments.push_back("-" + std::string(piece.substr(0, 1)));
+      arguments.push_back(PercentDecoded(piece.substr(2)));
+    } else if (!piece.empty()) {
+      arguments.push_back("--" + PercentDecoded(piece));
+    }
     start = end + 1;
   }
   return arguments;

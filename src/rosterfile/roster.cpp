@@ -428,6 +428,16 @@ TFighter ParseFighterText(std::string_view text) {
   }
 }
 
+void CheckSideSize(std::string_view sideName, std::size_t fromFile, std::size_t fromFlags,
+                   std::string_view flag) {
+  const std::size_t total = fromFile + fromFlags;
+  if (total <= static_cast<std::size_t>(MaxFighters)) return;
+  throw TInputError("слишком много " + std::string(sideName) + ": " + std::to_string(total) +
+                    " (из файла " + std::to_string(fromFile) + ", из " + std::string(flag) + " " +
+                    std::to_string(fromFlags) + "); на стороне не больше " +
+                    std::to_string(MaxFighters) + " бойцов");
+}
+
 TRosters ParseRosterJson(std::string_view text) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
     throw TInputError("файл пуст; " + std::string(RosterExpected));

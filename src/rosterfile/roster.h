@@ -39,6 +39,12 @@ void CheckFighterName(std::string_view name);
 // colons and may be empty. Throws TInputError.
 TFighter ParseFighterText(std::string_view text);
 
+// Refuses a side of more than MaxFighters: `fromFile` fighters from a
+// roster file and `fromFlags` given one by one with `flag` ("-a", "-d").
+// Throws TInputError naming the side ("атакующих") and both counts.
+void CheckSideSize(std::string_view sideName, std::size_t fromFile, std::size_t fromFlags,
+                   std::string_view flag);
+
 // The fighters of a roster file's text. Throws TInputError naming where
 // the fault is, e.g. "attackers[2].level: ...".
 TRosters ParseRosterJson(std::string_view text);

@@ -9,6 +9,7 @@
 // and the window system go before the process's static objects do.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,11 @@ class TApplication : public TComponent {
   // under the caption given.
   static void ReportStartError(std::string_view program, std::string_view caption,
                                std::string_view text);
+
+  // The address of the program's page, up to where a link's '#' goes: in a
+  // browser the page's own; on the desktop the site the build was given
+  // (TARVELA_SITE_URL), none when it was given none.
+  static std::optional<std::string> PageAddress();
 
   // Defaults to the program's file name.
   std::string Title() const;

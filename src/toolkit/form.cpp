@@ -38,6 +38,7 @@ TComponent* TForm::FindComponent(std::string_view name) const {
 
 void TForm::BuildMenu(std::span<const TMenuItemDescription> menu) {
   for (const TMenuItemDescription& entry : menu) {
+    if (entry.Shown != nullptr && !entry.Shown()) continue;
     RefuseTakenName(*this, entry.Name);
     TMenuItem* parent = nullptr;
     if (!entry.Parent.empty()) {

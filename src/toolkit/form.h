@@ -77,6 +77,8 @@ struct TMenuItemDescription {
   std::string_view Caption{};
   std::string_view ShortCut{};  // "Ctrl+O", "Ctrl+Shift+C", "F5"; empty: none
   TNotifyMethod OnClick = nullptr;
+  // When given and false as the window is built, the item is left out.
+  bool (*Shown)() = nullptr;
 };
 
 struct TFormDescription {

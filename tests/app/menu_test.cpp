@@ -18,6 +18,8 @@
 #include <sstream>
 
 #include "app/command_line.h"
+#include "commands/link.h"
+#include "commands/shell_quote.h"
 #include "engine/text.h"
 #include "hands.h"
 #include "input/input_error.h"
@@ -316,6 +318,43 @@ TEST_F(WindowMenuTest, AFailedSaveNamesTheFileAndLeavesNoFile) {
   EXPECT_EQ(Lines("Memo1"), TLines{"Альфа - маг вне категорий"});
 }
 
+// A battle's link, on any backend: the roster file's fighters, then those of
+// -a and -d, and with a seed the battle played and shown at once.
+TEST_F(WindowMenuTest, StartedWithFightersAndASeedPlaysTheCommandLinesBattle) {
+  THands& hands = Hands();
+  const std::string roster = hands.Path(TARVELA_ROSTER);
+  hands.StartWith({"-a", "Альфа:маг:2", "-d", "Бета:боец:3", roster, "--seed", "42+3"});
+  const tarvela::TRosters rosters = tarvela::ReadRosterFile(roster);
+  EXPECT_EQ(Lines("Memo1").size(), rosters.Attackers.size() + 1);
+  EXPECT_EQ(Lines("Memo2").size(), rosters.Defenders.size() + 1);
+  EXPECT_EQ(Lines("Memo2").back(), "Бета - боец 3 уровня");
+  const TRun cli =
+      RunCli({"-r", roster, "-a", "Альфа:маг:2", "-d", "Бета:боец:3", "--seed", "42+3"});
+  ASSERT_EQ(cli.Status, 0) << cli.Err;
+  std::string shown;
+  for (const std::string& line : Lines("Memo3")) shown += line + "\n";
+  shown += "\n";
+  for (const std::string& line : Lines("Memo4")) shown += line + "\n";
+  EXPECT_EQ(shown, cli.Out);
+}
+
+// A side the file and -a fill past what it holds: a box, and no battle.
+TEST_F(WindowMenuTest, StartedWithTooManyFightersSaysSoAndPlaysNothing) {
+  THands& hands = Hands();
+  const std::string roster = hands.Path(TARVELA_ROSTER);
+  const tarvela::TRosters rosters = tarvela::ReadRosterFile(roster);
+  std::vector<std::string> many = {roster, "--seed", "1"};
+  for (std::size_t i = rosters.Attackers.size(); i <= tarvela::MaxFighters; ++i) {
+    many.insert(many.end(), {"-a", "Боец:боец:1"});
+  }
+  hands.StartWith(many);
+  const auto boxes = hands.TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].Text.find("Слишком много атакующих: 201"), std::string::npos) << boxes[0].Text;
+  EXPECT_EQ(Lines("Memo1").size(), rosters.Attackers.size());
+  EXPECT_EQ(Lines("Memo3"), TLines{});
+}
+
 TEST_F(WindowMenuTest, StartedOnARosterWithASeedCopiesAndSavesWhatTheCommandLinePrints) {
   THands& hands = Hands();
   const std::string roster = hands.Path(TARVELA_ROSTER);
@@ -355,6 +394,42 @@ TEST_F(WindowMenuTest, StartedOnARosterWithASeedCopiesAndSavesWhatTheCommandLine
   hands.Close("ReplayForm");
 }
 
+std::vector<std::string> ManyAttackers(int count) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) {
+    arguments.push_back("-a");
+    arguments.push_back("Боец " + std::to_string(i) + ":боец:1");
+  }
+  return arguments;
+}
+
+TEST(WindowStartOptions, FightersComeAsTheCommandLineGivesThem) {
+  const TStartOptions options = ParseStartOptions(
+      {"-a", "Аль:фа:маг:ВК", "-d", ":боец:3", "--attacker=Бета:vampire:vk", "--seed", "5+2"});
+  ASSERT_EQ(options.Attackers.size(), 2u);
+  ASSERT_EQ(options.Defenders.size(), 1u);
+  EXPECT_EQ(tarvela::FighterArgument(options.Attackers[0]), "Аль:фа:маг:ВК");
+  EXPECT_EQ(tarvela::FighterArgument(options.Attackers[1]), "Бета:вампир:ВК");
+  EXPECT_EQ(tarvela::FighterArgument(options.Defenders[0]), ":боец:3");
+  EXPECT_EQ(options.Seed->Text(), "5+2");
+  EXPECT_NO_THROW(ParseStartOptions(ManyAttackers(tarvela::MaxFighters)));
+}
+
+// A link made today opens the same battle in every later version: its
+// form is pinned here, and the page's tests pin the battle it plays.
+TEST(BattleLinks, HoldTheTeamsAndTheKeyPercentEncoded) {
+  tarvela::TRosters rosters;
+  rosters.Attackers = {tarvela::TFighter("Альфа", 0, 2), tarvela::TFighter("a&b=c#d+e%f g", 2, 0)};
+  rosters.Defenders = {tarvela::TFighter("Бета:2", 1, 3)};
+  EXPECT_EQ(tarvela::BattleLink("https://example.org/tarvela/", rosters, {42, 7}),
+            "https://example.org/tarvela/"
+            "#a=%D0%90%D0%BB%D1%8C%D1%84%D0%B0:%D0%BC%D0%B0%D0%B3:2"
+            "&a=a%26b%3Dc%23d%2Be%25f%20g:%D0%B2%D0%B0%D0%BC%D0%BF%D0%B8%D1%80:%D0%92%D0%9A"
+            "&d=%D0%91%D0%B5%D1%82%D0%B0:2:%D0%B1%D0%BE%D0%B5%D1%86:3"
+            "&seed=42%2B7");
+  EXPECT_EQ(tarvela::BattleLink("p", {}, {1, 0}), "p#seed=1%2B0");
+}
+
 TEST(WindowStartOptions, ThoseThatAreRefusedAreNamed) {
   struct TCase {
     std::vector<std::string> Arguments;
@@ -368,6 +443,11 @@ TEST(WindowStartOptions, ThoseThatAreRefusedAreNamed) {
       {{"--seed"}, "--seed"},                      // without a value
       {{"a.json", "b.json"}, "«b.json»"},          // two rosters
       {{"a.json", "--", "--seed"}, "«--seed»"},    // two, one after --
+      {{"-a", "Альфа:магг:1"}, "«магг»"},          // a fighter the command line refuses
+      {{"--defender=Бета:боец:8"}, "«8»"},
+      {{"-a", "\xff:маг:1"}, "--attacker"},  // not UTF-8, as a link's %FF gives it
+      {{"-d"}, "--defender"},                // without a value
+      {ManyAttackers(201), "201"},           // one more than a side holds
   };
   for (const TCase& each : cases) {
     SCOPED_TRACE(each.Named);

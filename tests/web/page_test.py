@@ -351,6 +351,90 @@ class PageTest(unittest.TestCase):
         _, text, _ = cli("--seed", "42", "-a", "Альфа:маг:2", "-d", "Бета:боец:3")
         self.assertEqual(self.value("Журнал битвы") + "\n" + self.value("Результаты битвы"), text)
 
+    # A link made with the teams and key below opens this very battle, in
+    # this version and every later one: the text is pinned in a file.
+    LINK = ("#a=%D0%90%D0%BB%D1%8C%D1%84%D0%B0:%D0%BC%D0%B0%D0%B3:2"
+            "&a=%D0%93%D0%B0%D0%BC%D0%BC%D0%B0%20%26%20Co:%D0%B2%D0%B0%D0%BC%D0%BF%D0%B8%D1%80:3"
+            "&d=%D0%91%D0%B5%D1%82%D0%B0:%D0%B1%D0%BE%D0%B5%D1%86:3"
+            "&d=%D0%94%D0%B5%D0%BB%D1%8C%D1%82%D0%B0%2B1%25:%D0%BC%D0%B0%D0%B3:2"
+            "&seed=20261225%2B3")
+    LINK_TEAMS = ["-a", "Альфа:маг:2", "-a", "Гамма & Co:вампир:3",
+                  "-d", "Бета:боец:3", "-d", "Дельта+1%:маг:2"]
+
+    def shown_battle(self):
+        return self.value("Журнал битвы") + "\n" + self.value("Результаты битвы")
+
+    def copied(self):
+        return self.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], e => arguments[0]('refused: ' + e))")
+
+    def test_a_battle_link_opens_its_teams_and_plays_its_battle(self):
+        pinned = (pathlib.Path(__file__).parent / "link_battle.txt").read_text(encoding="utf-8")
+        self.open(self.LINK)
+        self.assertEqual(self.boxes(), [])
+        self.assertEqual(self.value("Состав атакующих"),
+                         "Альфа - маг 2 уровня\nГамма & Co - вампир 3 уровня\n")
+        self.assertEqual(self.value("Состав защищающихся"),
+                         "Бета - боец 3 уровня\nДельта+1% - маг 2 уровня\n")
+        self.assertEqual(self.shown_battle(), pinned)
+        _, text, _ = cli(*self.LINK_TEAMS, "--seed", "20261225+3")
+        self.assertEqual(text, pinned)
+
+        page = f"http://127.0.0.1:{self.server.server_port}/index.html"
+        try:
+            self.permit("clipboard-write", "granted")
+            self.permit("clipboard-read", "granted")
+            self.choose("Правка", "Ссылка на битву")
+            self.assertEqual(self.copied(), page + self.LINK)
+            # The next battle's link replays that battle, in the replay
+            # window too, and opens on it.
+            self.tab("Битва").click()
+            self.control("Начать битву").click()
+            second = self.shown_battle()
+            self.choose("Правка", "Ссылка на битву")
+            link = self.copied()
+            self.assertTrue(link.startswith(page + self.LINK.split("&seed=")[0] + "&seed=20261225%2B"),
+                            link)
+            self.assertNotEqual(link, page + self.LINK)
+            self.choose("Битва", "Повторить битву…")
+            self.assertEqual(self.value("Ссылка, которая открывает битву"), link)
+            self.assertEqual(self.boxes(), [])
+        finally:
+            self.driver.execute_cdp_cmd("Browser.resetPermissions", {})
+        self.open(link[len(page):])
+        self.assertEqual(self.shown_battle(), second)
+
+    def test_hostile_links_get_the_usual_refusal(self):
+        def desktop(*arguments):
+            run = subprocess.run([str(ARGS.bin / "tarvela-battles"), *arguments],
+                                 capture_output=True, timeout=60)
+            self.assertEqual(run.returncode, 2)
+            return run.stderr.decode("utf-8").rstrip("\n").split(": ", 1)[1]
+
+        many = ["a=%D0%91:%D0%B1%D0%BE%D0%B5%D1%86:1"] * 201
+        cases = [
+            # One fighter too many, and a class the command line refuses.
+            ("#" + "&".join(many), desktop(*["-a", "Б:боец:1"] * 201)),
+            ("#a=x:%D0%BC%D0%B0%D0%B3%D0%B3:1", desktop("-a", "x:магг:1")),
+            # A byte that is not UTF-8, and a '%' that escapes nothing.
+            ("#d=%FF:vk:1&a=x:mage:1", desktop("-d", b"\xff:vk:1", "-a", "x:mage:1")),
+            ("#a=%zz:mage:1&d=y%:mage:%", desktop("-a", "%zz:mage:1", "-d", "y%:mage:%")),
+        ]
+        for fragment, said in cases:
+            with self.subTest(fragment=fragment[:60]):
+                self.open(fragment)
+                self.assertEqual(self.boxes(), [["Генератор Битв Тарвелы", said]])
+        # Megabytes long: refused as quickly, naming the count or the length.
+        for fragment, part in (("#" + "a=x:mage:1&" * 150000, "атакующих: 150000"),
+                               ("#a=" + "x" * 1500000 + ":mage:1", "(в нём 1500000)")):
+            with self.subTest(length=len(fragment)):
+                started = time.monotonic()
+                self.open(fragment)
+                [[caption, said]] = self.boxes()
+                self.assertEqual(caption, "Генератор Битв Тарвелы")
+                self.assertIn(part, said)
+                self.assertLess(time.monotonic() - started, 30)
+
     def permit(self, name, setting):
         origin = f"http://127.0.0.1:{self.server.server_port}"
         self.driver.execute_cdp_cmd("Browser.setPermission", {

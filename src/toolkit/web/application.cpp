@@ -31,6 +31,11 @@ void TApplication::RunMessageLoop() {
   emscripten_exit_with_live_runtime();
 }
 
+std::optional<std::string> TApplication::PageAddress() {
+  const val location = val::global("location");
+  return FromJs(location["origin"]) + FromJs(location["pathname"]) + FromJs(location["search"]);
+}
+
 void TApplication::ReportStartError(std::string_view /*program*/, std::string_view caption,
                                     std::string_view text) {
   ShowStandardMessageBox({TMsgDlgType::mtError, std::string(caption), std::string(text)});
