@@ -253,7 +253,10 @@ void TOddsForm::ShowStatus() {
       text += ", осталось " + tarvela::Clock(static_cast<double>(requested_ - done) / rate);
     }
   } else if (result_) {
-    text = result_->Partial ? "Остановлено: цифры по сыгранным битвам" : "Готово";
+    text = !result_->Partial ? "Готово"
+           : SameFiguresCommand() ? "Остановлено: цифры по сыгранным битвам"
+                                  : "Остановлено: цифры по сыгранным битвам; команда внизу "
+                                    "даёт цифры всего расчёта";
     if (exactWorker_.joinable()) {
       const std::uint64_t states = exactStates_;
       text += exactCancel_ ? "; точный расчёт останавливается…"
@@ -273,9 +276,24 @@ void TOddsForm::ShowEstimate() {
   result_ = workerResult_;
   resultRosters_ = rosters_;
   ProgressBar->SetPosition(static_cast<int>(std::min(result_->Battles, requested_)));
+  // A stopped run whose battles are the first ones of the run, one after
+  // another, is the command line's run of as many battles: the command
+  // then gives the figures shown. Otherwise it stays the whole run's, and
+  // the status says so.
+  if (SameFiguresCommand()) {
+    CommandEdit->SetText(session_.CliCommand(
+        resultRosters_,
+        "--odds " + std::to_string(result_->Battles) + " --seed " + std::to_string(result_->Seed)));
+  }
   ShowReport();
   ShowBattleButton->SetEnabled(result_->UnderdogSeed.has_value());
   Chart->Invalidate();
+}
+
+bool TOddsForm::SameFiguresCommand() const {
+  if (!result_) return false;
+  if (!result_->Partial) return true;
+  return result_->Played.size() == 1 && result_->Played[0].First == 0;
 }
 
 void TOddsForm::ShowReport() {

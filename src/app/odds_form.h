@@ -70,6 +70,9 @@ class TOddsForm : public TForm {
   void Finish();
   void ShowEstimate();
   void ShowReport();
+  // Whether the command shown gives the figures shown: always for a whole
+  // run, and for a stopped one whose battles are the run's first ones.
+  bool SameFiguresCommand() const;
   void ShowStatus();
   void Paint(TPaintBox* Sender, TCanvas& Canvas);
 

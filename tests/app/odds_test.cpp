@@ -158,6 +158,24 @@ TEST_F(WindowOddsTest, AStopKeepsPartialFiguresWhileTheMainWindowAnswers) {
   // The run's teams are those of its start.
   EXPECT_EQ(result.InFight[0].size(), 40u);
   EXPECT_EQ(Lines("ReportMemo").at(0).rfind("Расчёт прерван: сыграно ", 0), 0u);
+  // «Те же цифры:» gives the figures shown when the battles played are the
+  // run's first ones; otherwise it is the whole run's, and the status says so.
+  const std::string command = hands.Text("OddsForm.CommandEdit");
+  const std::string seed = " --seed " + std::to_string(result.Seed);
+  if (result.Played.size() == 1 && result.Played[0].First == 0) {
+    EXPECT_TRUE(command.ends_with(" --odds " + std::to_string(result.Battles) + seed)) << command;
+    EXPECT_EQ(hands.Text("StatusLabel"), "Остановлено: цифры по сыгранным битвам");
+    tarvela::TOddsResult whole = result;
+    whole.Partial = false;
+    whole.Requested = whole.Battles;
+    tarvela::TRosters teams = hands.Teams();
+    teams.Attackers.pop_back();  // «Поздний» came after the run's start
+    EXPECT_EQ(OutputOf(command + " --json"), tarvela::FormatOddsJson(whole, teams));
+  } else {
+    EXPECT_TRUE(command.ends_with(" --odds 10000000" + seed)) << command;
+    EXPECT_EQ(hands.Text("StatusLabel"),
+              "Остановлено: цифры по сыгранным битвам; команда внизу даёт цифры всего расчёта");
+  }
   // The report is read from its top, which says it is partial.
   EXPECT_EQ(hands.Selection("ReportMemo").first, 0);
   EXPECT_EQ(hands.TopLine("ReportMemo"), 0);
