@@ -142,6 +142,23 @@ class WindowAccessibilityTest : public QObject {
     Form1->OddsForm()->Close();
   }
 
+  // Each window is a window to a screen reader (a frame on the desktop's
+  // accessibility bus), named by its caption.
+  void everyWindowIsAFrame() {
+    Form1->ReplayClick(nullptr);
+    Form1->OddsClick(nullptr);
+    for (TForm* form : {static_cast<TForm*>(Form1), static_cast<TForm*>(Form1->ReplayForm()),
+                        static_cast<TForm*>(Form1->OddsForm())}) {
+      QVERIFY(form != nullptr);
+      QAccessibleInterface* window = Accessible(NativeWindow(*form));
+      QVERIFY(window != nullptr);
+      QCOMPARE(window->role(), QAccessible::Window);
+      QCOMPARE(Name(window), QString::fromStdString(form->Caption()));
+    }
+    Form1->ReplayForm()->Close();
+    Form1->OddsForm()->Close();
+  }
+
   void eachLabelIsTiedToItsField_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("field");

@@ -4,6 +4,7 @@
 
 #include "toolkit/form.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -56,6 +57,15 @@ class TFormWidget final : public QWidget {
   TForm& form_;
 };
 
+// A screen reader is told that a form is a window of its own (a frame, to
+// the desktop's accessibility bus), not a filler, which is what Qt makes of
+// a plain widget shown as a window.
+QAccessibleInterface* MakeFormAccessible(const QString& /*className*/, QObject* object) {
+  if (auto* frame = dynamic_cast<TFormWidget*>(object))
+    return new QAccessibleWidget(frame, QAccessible::Window);
+  return nullptr;
+}
+
 QColor ToQColor(TColor color) {
   const QPalette palette = QApplication::palette();
   switch (color) {
@@ -75,6 +85,9 @@ TFormPeer& FormPeer(const TForm& form) { return static_cast<TFormPeer&>(form.Pee
 
 TFormPeer::TFormPeer(TForm& form, QWidget* ownerWindow)
     : TPeer(new QWidget), frame_(new TFormWidget(form, ownerWindow)) {
+  // Asked before Qt's own, which the application installed earlier.
+  static const bool installed = (QAccessible::installFactory(MakeFormAccessible), true);
+  (void)installed;
   auto* layout = new QVBoxLayout(frame_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
