@@ -287,10 +287,12 @@ void TForm1::ReplayClick(TObject* /*Sender*/) { windows_.ShowReplay(); }
 
 void TForm1::OddsClick(TObject* /*Sender*/) { windows_.ShowOdds(); }
 
+void TForm1::HelpClick(TObject* /*Sender*/) { windows_.ShowHelp(); }
+
 void TForm1::AboutClick(TObject* /*Sender*/) {
-  ShowMessageBox(
-      TMsgDlgType::mtInformation, "О программе",
-      "Генератор Битв Тарвелы, версия " TARVELA_VERSION
-      "\nДве команды магов, бойцов и вампиров разыгрывают битву: каждый удар и каждое "
-      "заклинание рассказаны, итоги названы; шансы на победу считаются по тысячам битв.");
+  ShowMessageBox(TMsgDlgType::mtInformation, "О программе",
+                 "Генератор Битв Тарвелы, версия " TARVELA_VERSION
+                 "\nДве команды магов, бойцов и вампиров разыгрывают битву: каждый удар и каждое "
+                 "заклинание рассказаны, итоги названы; шансы на победу считаются по тысячам битв."
+                 "\nСвободная программа под лицензией MIT.");
 }

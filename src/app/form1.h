@@ -71,6 +71,7 @@ class TForm1 : public TForm {
   void CopyLinkClick(TObject* Sender);
   void ReplayClick(TObject* Sender);
   void OddsClick(TObject* Sender);
+  void HelpClick(TObject* Sender);
   void AboutClick(TObject* Sender);
 
   // The run: its battle, the last battle shown, the roster file. The
@@ -111,6 +112,7 @@ class TForm1 : public TForm {
   // The secondary windows, made on first use; null before.
   TReplayForm* ReplayForm() const { return windows_.Replay(); }
   TOddsForm* OddsForm() const { return windows_.Odds(); }
+  THelpForm* HelpForm() const { return windows_.Help(); }
 
  private:
   // Adds the fighter that a side's name field and selectors describe, or

@@ -131,6 +131,8 @@ const TMenuItemDescription Menu[] = {
     {.Name = "OddsItem", .Parent = "BattleMenu", .Caption = "&Шансы на победу…", .ShortCut = "F6",
      .OnClick = Handler(&TForm1::OddsClick)},
     {.Name = "HelpMenu", .Caption = "&Справка"},
+    {.Name = "HelpItem", .Parent = "HelpMenu", .Caption = "&Справка", .ShortCut = "F1",
+     .OnClick = Handler(&TForm1::HelpClick)},
     {.Name = "AboutItem", .Parent = "HelpMenu", .Caption = "&О программе",
      .OnClick = Handler(&TForm1::AboutClick)},
 };

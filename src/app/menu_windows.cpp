@@ -1,5 +1,6 @@
 #include "app/menu_windows.h"
 
+#include "app/help_form.h"
 #include "app/odds_form.h"
 #include "app/replay_form.h"
 
@@ -10,6 +11,7 @@ TMenuWindows::TMenuWindows(TComponent* owner, TSession& session)
 TMenuWindows::~TMenuWindows() {
   odds_.reset();
   replay_.reset();
+  help_.reset();
 }
 
 void TMenuWindows::ShowReplay() {
@@ -21,4 +23,9 @@ void TMenuWindows::ShowReplay() {
 void TMenuWindows::ShowOdds() {
   if (!odds_) odds_ = std::make_unique<TOddsForm>(owner_, session_);
   odds_->Show();
+}
+
+void TMenuWindows::ShowHelp() {
+  if (!help_) help_ = std::make_unique<THelpForm>(owner_);
+  help_->Show();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The windows the main window's menu opens: «Повторить битву…» and «Шансы
-// на победу…». Each is made on first use, with the main window as its
+// The windows the main window's menu opens: «Повторить битву…», «Шансы
+// на победу…» and «Справка». Each is made on first use, with the main window as its
 // owner and the run's session to work through; the main window knows them
 // by name only and never reaches into them.
 
@@ -12,6 +12,7 @@
 
 class TReplayForm;
 class TOddsForm;
+class THelpForm;
 
 class TMenuWindows {
  public:
@@ -24,13 +25,16 @@ class TMenuWindows {
   // Null before first use.
   TReplayForm* Replay() const { return replay_.get(); }
   TOddsForm* Odds() const { return odds_.get(); }
+  THelpForm* Help() const { return help_.get(); }
 
   void ShowReplay();
   void ShowOdds();
+  void ShowHelp();
 
  private:
   TComponent* owner_;
   TSession& session_;
   std::unique_ptr<TReplayForm> replay_;
   std::unique_ptr<TOddsForm> odds_;
+  std::unique_ptr<THelpForm> help_;
 };

@@ -7,7 +7,7 @@
 //
 // Controls are found by their designer names ("Edit1", "ComboBox3",
 // "Button6", "TabSheet2"), menu items by theirs ("OpenRosterItem"), windows
-// by their form names ("Form1", "ReplayForm", "OddsForm"); a name that more
+// by their form names ("Form1", "ReplayForm", "OddsForm", "HelpForm"); a name that more
 // than one window has is taken in the first of these that has it, or in
 // the one named before it ("OddsForm.CommandEdit"). Texts are UTF-8; a lone UTF-16 surrogate,
 // which a user may paste but is no character, is written as its own three

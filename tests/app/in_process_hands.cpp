@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/command_line.h"
+#include "app/help_form.h"
 #include "app/odds_form.h"
 #include "app/replay_form.h"
 
@@ -13,6 +14,7 @@ std::vector<TForm*> TInProcessHands::Forms() {
   std::vector<TForm*> forms{Form1};
   if (Form1->ReplayForm() != nullptr) forms.push_back(Form1->ReplayForm());
   if (Form1->OddsForm() != nullptr) forms.push_back(Form1->OddsForm());
+  if (Form1->HelpForm() != nullptr) forms.push_back(Form1->HelpForm());
   return forms;
 }
 

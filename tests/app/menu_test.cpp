@@ -110,7 +110,32 @@ TEST_F(WindowMenuTest, TheMenuBarHoldsEveryItemWithItsShortcut) {
       (TLines{"&Файл", "  &Открыть состав… Ctrl+O", "  &Сохранить состав… Ctrl+S",
               "  Сохранить &битву… ", "  &Выход Ctrl+Q", "&Правка",
               "  &Копировать битву Ctrl+Shift+C", "&Битва", "  &Начать F5", "  &Повторить битву… ",
-              "  &Шансы на победу… F6", "&Справка", "  &О программе "}));
+              "  &Шансы на победу… F6", "&Справка", "  &Справка F1", "  &О программе "}));
+}
+
+// F1 opens the help in a window of its own, at its top; it lists every
+// shortcut of the menu, tells each refusal and closes on Esc, its text box
+// having the focus.
+TEST_F(WindowMenuTest, HelpListsEveryShortcutAndClosesOnEsc) {
+  THands& hands = Hands();
+  Press("F1");
+  ASSERT_TRUE(hands.Visible("HelpForm"));
+  const std::string help = hands.Text("HelpMemo");
+  EXPECT_EQ(help.rfind("ГЕНЕРАТОР БИТВ ТАРВЕЛЫ — СПРАВКА", 0), 0u);
+  EXPECT_EQ(hands.TopLine("HelpMemo"), 0);
+  hands.Focus("HelpMemo");
+  for (const std::string& line : hands.MenuBar()) {
+    const std::size_t blank = line.rfind(' ');
+    const std::string shortcut = line.substr(blank + 1);
+    if (!line.starts_with("  ") || shortcut.empty()) continue;
+    EXPECT_NE(help.find("\n" + shortcut + " "), std::string::npos) << shortcut;
+  }
+  for (const char* words : {"200 бойцов", "199 знаков", "латинские буквы", "управляющий знак",
+                            "ЗЕРНО+ЧИСЛО", "«Остановить»", "*.tarvela", "F10", "Esc"}) {
+    EXPECT_NE(help.find(words), std::string::npos) << words;
+  }
+  hands.Press("Escape");
+  EXPECT_FALSE(hands.Visible("HelpForm"));
 }
 
 // The letter after '&' as a code point, lower-cased as far as Russian and

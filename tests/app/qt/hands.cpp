@@ -94,6 +94,7 @@ TKeys ReadKeys(std::string_view keys) {
       {"PageUp", Qt::Key_PageUp},
       {"PageDown", Qt::Key_PageDown},
       {"F4", Qt::Key_F4},
+      {"F1", Qt::Key_F1},
       {"F5", Qt::Key_F5},
       {"F6", Qt::Key_F6},
   };
@@ -288,6 +289,8 @@ class TQtHands final : public TInProcessHands {
       // The deepest control that holds the focus: a selector for its field.
       if (widget == focus || widget->isAncestorOf(focus)) name = entry.Name;
     }
+    // A control of another window goes by its own name.
+    if (name.empty()) name = focus->objectName().toStdString();
     return name;
   }
 

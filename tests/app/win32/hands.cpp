@@ -66,7 +66,7 @@ TKeys ReadKeys(std::string_view keys) {
       {"Right", VK_RIGHT},    {"Up", VK_UP},
       {"Down", VK_DOWN},      {"Home", VK_HOME},
       {"End", VK_END},        {"PageUp", VK_PRIOR},
-      {"PageDown", VK_NEXT},
+      {"PageDown", VK_NEXT},  {"F1", VK_F1},
   };
   for (const TName& name : names) {
     if (name.Name == keys) read.Key = name.Key;

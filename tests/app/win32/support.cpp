@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/help_form.h"
+
 namespace {
 
 std::unique_ptr<TApplication>& TheApplication() {
@@ -155,6 +157,9 @@ std::string FocusedName() {
       if (entry.Kind != TControlKind::TabSheet) name = entry.Name;
     }
   }
+  // The help window's text box goes by its own name.
+  if (name.empty() && Form1->HelpForm() != nullptr && Native(*Form1->HelpForm()->HelpMemo) == focus)
+    name = "HelpMemo";
   return name;
 }
 
