@@ -293,6 +293,9 @@ class TCanvas {
   virtual void TextOut(int x, int y, std::string_view text, TRgb color) = 0;
   virtual int TextWidth(std::string_view text) = 0;
   virtual int TextHeight() = 0;
+  // The platform's colour for the role, as the user's theme has it now
+  // (a dark palette, a high-contrast scheme, the page's colour scheme).
+  virtual TRgb SystemColor(TColor color) = 0;
 
  protected:
   ~TCanvas() = default;

@@ -66,19 +66,6 @@ QAccessibleInterface* MakeFormAccessible(const QString& /*className*/, QObject* 
   return nullptr;
 }
 
-QColor ToQColor(TColor color) {
-  const QPalette palette = QApplication::palette();
-  switch (color) {
-    case clBtnFace:
-      return palette.color(QPalette::Button);
-    case clWindow:
-      return palette.color(QPalette::Base);
-    case clWindowText:
-      return palette.color(QPalette::WindowText);
-  }
-  return palette.color(QPalette::Window);
-}
-
 TFormPeer& FormPeer(const TForm& form) { return static_cast<TFormPeer&>(form.Peer()); }
 
 }  // namespace
@@ -146,10 +133,10 @@ void TForm::SetCaption(std::string_view caption) {
 void TForm::MarkDefault(TButton& button) { NativeAs<QPushButton>(button)->setDefault(true); }
 
 void TForm::SetColor(TColor color) {
+  // By its role, not a copy of today's palette, which would keep the
+  // window and all inside it in the colours it opened with.
   for (QWidget* widget : {NativeWindow(*this), Native(*this)}) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    widget->setPalette(palette);
+    widget->setBackgroundRole(RoleOf(color));
     widget->setAutoFillBackground(true);
   }
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -36,6 +37,20 @@ class TPeer {
  private:
   QPointer<QWidget> widget_;
 };
+
+// The palette's role for a colour of the system's: a control painted in a
+// role follows the palette when the user's theme changes.
+inline QPalette::ColorRole RoleOf(TColor color) {
+  switch (color) {
+    case clBtnFace:
+      return QPalette::Button;
+    case clWindow:
+      return QPalette::Base;
+    case clWindowText:
+      return QPalette::WindowText;
+  }
+  return QPalette::Window;
+}
 
 // The toolkit's UTF-8 text as Qt's, by the one conversion of
 // platform/utf16.h, as the other backends convert it.

@@ -18,7 +18,8 @@ QColor ToQColor(TRgb color) { return QColor(color.Red, color.Green, color.Blue);
 
 class TPainterCanvas final : public TCanvas {
  public:
-  explicit TPainterCanvas(QPainter& painter) : painter_(painter) {}
+  TPainterCanvas(QPainter& painter, const QPalette& palette)
+      : painter_(painter), palette_(palette) {}
 
   void FillRect(const TBounds& rect, TRgb color) override {
     painter_.fillRect(rect.Left, rect.Top, rect.Width, rect.Height, ToQColor(color));
@@ -41,9 +42,15 @@ class TPainterCanvas final : public TCanvas {
     return painter_.fontMetrics().horizontalAdvance(ToQString(text));
   }
   int TextHeight() override { return painter_.fontMetrics().height(); }
+  TRgb SystemColor(TColor color) override {
+    const QColor qt = palette_.color(RoleOf(color));
+    return {static_cast<unsigned char>(qt.red()), static_cast<unsigned char>(qt.green()),
+            static_cast<unsigned char>(qt.blue())};
+  }
 
  private:
   QPainter& painter_;
+  const QPalette& palette_;
 };
 
 class TPaintWidget final : public QWidget {
@@ -53,7 +60,7 @@ class TPaintWidget final : public QWidget {
  protected:
   void paintEvent(QPaintEvent* /*event*/) override {
     QPainter painter(this);
-    TPainterCanvas canvas(painter);
+    TPainterCanvas canvas(painter, palette());
     if (box_.OnPaint) Dispatch([&] { box_.OnPaint(&box_, canvas); });
   }
 

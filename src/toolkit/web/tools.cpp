@@ -85,7 +85,8 @@ std::string CssColor(TRgb color) {
 // one-pixel lines stand on pixel centres so that they stay one pixel wide.
 class TContextCanvas final : public TCanvas {
  public:
-  explicit TContextCanvas(val context) : context_(std::move(context)) {}
+  TContextCanvas(val context, val element)
+      : context_(std::move(context)), element_(std::move(element)) {}
 
   void FillRect(const TBounds& rect, TRgb color) override {
     context_.set("fillStyle", CssColor(color));
@@ -123,8 +124,38 @@ class TContextCanvas final : public TCanvas {
         std::ceil(ascent.as<double>() + metrics["fontBoundingBoxDescent"].as<double>()));
   }
 
+  // The page's computed colours: the box's own text and background, which
+  // the style sheet sets from the colour scheme the reader prefers.
+  TRgb SystemColor(TColor color) override {
+    const val style = val::global("getComputedStyle")(element_);
+    const std::string css =
+        style[color == clWindowText ? "color" : "backgroundColor"].as<std::string>();
+    int parts[4] = {0, 0, 0, 255};
+    int k = 0;
+    for (std::size_t i = 0; i < css.size() && k < 4;) {
+      if (css[i] >= '0' && css[i] <= '9') {
+        std::size_t end = i;
+        int value = 0;
+        while (end < css.size() && css[end] >= '0' && css[end] <= '9')
+          value = value * 10 + (css[end++] - '0');
+        parts[k++] = std::min(value, 255);
+        i = end;
+        while (i < css.size() && css[i] != ',' && css[i] != ' ') ++i;
+      } else {
+        ++i;
+      }
+    }
+    // A transparent background shows the page's own.
+    if (color != clWindowText && (k == 4 && parts[3] == 0)) {
+      return {255, 255, 255};
+    }
+    return {static_cast<unsigned char>(parts[0]), static_cast<unsigned char>(parts[1]),
+            static_cast<unsigned char>(parts[2])};
+  }
+
  private:
   val context_;
+  val element_;
 };
 
 // Paints the whole picture when the page next draws, at most once a frame.
@@ -149,7 +180,7 @@ class TPaintPeer final : public TPeer {
                             ? canvas["style"]["font"]
                             : val::global("getComputedStyle")(canvas)["font"]);
     context.call<void>("clearRect", 0, 0, width, height);
-    TContextCanvas drawing(context);
+    TContextCanvas drawing(context, canvas);
     if (box_.OnPaint) Dispatch([&] { box_.OnPaint(&box_, drawing); });
   }
 

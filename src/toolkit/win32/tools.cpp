@@ -106,6 +106,13 @@ class TGdiCanvas final : public TCanvas {
     GetTextExtentPoint32W(dc_, wide.c_str(), static_cast<int>(wide.size()), &size);
     return Unscaled(size.cx);
   }
+  TRgb SystemColor(TColor color) override {
+    // The system's colours follow a high-contrast scheme too.
+    const COLORREF system = GetSysColor(color == clWindow       ? COLOR_WINDOW
+                                        : color == clWindowText ? COLOR_WINDOWTEXT
+                                                                : COLOR_BTNFACE);
+    return {GetRValue(system), GetGValue(system), GetBValue(system)};
+  }
   int TextHeight() override {
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc_, &metrics);
