@@ -11,15 +11,33 @@ namespace {
 using tarvela::SideAttackers;
 using tarvela::SideDefenders;
 
-constexpr TRgb Background{255, 255, 255};
-constexpr TRgb Ink{32, 32, 32};
-constexpr TRgb Faint{150, 150, 150};
-constexpr TRgb Track{232, 232, 232};
-constexpr TRgb SideColour[2] = {{70, 110, 190}, {190, 80, 60}};
-constexpr TRgb TurnsColour{110, 150, 90};
-constexpr TRgb ExactColour{0, 0, 0};
+// The teams' hues sit at middle lightness, so that they read on a white
+// window and on a dark one alike; the rest comes from the platform.
+constexpr TRgb SideColour[2] = {{52, 120, 214}, {214, 86, 48}};
+constexpr TRgb TurnsColour{70, 160, 90};
+
+// `from` moved towards `to` by `share` (0 to 1).
+TRgb Mixed(TRgb from, TRgb to, double share) {
+  const auto mix = [share](unsigned char a, unsigned char b) {
+    return static_cast<unsigned char>(a + (b - a) * share + 0.5);
+  };
+  return {mix(from.Red, to.Red), mix(from.Green, to.Green), mix(from.Blue, to.Blue)};
+}
+
+// The colours of one painting, read from the platform's theme.
+struct TChartColours {
+  TRgb Background, Ink, Faint, Track;
+};
+
+TChartColours ColoursOf(TCanvas& canvas) {
+  const TRgb background = canvas.SystemColor(clWindow);
+  const TRgb ink = canvas.SystemColor(clWindowText);
+  return {background, ink, Mixed(background, ink, 0.55), Mixed(background, ink, 0.12)};
+}
 
 constexpr int Margin = 8;
+
+TChartColours Colours;
 
 // `text` cut with "…" to fit `width` pixels.
 std::string Fitted(TCanvas& canvas, const std::string& text, int width) {
@@ -36,7 +54,7 @@ std::string Fitted(TCanvas& canvas, const std::string& text, int width) {
 
 // A bar of `rate` (0 to 1) over a track of the whole width.
 void RateBar(TCanvas& canvas, const TBounds& track, double rate, TRgb colour) {
-  canvas.FillRect(track, Track);
+  canvas.FillRect(track, Colours.Track);
   const int filled = static_cast<int>(rate * track.Width + 0.5);
   if (filled > 0) canvas.FillRect({track.Left, track.Top, filled, track.Height}, colour);
 }
@@ -51,54 +69,74 @@ int DrawWins(TCanvas& canvas, int top, int width, const TOddsPicture& picture) {
   const tarvela::TOddsResult& result = *picture.Result;
   std::string title = "Победы, с 95 % доверительным интервалом";
   if (picture.Exact != nullptr) title += "; | — точный шанс";
-  canvas.TextOut(Margin, top, title, Ink);
+  canvas.TextOut(Margin, top, Fitted(canvas, title, width - 2 * Margin), Colours.Ink);
   int y = top + line + 4;
-  const int labelWidth =
-      std::max(canvas.TextWidth(tarvela::SideTitles[0]), canvas.TextWidth(tarvela::SideTitles[1])) +
-      8;
   const int valueWidth = canvas.TextWidth("100,00 %") + 8;
+  // The percentages keep their room; the sides' names give theirs up first.
+  const int labelWidth = std::clamp(
+      std::max(canvas.TextWidth(tarvela::SideTitles[0]), canvas.TextWidth(tarvela::SideTitles[1])) +
+          8,
+      0, std::max(0, width - 2 * Margin - valueWidth - 40));
   const int barHeight = std::max(line, 16);
   for (const std::int32_t side : {SideAttackers, SideDefenders}) {
     const std::uint64_t wins = side == SideAttackers ? result.AttackersWon : result.DefendersWon;
-    const TBounds track{Margin + labelWidth, y, width - 2 * Margin - labelWidth - valueWidth,
-                        barHeight};
-    canvas.TextOut(Margin, y + (barHeight - line) / 2, tarvela::SideTitles[side], Ink);
+    const TBounds track{Margin + labelWidth, y,
+                        std::max(0, width - 2 * Margin - labelWidth - valueWidth), barHeight};
+    canvas.TextOut(
+        Margin, y + (barHeight - line) / 2,
+        Fitted(canvas, std::string(tarvela::SideTitles[side]), std::max(0, labelWidth - 8)),
+        Colours.Ink);
     RateBar(canvas, track, result.Rate(wins), SideColour[side]);
     // The interval: a line with its ends marked.
     const tarvela::TInterval interval = tarvela::WilsonInterval(wins, result.Battles);
     const int low = XOf(track, interval.Low);
     const int high = XOf(track, interval.High);
     const int middle = y + barHeight / 2;
-    canvas.Line(low, middle, high, middle, Ink);
-    canvas.Line(low, y + 3, low, y + barHeight - 4, Ink);
-    canvas.Line(high, y + 3, high, y + barHeight - 4, Ink);
+    canvas.Line(low, middle, high, middle, Colours.Ink);
+    canvas.Line(low, y + 3, low, y + barHeight - 4, Colours.Ink);
+    canvas.Line(high, y + 3, high, y + barHeight - 4, Colours.Ink);
     if (picture.Exact != nullptr) {
       const double exact =
           side == SideAttackers ? picture.Exact->AttackersWin : picture.Exact->DefendersWin;
       const int x = XOf(track, exact);
-      canvas.FillRect({x - 1, y - 2, 3, barHeight + 4}, ExactColour);
+      canvas.FillRect({x - 1, y - 2, 3, barHeight + 4}, Colours.Ink);
     }
     canvas.TextOut(track.Left + track.Width + 8, y + (barHeight - line) / 2,
-                   tarvela::Percent(result.Rate(wins)), Ink);
+                   tarvela::Percent(result.Rate(wins)), Colours.Ink);
     y += barHeight + 6;
   }
   return y - top;
+}
+
+// The step between numbered ticks: 1, 2 or 5 times a power of ten, the
+// smallest that leaves `room` pixels for each number.
+int TickStep(int range, int pixels, int room) {
+  const int most = std::max(1, pixels / std::max(1, room));
+  for (int power = 1;; power *= 10)
+    for (const int factor : {1, 2, 5})
+      if (range / (factor * power) < most) return factor * power;
 }
 
 int DrawTurns(TCanvas& canvas, int top, int width, int height, const TOddsPicture& picture) {
   const int line = canvas.TextHeight();
   const tarvela::TOddsResult& result = *picture.Result;
   canvas.TextOut(Margin, top,
-                 "Ходов в битве: в среднем " + tarvela::Decimal(result.TurnsMean(), 2) +
-                     ", наибольшее " + std::to_string(result.TurnsMax),
-                 Ink);
-  const int plotTop = top + line + 4;
-  const int plotHeight = height - 2 * line - 8;
-  const TBounds plot{Margin, plotTop, width - 2 * Margin, plotHeight};
-  canvas.FrameRect(plot, Faint);
+                 Fitted(canvas,
+                        "Ходов в битве: в среднем " + tarvela::Decimal(result.TurnsMean(), 2) +
+                            ", наибольшее " + std::to_string(result.TurnsMax),
+                        width - 2 * Margin),
+                 Colours.Ink);
   const auto& histogram = result.TurnsHistogram;
   const int columns = static_cast<int>(histogram.size());
   if (columns == 0 || result.Battles == 0) return height;
+  const std::string yTitle = "доля битв";
+  const int yLabels = canvas.TextWidth("100,00 %") + 6;
+  const int plotTop = top + 2 * line + 6;
+  const int plotLeft = Margin + yLabels;
+  const int plotHeight = std::max(10, height - 4 * line - 12);
+  const TBounds plot{plotLeft, plotTop, std::max(10, width - Margin - plotLeft), plotHeight};
+  canvas.TextOut(Margin, top + line + 2, yTitle, Colours.Faint);
+  canvas.FrameRect(plot, Colours.Faint);
   // Several turn counts share a column when there are more than the
   // plot has pixels for two.
   const int inner = plot.Width - 2;
@@ -121,28 +159,52 @@ int DrawTurns(TCanvas& canvas, int top, int width, int height, const TOddsPictur
         {left, plot.Top + plot.Height - 1 - barHeight, std::max(1, right - left - 1), barHeight},
         TurnsColour);
   }
-  const int axis = plot.Top + plot.Height + 2;
-  canvas.TextOut(plot.Left, axis, "0", Faint);
-  const std::string last = std::to_string(columns - 1);
-  canvas.TextOut(plot.Left + plot.Width - canvas.TextWidth(last), axis, last, Faint);
-  const std::string peakText =
-      "чаще всего: " +
-      tarvela::Percent(static_cast<double>(peak) / static_cast<double>(result.Battles)) + " битв";
-  canvas.TextOut(plot.Left + (plot.Width - canvas.TextWidth(peakText)) / 2, axis, peakText, Faint);
+  // Height ticks at 0, half the peak column and the peak, the shares of
+  // battles the scale stands for when columns are shared.
+  const double columnPeak = static_cast<double>(peak) / static_cast<double>(result.Battles);
+  const std::string ticks[3] = {"0 %", tarvela::Percent(columnPeak / 2),
+                                tarvela::Percent(columnPeak)};
+  for (int k = 0; k < 3; ++k) {
+    const int y = plot.Top + plot.Height - 1 - k * (plot.Height - 2) / 2;
+    canvas.Line(plot.Left - 4, y, plot.Left - 1, y, Colours.Faint);
+    const int textTop = std::clamp(y - line / 2, plot.Top - 4, plot.Top + plot.Height - line);
+    canvas.TextOut(std::max(0, plot.Left - 5 - canvas.TextWidth(ticks[k])), textTop, ticks[k],
+                   Colours.Faint);
+  }
+  // Turn ticks at a round step that leaves room for the numbers.
+  const int axis = plot.Top + plot.Height + 4;
+  const int room = canvas.TextWidth(std::to_string(columns - 1)) + 12;
+  const int step = TickStep(columns - 1, plot.Width, room);
+  for (int turn = 0; turn <= columns - 1; turn += step) {
+    const int x = plot.Left + 1 + static_cast<int>((turn / perColumn + 0.5) * columnWidth);
+    canvas.Line(x, plot.Top + plot.Height, x, plot.Top + plot.Height + 2, Colours.Faint);
+    const std::string number = std::to_string(turn);
+    const int textLeft = std::clamp(x - canvas.TextWidth(number) / 2, 0,
+                                    std::max(0, width - canvas.TextWidth(number)));
+    canvas.TextOut(textLeft, axis, number, Colours.Faint);
+  }
+  const std::string xTitle = Fitted(canvas, "ходов в битве", width - 2 * Margin);
+  canvas.TextOut(std::clamp(plot.Left + (plot.Width - canvas.TextWidth(xTitle)) / 2, Margin,
+                            std::max(Margin, width - Margin - canvas.TextWidth(xTitle))),
+                 axis + line + 1, xTitle, Colours.Faint);
   return height;
 }
 
 void DrawFighters(TCanvas& canvas, int top, int width, int height, const TOddsPicture& picture) {
   const int line = canvas.TextHeight();
   const tarvela::TOddsResult& result = *picture.Result;
-  canvas.TextOut(Margin, top, "Доля битв, в конце которых боец ещё в строю", Ink);
+  canvas.TextOut(Margin, top,
+                 Fitted(canvas, "Доля битв, в конце которых боец ещё в строю", width - 2 * Margin),
+                 Colours.Ink);
   const int rowHeight = line + 2;
   int y = top + line + 4;
   const int bottom = top + height;
-  const int nameWidth = (width - 2 * Margin) / 2;
   const int valueWidth = canvas.TextWidth("100,00 %") + 8;
+  // The percentages keep their room at any width; the names and bars share
+  // what is left.
+  const int nameWidth = std::max(0, (width - 2 * Margin - valueWidth - 4) / 2);
   const int barLeft = Margin + nameWidth + 4;
-  const int barWidth = width - Margin - valueWidth - barLeft;
+  const int barWidth = std::max(0, width - Margin - valueWidth - barLeft);
   std::size_t total = picture.Rosters->Attackers.size() + picture.Rosters->Defenders.size();
   std::size_t drawn = 0;
   for (const std::int32_t side : {SideAttackers, SideDefenders}) {
@@ -152,7 +214,7 @@ void DrawFighters(TCanvas& canvas, int top, int width, int height, const TOddsPi
       const bool lastRow = y + 2 * rowHeight > bottom;
       if (lastRow && drawn + 1 < total) {
         canvas.TextOut(Margin, y, "… и ещё " + std::to_string(total - drawn) + " — в отчёте слева",
-                       Faint);
+                       Colours.Faint);
         return;
       }
       const tarvela::TFighter& fighter = fighters[k];
@@ -163,7 +225,7 @@ void DrawFighters(TCanvas& canvas, int top, int width, int height, const TOddsPi
           SideColour[side]);
       const double rate = result.Rate(result.InFight[side][k]);
       RateBar(canvas, {barLeft, y + 2, barWidth, rowHeight - 4}, rate, SideColour[side]);
-      canvas.TextOut(barLeft + barWidth + 8, y, tarvela::Percent(rate), Ink);
+      canvas.TextOut(barLeft + barWidth + 8, y, tarvela::Percent(rate), Colours.Ink);
       y += rowHeight;
       ++drawn;
     }
@@ -173,18 +235,19 @@ void DrawFighters(TCanvas& canvas, int top, int width, int height, const TOddsPi
 }  // namespace
 
 void DrawOddsPicture(TCanvas& canvas, int width, int height, const TOddsPicture& picture) {
-  canvas.FillRect({0, 0, width, height}, Background);
-  canvas.FrameRect({0, 0, width, height}, Faint);
+  Colours = ColoursOf(canvas);
+  canvas.FillRect({0, 0, width, height}, Colours.Background);
+  canvas.FrameRect({0, 0, width, height}, Colours.Faint);
   if (picture.Result == nullptr || picture.Rosters == nullptr) {
     const std::string hint =
         picture.Running ? "Битвы идут…" : "Задайте число битв и нажмите «Начать».";
     canvas.TextOut((width - canvas.TextWidth(hint)) / 2, height / 2 - canvas.TextHeight() / 2, hint,
-                   Faint);
+                   Colours.Faint);
     return;
   }
   int y = Margin;
   y += DrawWins(canvas, y, width, picture) + 6;
-  const int turnsHeight = std::max(90, height / 4);
+  const int turnsHeight = std::max(130, height / 3);
   y += DrawTurns(canvas, y, width, turnsHeight, picture) + 8;
   DrawFighters(canvas, y, width, height - Margin - y, picture);
 }

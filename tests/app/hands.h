@@ -27,6 +27,7 @@
 #include "engine/exact.h"
 #include "engine/odds.h"
 #include "engine/rosters.h"
+#include "toolkit/controls.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/message_box.h"
 
@@ -192,6 +193,12 @@ class THands {
   // Writes a picture of the window, as the screen shows it, as a PNG file
   // in the tests' picture folder; false when it could not be written.
   virtual bool Picture(std::string_view window, std::string_view file) = 0;
+  // The platform's colours from now on: the user's own, or a dark scheme
+  // (a dark palette on Qt, a high-contrast scheme on Windows).
+  enum class TScheme { Own, Dark };
+  virtual void UseScheme(TScheme scheme) = 0;
+  // The colour the screen shows at a point of a control's inside.
+  virtual TRgb PixelAt(std::string_view control, int x, int y) = 0;
 };
 
 // The hands of the platform the tests run on.

@@ -183,6 +183,29 @@ TEST_F(WindowOddsTest, AStopKeepsPartialFiguresWhileTheMainWindowAnswers) {
   EXPECT_TRUE(hands.Picture("OddsForm", "window-OddsForm-stopped.png"));
 }
 
+// How light a colour looks, 0 to 255.
+int Lightness(TRgb colour) { return (2 * colour.Red + 5 * colour.Green + colour.Blue) / 8; }
+
+// The pictures are drawn in the platform's colours: a dark scheme (a dark
+// palette; high contrast on Windows) gives a dark chart with light text,
+// and the user's own a light one.
+TEST_F(WindowOddsTest, ThePicturesTakeThePlatformsColours) {
+  THands& hands = Hands();
+  for (const std::string& fighter : SmallAttackers) Enter(fighter, true);
+  for (const std::string& fighter : SmallDefenders) Enter(fighter, false);
+  OpenOdds();
+  Retype("BattlesEdit", "2000");
+  hands.Click("StartButton");
+  ASSERT_TRUE(hands.Wait(Stopped, 120s));
+  // A point inside the frame, left of the first bar's label.
+  EXPECT_GT(Lightness(hands.PixelAt("Chart", 3, 3)), 180);
+  hands.UseScheme(THands::TScheme::Dark);
+  EXPECT_LT(Lightness(hands.PixelAt("Chart", 3, 3)), 60);
+  EXPECT_TRUE(hands.Picture("OddsForm", "window-OddsForm-dark.png"));
+  hands.UseScheme(THands::TScheme::Own);
+  EXPECT_GT(Lightness(hands.PixelAt("Chart", 3, 3)), 180);
+}
+
 // By the window's frame, or by Esc in one of its fields.
 TEST_F(WindowOddsTest, ClosingTheWindowStopsItsRun) {
   THands& hands = Hands();

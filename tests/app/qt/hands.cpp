@@ -12,9 +12,11 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QPalette>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QTextCursor>
@@ -416,6 +418,30 @@ class TQtHands final : public TInProcessHands {
   bool Picture(std::string_view window, std::string_view file) override {
     const QString path = QDir(TARVELA_PICTURE_DIR).filePath(ToQString(file));
     return NativeWindow(*FormNamed(window))->grab().save(path);
+  }
+
+  void UseScheme(TScheme scheme) override {
+    if (scheme == TScheme::Own) {
+      QApplication::setPalette(QApplication::style()->standardPalette());
+      QApplication::processEvents();
+      return;
+    }
+    QPalette dark;
+    const QColor ink(235, 235, 235);
+    dark.setColor(QPalette::Window, QColor(40, 40, 44));
+    dark.setColor(QPalette::Base, QColor(28, 28, 30));
+    dark.setColor(QPalette::Button, QColor(50, 50, 54));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      dark.setColor(role, ink);
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+  }
+
+  TRgb PixelAt(std::string_view control, int x, int y) override {
+    const QColor colour = Native(*ControlNamed(control))->grab().toImage().pixelColor(x, y);
+    return {static_cast<unsigned char>(colour.red()), static_cast<unsigned char>(colour.green()),
+            static_cast<unsigned char>(colour.blue())};
   }
 
  private:

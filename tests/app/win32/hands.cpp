@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "app/odds_form.h"
 #include "app/replay_form.h"
@@ -480,6 +481,35 @@ class TWin32Hands final : public TInProcessHands {
     }
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   }
+
+  // High contrast as its schemes set it: the system's colours, white on
+  // black, which every program reads; the user's own come back after.
+  void UseScheme(TScheme scheme) override {
+    static const int roles[] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE, COLOR_BTNTEXT};
+    if (scheme == TScheme::Dark) {
+      if (own_.empty())
+        for (const int role : roles) own_.push_back(GetSysColor(role));
+      const COLORREF dark[] = {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255)};
+      SetSysColors(4, roles, dark);
+    } else if (!own_.empty()) {
+      SetSysColors(4, roles, own_.data());
+      own_.clear();
+    }
+    Pump();
+  }
+
+  TRgb PixelAt(std::string_view control, int x, int y) override {
+    const HWND window = Native(*ControlNamed(control));
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    Pump();
+    const HDC dc = GetDC(window);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return {GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)};
+  }
+
+ private:
+  std::vector<COLORREF> own_;
 };
 
 }  // namespace
