@@ -23,6 +23,7 @@ class WindowOddsTest : public testing::Test {
  protected:
   void SetUp() override { Hands().Reset(); }
   void TearDown() override {
+    Hands().UseScheme(THands::TScheme::Own);
     if (Hands().Odds().Running || Hands().Visible("OddsForm")) Hands().Close("OddsForm");
     const std::vector<TMessageBox> boxes = Hands().TakeBoxes();
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].Text);

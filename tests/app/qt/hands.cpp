@@ -16,12 +16,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "app/form1.h"
 #include "app/odds_form.h"
@@ -420,12 +421,14 @@ class TQtHands final : public TInProcessHands {
     return NativeWindow(*FormNamed(window))->grab().save(path);
   }
 
+  // The user's own palette comes back as it was.
   void UseScheme(TScheme scheme) override {
     if (scheme == TScheme::Own) {
-      QApplication::setPalette(QApplication::style()->standardPalette());
+      if (own_) QApplication::setPalette(*std::exchange(own_, std::nullopt));
       QApplication::processEvents();
       return;
     }
+    if (!own_) own_ = QApplication::palette();
     QPalette dark;
     const QColor ink(235, 235, 235);
     dark.setColor(QPalette::Window, QColor(40, 40, 44));
@@ -445,6 +448,8 @@ class TQtHands final : public TInProcessHands {
   }
 
  private:
+  std::optional<QPalette> own_;
+
   void Start() {
     SetMessageBoxSeam([boxes = boxes_](const TMessageBox& box) { boxes->push_back(box); });
     application_ = std::make_unique<TApplication>();
