@@ -203,7 +203,7 @@ bool TForm1::AddFighters(const std::vector<tarvela::TFighter>& attackers,
 bool TForm1::OpenRoster(const std::string& path) {
   const tarvela::TRosters* rosters = nullptr;
   try {
-    rosters = &session_.OpenRoster(path);
+    rosters = &session_.OpenRoster(path, UserFileName(path));
   } catch (const tarvela::TInputError& error) {
     ShowMessageBox(TMsgDlgType::mtWarning, Caption(), tarvela::AsSentence(error.what()));
     return false;
@@ -220,7 +220,7 @@ bool TForm1::OpenRoster(const std::string& path) {
 
 bool TForm1::SaveRoster(const std::string& path) {
   try {
-    session_.SaveRoster(path);
+    session_.SaveRoster(path, UserFileName(path));
   } catch (const tarvela::TSaveError& error) {
     ShowMessageBox(TMsgDlgType::mtWarning, Caption(), tarvela::AsSentence(error.what()));
     return false;

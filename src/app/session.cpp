@@ -108,18 +108,19 @@ std::string TSession::SavedBattleText() const {
          LastBattleText();
 }
 
-const tarvela::TRosters& TSession::OpenRoster(const std::string& path) {
+const tarvela::TRosters& TSession::OpenRoster(const std::string& path,
+                                              std::optional<std::string> knownAs) {
   tarvela::TRosters rosters = tarvela::ReadRosterFile(path, tarvela::EFileKinds::RegularOnly);
   // The file has been read whole and checked: nothing below can refuse it.
   battle_.PlaceRosters(rosters);
-  rosterFile_.emplace(WholePath(path), std::move(rosters));
+  rosterFile_.emplace(knownAs ? std::move(*knownAs) : WholePath(path), std::move(rosters));
   return rosterFile_->second;
 }
 
-void TSession::SaveRoster(const std::string& path) {
+void TSession::SaveRoster(const std::string& path, std::optional<std::string> knownAs) {
   tarvela::TRosters rosters = Rosters();
   tarvela::WriteRosterFile(path, rosters);
-  rosterFile_.emplace(WholePath(path), std::move(rosters));
+  rosterFile_.emplace(knownAs ? std::move(*knownAs) : WholePath(path), std::move(rosters));
 }
 
 void TSession::SaveBattle(const std::string& path) const {

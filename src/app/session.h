@@ -68,14 +68,20 @@ class TSession {
   std::string SavedBattleText() const;
 
   // --- Roster files ---------------------------------------------------
+  // The commands name the file opened or saved by its whole path, or by
+  // `knownAs` where the user knows it by another name (a page's file,
+  // known by the name it was picked or downloaded under).
+  //
   // Reads the file and puts its teams in place of both teams; throws
   // TInputError, naming the file, and then changes nothing.
-  const tarvela::TRosters& OpenRoster(const std::string& path);
+  const tarvela::TRosters& OpenRoster(const std::string& path,
+                                      std::optional<std::string> knownAs = std::nullopt);
   // Writes both teams to the file at once or not at all; throws TSaveError.
-  void SaveRoster(const std::string& path);
+  void SaveRoster(const std::string& path, std::optional<std::string> knownAs = std::nullopt);
   // Writes SavedBattleText at once or not at all; throws TSaveError.
   void SaveBattle(const std::string& path) const;
-  // The whole path of the roster file last opened or saved; null before.
+  // The roster file last opened or saved, as the commands name it; null
+  // before.
   std::optional<std::string> RosterFilePath() const;
 
   // --- Commands -------------------------------------------------------
@@ -115,8 +121,8 @@ class TSession {
   TKeptLines log_;
   TKeptLines results_;
   std::optional<TShownBattle> lastBattle_;
-  // The roster file last opened or saved, as a whole path, and the teams
-  // it then held.
+  // The roster file last opened or saved, as the commands name it, and
+  // the teams it then held.
   std::optional<std::pair<std::string, tarvela::TRosters>> rosterFile_;
   std::vector<std::pair<int, std::function<void()>>> listeners_;
   int lastListener_ = 0;

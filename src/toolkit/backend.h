@@ -62,7 +62,8 @@
 //   class TTimerPeer; TTimer constructor, destructor, SetInterval,
 //   SetEnabled, Enabled; each tick calls TTimer::Fire
 // dialogs.h (shared: the tests' seam):
-//   ShowStandardFileDialog, SetClipboardText, ClipboardText
+//   ShowStandardFileDialog, SetClipboardText, ClipboardText; UserFileName
+//   (shared by the desktop backends: user_file_name.cpp)
 // message_box.h (shared: the tests' seam):
 //   ShowStandardMessageBox
 //

@@ -40,6 +40,13 @@ std::optional<std::string> ShowStandardFileDialog(const TForm* owner, const TFil
 // before. An empty seam restores the standard dialogs.
 TFileDialogSeam SetFileDialogSeam(TFileDialogSeam seam);
 
+// The name by which the user knows a file that the program read or wrote,
+// for the commands it shows: none where that is the file's own path (the
+// desktop); in the page, whose files live in the module's own memory, the
+// name the file was picked or downloaded under, which a command run in the
+// folder where it landed finds.
+std::optional<std::string> UserFileName(const std::string& path);
+
 // The clipboard's text, UTF-8.
 void SetClipboardText(std::string_view text);
 std::string ClipboardText();

@@ -14,6 +14,7 @@ import importlib.util
 import json
 import os
 import pathlib
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -41,6 +42,15 @@ def load_server():
 
 def cli(*arguments):
     run = subprocess.run([str(ARGS.bin / "tarvela-battles-cli"), *arguments],
+                         capture_output=True, timeout=60)
+    return run.returncode, run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
+
+
+def run_shown(command, folder):
+    """A command the page shows, run as the user runs it in `folder`."""
+    words = shlex.split(command)
+    assert words[0] == "tarvela-battles-cli", command
+    run = subprocess.run([str((ARGS.bin / words[0]).resolve()), *words[1:]], cwd=folder,
                          capture_output=True, timeout=60)
     return run.returncode, run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
 
@@ -282,22 +292,26 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.boxes(), [])
 
         # The roster file plays the same battle on the command line as the
-        # teams typed in, and the battle file is its text under one line.
-        with tempfile.TemporaryDirectory() as folder:
-            path = pathlib.Path(folder) / "состав.json"
-            path.write_bytes(roster)
-            status, from_file, err = cli("-r", str(path), "--seed", "42")
-        self.assertEqual(status, 0, err)
+        # teams typed in, and the battle file is its text under one line,
+        # whose command names the roster as it was downloaded: run where
+        # the downloads landed, it plays that battle.
         arguments = ["--seed", "42"]
         for fighter in attackers:
             arguments += ["-a", fighter]
         for fighter in defenders:
             arguments += ["-d", fighter]
         status, typed, _ = cli(*arguments)
-        self.assertEqual(from_file, typed)
         first, rest = battle.split("\n", 1)
-        self.assertIn("42+0", first)
         self.assertEqual(rest, typed)
+        command = first.split("; сыграть её снова: ", 1)[1]
+        self.assertEqual(command, "tarvela-battles-cli -r состав.tarvela --seed 42+0")
+        self.choose("Битва", "Повторить битву…")
+        self.assertEqual(self.value("Команда, которая повторяет битву"), command)
+        with tempfile.TemporaryDirectory() as folder:
+            (pathlib.Path(folder) / "состав.tarvela").write_bytes(roster)
+            status, from_file, err = run_shown(command, folder)
+        self.assertEqual(status, 0, err)
+        self.assertEqual(from_file, typed)
 
     def pick(self, path):
         self.driver.find_element(By.CSS_SELECTOR, "input.tk-file").send_keys(str(path))
@@ -317,6 +331,13 @@ class PageTest(unittest.TestCase):
         status, text, err = cli("-r", str(roster), "--seed", "42")
         self.assertEqual(status, 0, err)
         self.assertEqual(self.value("Журнал битвы") + "\n" + self.value("Результаты битвы"), text)
+        # The command shown names the file by the name it was picked
+        # under, and plays the battle where the file lies.
+        self.choose("Битва", "Повторить битву…")
+        command = self.value("Команда, которая повторяет битву")
+        self.assertEqual(command, "tarvela-battles-cli -r roster.json --seed 42+0")
+        self.assertEqual(run_shown(command, roster.parent), (0, text, ""))
+        self.driver.find_element(By.CSS_SELECTOR, "dialog[open] .tk-close").click()
 
         # A file the command line refuses is refused with its message, by
         # the file's own name, and changes nothing.

@@ -225,6 +225,14 @@ std::optional<std::string> ShowStandardFileDialog(const TForm* /*owner*/,
   return path;
 }
 
+// Every file a dialog gives lives in the module's memory: the user knows
+// it by its own name alone, that of the download or of the file picked.
+std::optional<std::string> UserFileName(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
 namespace {
 
 // The page may read the system's clipboard only asynchronously and only

@@ -167,6 +167,31 @@ TEST_F(SessionRosterFile, CommandsNameTheFileWhileTheTeamsAreItsOwn) {
             std::string(CliProgram) + " " + RosterWord(saved));
 }
 
+// A file the user knows by another name than its path (in the page, the
+// name it was downloaded or picked under) is named so in every command and
+// proposed so for the next save, saved or opened.
+TEST_F(SessionRosterFile, CommandsNameTheFileAsTheUserKnowsIt) {
+  const std::string file = Path("1/teams.json");
+  std::filesystem::create_directories(folder_ / "1");
+  TSession session;
+  session.Start(42);
+  session.Battle().PlaceRosters(Teams());
+  session.SaveRoster(file, "мой состав.tarvela");
+  EXPECT_EQ(session.RosterFilePath(), "мой состав.tarvela");
+  session.PlayBattle();
+  EXPECT_EQ(session.ReplayCommand(),
+            std::string(CliProgram) + " " + RosterWord("мой состав.tarvela") + " --seed 42+0");
+
+  session.OpenRoster(file, "teams.json");
+  EXPECT_EQ(session.RosterFilePath(), "teams.json");
+  EXPECT_EQ(session.CliCommand(session.Rosters(), "--odds 10"),
+            std::string(CliProgram) + " " + RosterWord("teams.json") + " --odds 10");
+  EXPECT_EQ(
+      session.SavedBattleText().find("Битва 42+0; сыграть её снова: " + std::string(CliProgram) +
+                                     " " + RosterWord("teams.json") + " --seed 42+0\n"),
+      0u);
+}
+
 TEST_F(SessionRosterFile, ARefusedFileChangesNothing) {
   const std::string file = Path("teams.json");
   tarvela::WriteRosterFile(file, Teams());
