@@ -4,7 +4,8 @@
 // file of the module's own memory, named as the dialog proposes, and once
 // the handler has written it the browser is handed its bytes as a download
 // under that name. What the program saves is therefore written by its own
-// code, byte for byte as on the desktop.
+// code, byte for byte as on the desktop. A picture the program saves
+// elsewhere is a download of its file's name alike.
 //
 // An open shows the browser's file picker, which answers only after the
 // handler has ended: the handler is told the dialog was cancelled, and once
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "toolkit/application.h"
 #include "toolkit/form.h"
@@ -29,15 +31,23 @@
 namespace {
 
 struct TDownload {
+  std::filesystem::path File;
+  // The folder of the module's memory made for the download, which goes
+  // with it; empty for a file the program wrote where it chose.
   std::filesystem::path Folder;
-  std::string Name;
 };
 
-// The bytes as the browser's download of that name; the folder goes.
+// The files save dialogs gave out whose downloads are still to come.
+std::set<std::filesystem::path>& DialogDownloads() {
+  static std::set<std::filesystem::path> files;
+  return files;
+}
+
+// The bytes as the browser's download of the file's name.
 void Offer(void* pending) {
   const std::unique_ptr<TDownload> download(static_cast<TDownload*>(pending));
-  const std::filesystem::path path = download->Folder / download->Name;
-  std::ifstream file(path, std::ios::binary);
+  DialogDownloads().erase(download->File);
+  std::ifstream file(download->File, std::ios::binary);
   if (file) {
     const std::string bytes((std::istreambuf_iterator<char>(file)),
                             std::istreambuf_iterator<char>());
@@ -53,7 +63,7 @@ void Offer(void* pending) {
     const val address = val::global("URL").call<val>("createObjectURL", blob);
     val link = MakeElement("a", Document()["body"]);
     link.set("href", address);
-    link.set("download", ToJs(download->Name));
+    link.set("download", ToJs(download->File.filename().string()));
     link.set("hidden", true);
     link.call<void>("click");
     link.call<void>("remove");
@@ -66,8 +76,10 @@ void Offer(void* pending) {
         },
         60000, kept);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(download->Folder, ignored);
+  if (!download->Folder.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(download->Folder, ignored);
+  }
 }
 
 // The name a download gets: the proposed file's own name, with the
@@ -215,14 +227,20 @@ std::optional<std::string> ShowStandardFileDialog(const TForm* /*owner*/,
     picker.Show(dialog);
     return std::nullopt;
   }
-  auto download =
-      std::make_unique<TDownload>(TDownload{NewFolder("/downloads"), DownloadName(dialog)});
+  const std::filesystem::path folder = NewFolder("/downloads");
+  auto download = std::make_unique<TDownload>(TDownload{folder / DownloadName(dialog), folder});
   std::error_code failed;
-  std::filesystem::create_directories(download->Folder, failed);
+  std::filesystem::create_directories(folder, failed);
   if (failed) return std::nullopt;
-  const std::string path = (download->Folder / download->Name).string();
+  const std::string path = download->File.string();
+  DialogDownloads().insert(download->File);
   emscripten_set_timeout(&Offer, 0, download.release());
   return path;
+}
+
+void OfferDownload(const std::string& path) {
+  if (DialogDownloads().contains(path)) return;
+  emscripten_set_timeout(&Offer, 0, new TDownload{path, {}});
 }
 
 // Every file a dialog gives lives in the module's memory: the user knows

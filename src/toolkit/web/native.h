@@ -111,3 +111,8 @@ void SetPagesTabIndex(const TPageControl& pages, int tabIndex);
 // The action is cleared when what it belongs to goes.
 void SetUserAction(const void* owner, std::function<void()> action);
 void ForgetUserAction(const void* owner);
+
+// Hands the file at `path` to the browser as a download of its own name
+// once the running handler has ended, as a save dialog's file is; a file a
+// save dialog gave out is offered once (dialogs.cpp).
+void OfferDownload(const std::string& path);

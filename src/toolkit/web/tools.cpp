@@ -2,8 +2,12 @@
 // fields, the progress bar and the paint box, a canvas sharp at any
 // device pixel ratio.
 
+#include <emscripten/html5.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "toolkit/controls.h"
 #include "toolkit/dispatch.h"
@@ -99,9 +103,12 @@ class TContextCanvas final : public TCanvas {
     context_.call<void>("strokeRect", rect.Left + 0.5, rect.Top + 0.5, rect.Width - 1,
                         rect.Height - 1);
   }
+  // Square ends reach half a pixel past each end's centre, so that both
+  // end pixels are drawn whole.
   void Line(int x1, int y1, int x2, int y2, TRgb color) override {
     context_.set("strokeStyle", CssColor(color));
     context_.set("lineWidth", 1);
+    context_.set("lineCap", "square");
     context_.call<void>("beginPath");
     context_.call<void>("moveTo", x1 + 0.5, y1 + 0.5);
     context_.call<void>("lineTo", x2 + 0.5, y2 + 0.5);
@@ -158,12 +165,21 @@ class TContextCanvas final : public TCanvas {
   val element_;
 };
 
-// Paints the whole picture when the page next draws, at most once a frame.
+// The canvas's own pixels are the device's: its backing store is the
+// box's size in the form's pixels times the device pixel ratio, and the
+// drawing is scaled by that ratio, so that the picture stays sharp on any
+// screen. The box paints itself once it stands in the page, and again
+// whenever the ratio changes (another screen, the browser's zoom).
 class TPaintPeer final : public TPeer {
  public:
   TPaintPeer(const TControl& parent, TPaintBox& box)
       : TPeer(MakeElement("canvas", NativeInside(parent))), box_(box) {
     Element().set("className", "tk-paint");
+    firstFrame_ = emscripten_request_animation_frame(&TPaintPeer::FirstFrame, this);
+    WatchRatio();
+  }
+  ~TPaintPeer() override {
+    if (firstFrame_ != 0) emscripten_cancel_animation_frame(firstFrame_);
   }
 
   void Paint() {
@@ -185,8 +201,54 @@ class TPaintPeer final : public TPeer {
   }
 
  private:
+  static EM_BOOL FirstFrame(double /*time*/, void* peer) {
+    auto* self = static_cast<TPaintPeer*>(peer);
+    self->firstFrame_ = 0;
+    self->Paint();
+    return EM_FALSE;
+  }
+
+  // The page says when its ratio stops being the one it is now: a media
+  // query of that very ratio, in the shortest form that reads back as it.
+  void WatchRatio() {
+    const val ratio = val::global("String")(val::global("devicePixelRatio"));
+    const val query = val::global("matchMedia")(ToJs("(resolution: " + FromJs(ratio) + "dppx)"));
+    // The listener that runs now is kept until the next change.
+    retired_ = std::move(ratioChanged_);
+    ratioChanged_ = Listen(query, "change", [this](val) {
+      WatchRatio();
+      Paint();
+    });
+  }
+
   TPaintBox& box_;
+  long firstFrame_ = 0;
+  std::unique_ptr<TListener> ratioChanged_;
+  std::unique_ptr<TListener> retired_;
 };
+
+// Standard base64, as a data: address holds the canvas's picture.
+std::string FromBase64(std::string_view text) {
+  std::string bytes;
+  unsigned bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    int value = -1;
+    if (c >= 'A' && c <= 'Z') value = c - 'A';
+    if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
+    if (c >= '0' && c <= '9') value = c - '0' + 52;
+    if (c == '+') value = 62;
+    if (c == '/') value = 63;
+    if (value < 0) continue;
+    bits = (bits << 6) | static_cast<unsigned>(value);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes += static_cast<char>((bits >> count) & 0xFF);
+    }
+  }
+  return bytes;
+}
 
 int StyleSize(const val& element, const char* side) {
   const std::string text = element["style"][side].as<std::string>();
@@ -203,5 +265,20 @@ int TPaintBox::Height() const { return StyleSize(Native(*this), "height"); }
 
 void TPaintBox::Invalidate() { static_cast<TPaintPeer&>(Peer()).Paint(); }
 
-// The page writes no files of its own.
-bool TPaintBox::SaveImage(const std::string& /*path*/) const { return false; }
+// The picture as the screen shows it, in the device's pixels, written to
+// the module's file and handed to the browser as a download of its name.
+bool TPaintBox::SaveImage(const std::string& path) const {
+  static_cast<TPaintPeer&>(Peer()).Paint();
+  const val canvas = Native(*this);
+  if (canvas["width"].as<int>() <= 0 || canvas["height"].as<int>() <= 0) return false;
+  const std::string address = FromJs(canvas.call<val>("toDataURL", val("image/png")));
+  const std::size_t comma = address.find(',');
+  if (!address.starts_with("data:image/png;base64,") || comma == std::string::npos) return false;
+  const std::string png = FromBase64(std::string_view(address).substr(comma + 1));
+  {
+    std::ofstream file(std::filesystem::path(path), std::ios::binary);
+    if (!file.write(png.data(), static_cast<std::streamsize>(png.size())).flush()) return false;
+  }
+  OfferDownload(path);
+  return true;
+}
