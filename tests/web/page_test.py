@@ -373,12 +373,10 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.value("Журнал битвы") + "\n" + self.value("Результаты битвы"), text)
 
     # A link made with the teams and key below opens this very battle, in
-    # this version and every later one: the text is pinned in a file.
-    LINK = ("#a=%D0%90%D0%BB%D1%8C%D1%84%D0%B0:%D0%BC%D0%B0%D0%B3:2"
-            "&a=%D0%93%D0%B0%D0%BC%D0%BC%D0%B0%20%26%20Co:%D0%B2%D0%B0%D0%BC%D0%BF%D0%B8%D1%80:3"
-            "&d=%D0%91%D0%B5%D1%82%D0%B0:%D0%B1%D0%BE%D0%B5%D1%86:3"
-            "&d=%D0%94%D0%B5%D0%BB%D1%8C%D1%82%D0%B0%2B1%25:%D0%BC%D0%B0%D0%B3:2"
-            "&seed=20261225%2B3")
+    # this version and every later one: the link and the battle's text are
+    # pinned in files, which the desktop's tests of a build with a site's
+    # address hold their links to as well.
+    LINK = (pathlib.Path(__file__).parent / "link.txt").read_text(encoding="utf-8").rstrip("\n")
     LINK_TEAMS = ["-a", "Альфа:маг:2", "-a", "Гамма & Co:вампир:3",
                   "-d", "Бета:боец:3", "-d", "Дельта+1%:маг:2"]
 
