@@ -497,6 +497,88 @@ class PageTest(unittest.TestCase):
             self.tab(caption).click()
             self.assertTrue(window.screenshot(str(ARGS.pictures / f"window-TabSheet{number}.png")))
 
+    # Each shown text's colour and its ground's, from the page's computed
+    # colours (the ground is the nearest background, with those under it
+    # where it lets them through; the text is faded by any opacity over
+    # it), and the contrast between them, as WCAG reckons it.
+    CONTRASTS = """
+        const parse = css => {
+          const parts = (css.match(/rgba?\\(([^)]*)\\)/) || [, ""])[1].split(/[\\s,\\/]+/).filter(Boolean).map(Number);
+          return parts.length < 3 ? null : [parts[0], parts[1], parts[2], parts.length > 3 ? parts[3] : 1];
+        };
+        const over = (top, under, alpha) => under.map((v, i) => v * (1 - alpha) + top[i] * alpha);
+        const ground = element => {
+          const layers = [];
+          for (let e = element; e; e = e.parentElement) {
+            const c = parse(getComputedStyle(e).backgroundColor);
+            if (c && c[3] > 0) { layers.push(c); if (c[3] >= 1) break; }
+          }
+          return layers.reverse().reduce((under, c) => over(c, under, c[3]), [255, 255, 255]);
+        };
+        const luminance = rgb => rgb.map(v => (v /= 255) <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4)
+                                    .reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+        const texts = [];
+        for (const e of document.querySelectorAll("body *")) {
+          const own = ["INPUT", "TEXTAREA"].includes(e.tagName) ? e.value
+              : [...e.childNodes].filter(n => n.nodeType === 3).map(n => n.data).join("");
+          const box = e.getBoundingClientRect();
+          if (!own.trim() || !e.checkVisibility() || box.width <= 1 || box.height <= 1) continue;
+          let alpha = parse(getComputedStyle(e).color)[3];
+          for (let a = e; a; a = a.parentElement) alpha *= Number(getComputedStyle(a).opacity);
+          const back = ground(e);
+          const text = over(parse(getComputedStyle(e).color), back, alpha);
+          const [light, dark] = [luminance(text), luminance(back)].sort((a, b) => b - a);
+          texts.push([own.trim().slice(0, 40), (light + 0.05) / (dark + 0.05),
+                      e.matches(":disabled, [aria-disabled=true] *, [aria-disabled=true]")]);
+        }
+        return texts;
+    """
+
+    def test_every_text_stands_out_in_either_colour_scheme(self):
+        def menu():
+            self.driver.find_element(By.CSS_SELECTOR, ".tk-menu-title").click()
+
+        def warning():
+            menu()  # closes it again
+            self.add("a", "Альфа:маг:9")
+
+        def windows():
+            self.driver.find_element(By.CSS_SELECTOR, "dialog.tk-box[open] .tk-box-ok").click()
+            for menu_title, item in (("Битва", "Повторить битву…"), ("Битва", "Шансы на победу…"),
+                                     ("Справка", "Справка")):
+                self.choose(menu_title, item)
+
+        views = [("Состав", lambda: self.tab("Состав").click()),
+                 ("Битва", lambda: self.tab("Битва").click()),
+                 ("Результаты", lambda: self.tab("Результаты").click()),
+                 ("меню", menu), ("предупреждение", warning),
+                 ("окна", windows)]
+        try:
+            for scheme in ("light", "dark"):
+                self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+                    "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+                self.open(self.LINK)
+                # The window itself is drawn in the scheme: dark on a dark one.
+                red, green, blue = (int(part) for part in self.driver.execute_script(
+                    "return getComputedStyle(document.querySelector('.tk-main')).backgroundColor"
+                    ".match(/\\d+/g).slice(0, 3)"))
+                self.assertEqual(0.2126 * red + 0.7152 * green + 0.0722 * blue < 96,
+                                 scheme == "dark", (red, green, blue))
+                for view, show in views:
+                    show()
+                    texts = self.driver.execute_script(self.CONTRASTS)
+                    self.assertGreater(len(texts), 3, view)
+                    # A control that takes no input is shown greyed, as
+                    # WCAG allows; every other text reads at 4.5:1 or more.
+                    faint = [(text, round(ratio, 2)) for text, ratio, disabled in texts
+                             if ratio < 4.5 and not disabled]
+                    self.assertEqual(faint, [], f"{scheme}, {view}")
+                    if view == "Состав" and scheme == "dark":
+                        window = self.driver.find_element(By.CSS_SELECTOR, ".tk-main")
+                        self.assertTrue(window.screenshot(str(ARGS.pictures / "window-dark.png")))
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+
     def test_a_phones_width_draws_the_whole_window_smaller(self):
         self.driver.set_window_size(412, 860)
         try:

@@ -136,10 +136,12 @@ void TForm::SetCaption(std::string_view caption) {
 // every other.
 void TForm::MarkDefault(TButton& /*button*/) {}
 
+// The page's own colours for the roles, light or dark as the reader's
+// scheme is (page.css).
 void TForm::SetColor(TColor color) {
-  const char* css = color == clWindow       ? "Field"
-                    : color == clWindowText ? "FieldText"
-                                            : "ButtonFace";
+  const char* css = color == clWindow       ? "var(--tk-field)"
+                    : color == clWindowText ? "var(--tk-field-text)"
+                                            : "var(--tk-face)";
   Native(*this)["style"].set("backgroundColor", css);
 }
 
