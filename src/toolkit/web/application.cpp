@@ -4,6 +4,7 @@
 
 #include "toolkit/application.h"
 
+#include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
 
 #include "toolkit/message_box.h"
@@ -26,6 +27,17 @@ void TApplication::RunMessageLoop() {
   static const auto restart = Listen(val::global("window"), "hashchange",
                                      [](val) { val::global("location").call<void>("reload"); });
   (void)restart;
+  // The site's service worker keeps its files for the next visit without a
+  // network; a page that is the site links its manifest. A browser gives
+  // none to a page served by plain http from elsewhere than this machine,
+  // and one may refuse to register it: the page then works as any page
+  // does, online, and says nothing.
+  const val workers = val::global("navigator")["serviceWorker"];
+  const bool site = !Document().call<val>("querySelector", val("link[rel=\"manifest\"]")).isNull();
+  if (site && !workers.isUndefined()) {
+    workers.call<val>("register", val("service-worker.js"))
+        .call<void>("catch", val::module_property("toolkitServiceWorkerRefused"));
+  }
   // The page runs the events from here on. The entry's frame stays as it
   // is, with the application object in it, for as long as the page lives.
   emscripten_exit_with_live_runtime();
@@ -42,3 +54,13 @@ void TApplication::ReportStartError(std::string_view /*program*/, std::string_vi
 }
 
 std::string TApplication::DefaultTitle() { return FromJs(Document()["title"]); }
+
+namespace {
+
+void ServiceWorkerRefused(val /*reason*/) {}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(toolkit_web_application) {
+  emscripten::function("toolkitServiceWorkerRefused", &ServiceWorkerRefused);
+}
