@@ -1,5 +1,6 @@
 #include "app/form1.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,28 @@ void TForm1::SaveBattleClick(TObject* /*Sender*/) {
 }
 
 void TForm1::ExitClick(TObject* /*Sender*/) { Close(); }
+
+void TForm1::FormDropFiles(TObject* /*Sender*/, const std::vector<std::string>& Files) {
+  if (Files.size() == 1) {
+    OpenRoster(Files.front());
+    return;
+  }
+  std::string said;
+  if (Files.empty()) {
+    said = "Перетащенное на окно — не файл. Чтобы открыть состав, перетащите на окно его файл (." +
+           std::string(RosterExt) + " или .json).";
+  } else {
+    // A window opens one roster: which of them was meant is the user's to say.
+    said = "Перетащено файлов: " + std::to_string(Files.size()) + " (";
+    for (std::size_t i = 0; i < Files.size() && i < 3; ++i) {
+      if (i > 0) said += ", ";
+      said += "«" + std::filesystem::path(Files[i]).filename().string() + "»";
+    }
+    if (Files.size() > 3) said += ", …";
+    said += "). Состав открывается из одного файла: перетащите один.";
+  }
+  ShowMessageBox(TMsgDlgType::mtWarning, Caption(), said);
+}
 
 void TForm1::CopyBattleClick(TObject* /*Sender*/) {
   if (!CheckBattleShown()) return;

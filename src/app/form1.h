@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/memo_sink.h"
 #include "app/menu_windows.h"
@@ -61,6 +62,8 @@ class TForm1 : public TForm {
   void Button5Click(TObject* Sender);
   void Button6Click(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
+  // A roster file dropped on the window opens as «Открыть состав…» opens it.
+  void FormDropFiles(TObject* Sender, const std::vector<std::string>& Files);
 
   // The main menu's handlers («НАЧАТЬ» in the menu is Button6Click).
   void OpenRosterClick(TObject* Sender);

@@ -151,4 +151,6 @@ const TFormDescription Form1Description{
     .OnClose = Handler(&TForm1::FormClose),
     .Controls = Controls,
     .Menu = Menu,
+    .OnDropFiles = Handler(&TForm1::FormDropFiles),
+    .DropHint = "Отпустите файл, чтобы открыть состав",
 };

@@ -54,7 +54,11 @@
 //                          SetTabOrder, MarkDefault; closing calls OnClose,
 //                          Enter clicks DefaultButton() (not on another
 //                          button or in a text box), Esc closes the window
-//                          where EscapeCloses()
+//                          where EscapeCloses(); where the platform lets
+//                          a user drop files on a window (the page does;
+//                          Qt and Windows take none yet), the constructor
+//                          runs the description's OnDropFiles for a drop on
+//                          the main window, through Dispatch
 // menus.h (shared: TMenuItem::Click):
 //   class TMenuPeer; TMenuItem constructor, destructor, SetEnabled, Enabled;
 //   choosing the item or pressing its shortcut calls TMenuItem::Click

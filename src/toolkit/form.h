@@ -27,6 +27,7 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 // Handlers as the description names them: methods of the window's class.
 using TNotifyMethod = void (TForm::*)(TObject* Sender);
 using TCloseMethod = void (TForm::*)(TObject* Sender, TCloseAction& Action);
+using TDropFilesMethod = void (TForm::*)(TObject* Sender, const std::vector<std::string>& Files);
 
 // A method of a window class derived from TForm, as the description holds it.
 template <class TFormClass>
@@ -36,6 +37,10 @@ TNotifyMethod Handler(void (TFormClass::*method)(TObject*)) {
 template <class TFormClass>
 TCloseMethod Handler(void (TFormClass::*method)(TObject*, TCloseAction&)) {
   return static_cast<TCloseMethod>(method);
+}
+template <class TFormClass>
+TDropFilesMethod Handler(void (TFormClass::*method)(TObject*, const std::vector<std::string>&)) {
+  return static_cast<TDropFilesMethod>(method);
 }
 
 enum class TControlKind {
@@ -99,6 +104,14 @@ struct TFormDescription {
   std::string_view DefaultButton{};
   // Esc closes the window, as the user's closing of it does.
   bool EscapeCloses = false;
+  // What is dropped on the main window where the platform lets a user drop
+  // files on it (the page does): the files' paths, in the order dropped,
+  // none when what was dropped holds no file. A file is read to its path
+  // only when it is the drop's one file, since a window opens one at a
+  // time; of several, the paths only name them. Null: no drops.
+  TDropFilesMethod OnDropFiles = nullptr;
+  // What the window shows while a file is dragged over it.
+  std::string_view DropHint{};
 };
 
 class TForm : public TControl {

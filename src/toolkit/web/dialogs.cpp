@@ -167,45 +167,86 @@ class TPicker {
   void Read() {
     const val files = input_["files"];
     if (files["length"].as<int>() == 0) return;
-    file_ = files[0];
-    reader_ = val::global("FileReader").new_();
-    loaded_ = Listen(reader_, "load", [this](val) { Loaded(); });
-    reader_.call<void>("readAsArrayBuffer", file_);
-  }
-
-  void Loaded() {
-    const val bytes = val::global("Uint8Array").new_(reader_["result"]);
-    std::string data(bytes["length"].as<std::size_t>(), '\0');
-    val(emscripten::typed_memory_view(data.size(), reinterpret_cast<unsigned char*>(data.data())))
-        .call<void>("set", bytes);
-    std::string name = std::filesystem::path(FromJs(file_["name"])).filename().string();
-    if (name.empty()) name = "file";
-    // The file is answered by its own name, in a folder made the working
-    // one, so that whatever the program says of it names it as the user
-    // knows it.
-    const std::filesystem::path folder("/uploads");
-    std::error_code failed;
-    std::filesystem::create_directories(folder, failed);
-    std::filesystem::current_path(folder, failed);
-    std::ofstream(folder / name, std::ios::binary)
-        .write(data.data(), static_cast<std::streamsize>(data.size()));
-    // The command that asked runs again, if what it belongs to is still there.
-    if (LastUserAction().Owner != action_.Owner || !action_.Run) return;
-    Picked() = TPicked{title_, name};
-    action_.Run();
-    Picked().reset();
+    Upload(files[0], false, [this](const std::string& name) {
+      // The command that asked runs again, if what it belongs to is still there.
+      if (LastUserAction().Owner != action_.Owner || !action_.Run) return;
+      Picked() = TPicked{title_, name};
+      action_.Run();
+      Picked().reset();
+    });
   }
 
   val input_ = val::undefined();
-  val file_ = val::undefined();
-  val reader_ = val::undefined();
   std::unique_ptr<TListener> changed_;
-  std::unique_ptr<TListener> loaded_;
   std::string title_;
   TUserAction action_;
 };
 
+// One file being read into the module's memory; it goes once it is read.
+class TUploading {
+ public:
+  TUploading(val file, std::function<void(const std::string&)> done)
+      : file_(std::move(file)), done_(std::move(done)) {
+    reader_ = val::global("FileReader").new_();
+    loaded_ = Listen(reader_, "load", [this](val) { Finish(true); });
+    failed_ = Listen(reader_, "error", [this](val) { Finish(false); });
+    reader_.call<void>("readAsArrayBuffer",
+                       file_.call<val>("slice", 0, static_cast<double>(UploadLimit)));
+  }
+
+ private:
+  void Finish(bool read) {
+    std::string name = std::filesystem::path(FromJs(file_["name"])).filename().string();
+    if (name.empty()) name = "file";
+    std::string data;
+    if (read) {
+      const val bytes = val::global("Uint8Array").new_(reader_["result"]);
+      data.resize(bytes["length"].as<std::size_t>());
+      val(emscripten::typed_memory_view(data.size(), reinterpret_cast<unsigned char*>(data.data())))
+          .call<void>("set", bytes);
+    }
+    // A file the browser could not read is not there for the program, which
+    // says so by its name.
+    const std::filesystem::path path = UploadFolder() / name;
+    if (read) {
+      std::ofstream(path, std::ios::binary)
+          .write(data.data(), static_cast<std::streamsize>(data.size()));
+    }
+    done_(name);
+    // Not from inside its own listener's call.
+    emscripten_set_timeout([](void* self) { delete static_cast<TUploading*>(self); }, 0, this);
+  }
+
+  val file_;
+  val reader_ = val::undefined();
+  std::unique_ptr<TListener> loaded_;
+  std::unique_ptr<TListener> failed_;
+  std::function<void(const std::string&)> done_;
+};
+
 }  // namespace
+
+std::filesystem::path UploadFolder() {
+  const std::filesystem::path folder("/uploads");
+  std::error_code failed;
+  std::filesystem::create_directories(folder, failed);
+  std::filesystem::current_path(folder, failed);
+  return folder;
+}
+
+void Upload(const val& file, bool folder, std::function<void(const std::string& name)> done) {
+  std::string name = std::filesystem::path(FromJs(file["name"])).filename().string();
+  if (name.empty()) name = "file";
+  // What an earlier file of that name left goes first, a folder too.
+  std::error_code failed;
+  std::filesystem::remove_all(UploadFolder() / name, failed);
+  if (folder) {
+    std::filesystem::create_directory(UploadFolder() / name, failed);
+    done(name);
+    return;
+  }
+  new TUploading(file, std::move(done));
+}
 
 void SetUserAction(const void* owner, std::function<void()> action) {
   LastUserAction() = TUserAction{owner, std::move(action)};

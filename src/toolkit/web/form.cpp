@@ -5,6 +5,9 @@
 
 #include "toolkit/form.h"
 
+#include <memory>
+
+#include "toolkit/dispatch.h"
 #include "toolkit/web/native.h"
 
 namespace {
@@ -40,6 +43,113 @@ void FitToView(val frame) {
   if (designed <= 0 || room <= 0 || designed <= room) return;
   frame["style"].set("zoom", ToJs(std::to_string(room / designed)));
 }
+
+// Files dropped anywhere on the page go to the main window, which shows
+// where they go while they are dragged: a file dropped beside it would
+// otherwise take the browser away from the page to show the file. Text
+// dragged into a field is the field's, as on any page; anything else
+// dropped reaches the window as a drop of no file, which it refuses. While
+// a message box waits for its OK, nothing is taken.
+class TDropTarget : public std::enable_shared_from_this<TDropTarget> {
+ public:
+  // Listens for as long as the window's peer does.
+  static void Attach(TForm& form, TFormPeer& peer, TDropFilesMethod method, std::string_view hint) {
+    const auto target = std::make_shared<TDropTarget>(form, peer.Frame(), method, hint);
+    const val page = Document();
+    peer.Keep(Listen(page, "dragenter", [target](val event) { target->Over(event, true); }));
+    peer.Keep(Listen(page, "dragover", [target](val event) { target->Over(event, false); }));
+    peer.Keep(Listen(page, "dragleave", [target](val event) { target->Leave(event); }));
+    peer.Keep(Listen(page, "drop", [target](val event) { target->Drop(event); }));
+  }
+
+  TDropTarget(TForm& form, val frame, TDropFilesMethod method, std::string_view hint)
+      : form_(form), frame_(std::move(frame)), method_(method) {
+    val shown = MakeElement("div", frame_);
+    shown.set("className", "tk-drop-hint");
+    MakeElement("span", shown).set("textContent", ToJs(hint));
+  }
+
+ private:
+  static bool HasFiles(const val& event) {
+    const val types = event["dataTransfer"]["types"];
+    return val::global("Array").call<val>("from", types).call<bool>("includes", val("Files"));
+  }
+
+  static bool InField(const val& event) {
+    // An element has closest(); the page itself and text do not.
+    const val target = event["target"];
+    return !target["closest"].isUndefined() &&
+           !target.call<val>("closest", val("input, textarea")).isNull();
+  }
+
+  static bool BoxOpen() {
+    return !Document().call<val>("querySelector", val("dialog.tk-box[open]")).isNull();
+  }
+
+  void Show(bool shown) {
+    frame_["classList"].call<void>("toggle", val("tk-dropping"), val(shown));
+  }
+
+  void Over(val& event, bool entering) {
+    const bool files = HasFiles(event);
+    if (!files && InField(event)) return;
+    event.call<void>("preventDefault");
+    const bool taken = method_ != nullptr && !BoxOpen();
+    event["dataTransfer"].set("dropEffect", taken ? "copy" : "none");
+    if (!files || !taken) return;
+    if (entering) ++depth_;
+    Show(true);
+  }
+
+  void Leave(const val& event) {
+    // Leaving the page altogether, or the last element entered.
+    if (event["relatedTarget"].isNull() || --depth_ <= 0) {
+      depth_ = 0;
+      Show(false);
+    }
+  }
+
+  void Drop(val& event) {
+    depth_ = 0;
+    Show(false);
+    const bool files = HasFiles(event);
+    if (!files && InField(event)) return;
+    event.call<void>("preventDefault");
+    if (method_ == nullptr || BoxOpen()) return;
+    const val transfer = event["dataTransfer"];
+    const val dropped = transfer["files"];
+    const int count = dropped["length"].as<int>();
+    if (count != 1) {
+      std::vector<std::string> names;
+      for (int i = 0; i < count; ++i) names.push_back(FromJs(dropped[i]["name"]));
+      Hand(names);
+      return;
+    }
+    // A folder comes as a file of its name; its entry tells it apart.
+    bool folder = false;
+    const val items = transfer["items"];
+    for (int i = 0; i < items["length"].as<int>(); ++i) {
+      const val item = items[i];
+      if (item["kind"].as<std::string>() != "file") continue;
+      if (!item["webkitGetAsEntry"].isUndefined()) {
+        const val entry = item.call<val>("webkitGetAsEntry");
+        folder = !entry.isNull() && entry["isDirectory"].as<bool>();
+      }
+      break;
+    }
+    Upload(dropped[0], folder,
+           [self = shared_from_this()](const std::string& name) { self->Hand({name}); });
+  }
+
+  void Hand(const std::vector<std::string>& files) {
+    Dispatch([&] { (form_.*method_)(&form_, files); });
+  }
+
+  TForm& form_;
+  val frame_;
+  TDropFilesMethod method_;
+  int depth_ = 0;
+};
 
 // Each window numbers its tab stops from a base of its own, so that the
 // page's Tab goes through one window's controls before the next's.
@@ -84,6 +194,7 @@ TForm::TForm(TComponent* Owner, const TFormDescription& description)
   if (!peer.Secondary()) {
     peer.Keep(
         Listen(val::global("window"), "resize", [frame = peer.Frame()](val) { FitToView(frame); }));
+    TDropTarget::Attach(*this, peer, description.OnDropFiles, description.DropHint);
   }
 }
 

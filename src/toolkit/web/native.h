@@ -7,6 +7,8 @@
 
 #include <emscripten/val.h>
 
+#include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,3 +118,16 @@ void ForgetUserAction(const void* owner);
 // once the running handler has ended, as a save dialog's file is; a file a
 // save dialog gave out is offered once (dialogs.cpp).
 void OfferDownload(const std::string& path);
+// A file the user gives the page, picked or dropped, is read into the
+// module's memory as /uploads/NAME, its own name, and /uploads is made the
+// working folder, so that whatever the program says of the file names it
+// as the user knows it; `done` then gets NAME. A folder dropped becomes an
+// empty folder of its name, which the program refuses as it refuses any
+// folder, and a file the browser cannot read is not there at all. Of a
+// file larger than UploadLimit only that much is read, which keeps the
+// page alive with a file of gigabytes and is still far more than any
+// program here takes, so the file is refused by its size alike (dialogs.cpp).
+inline constexpr std::size_t UploadLimit = std::size_t{64} << 20;
+void Upload(const val& file, bool folder, std::function<void(const std::string& name)> done);
+// The folder the files given to the page are in, made the working one.
+std::filesystem::path UploadFolder();
