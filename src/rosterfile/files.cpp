@@ -1,5 +1,7 @@
 #include "rosterfile/files.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 
@@ -10,6 +12,21 @@ namespace tarvela {
 
 std::filesystem::path FileSystemPath(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+TFileBytes ReadUpTo(std::size_t limit,
+                    const std::function<std::ptrdiff_t(char*, std::size_t)>& readSome) {
+  TFileBytes file;
+  std::array<char, 65536> chunk;
+  while (file.Bytes.size() <= limit) {
+    const std::size_t want = std::min(chunk.size(), limit + 1 - file.Bytes.size());
+    const std::ptrdiff_t got = readSome(chunk.data(), want);
+    if (got < 0) return {EReadFault::ReadError, {}};
+    if (got == 0) break;
+    file.Bytes.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  if (file.Bytes.size() > limit) return {EReadFault::TooLarge, {}};
+  return file;
 }
 
 namespace files {
@@ -51,6 +68,30 @@ std::string FaultText(EFault fault) {
 }
 
 }  // namespace
+
+EReadFault UnopenedFault(const std::string& path, bool regularOnly) {
+  using std::filesystem::file_type;
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(FileSystemPath(path), error);
+  const file_type type = status.type();
+  if (type == file_type::not_found) return EReadFault::NotFound;
+  if (error) return EReadFault::Inaccessible;
+  if (type == file_type::directory) return EReadFault::Folder;
+  if (regularOnly && type != file_type::regular) {
+    switch (type) {
+      case file_type::fifo:
+        return EReadFault::Fifo;
+      case file_type::socket:
+        return EReadFault::Socket;
+      case file_type::block:
+      case file_type::character:
+        return EReadFault::Device;
+      default:
+        return EReadFault::NotRegular;
+    }
+  }
+  return EReadFault::CannotOpen;
+}
 
 EFault FaultOf(int error) {
   switch (error) {

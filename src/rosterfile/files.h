@@ -1,9 +1,12 @@
 #pragma once
 
 // Files named by UTF-8 paths, as every path in the program is: the path
-// std::filesystem reads, and a file written all at once or not at all.
+// std::filesystem reads, a file read whole, and a file written all at once
+// or not at all.
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +18,45 @@ namespace tarvela {
 // no room for most of Unicode; std::filesystem reads a path as UTF-8 only
 // from char8_t.
 std::filesystem::path FileSystemPath(const std::string& utf8);
+
+// Why a file's bytes could not be read: the file is missing, a folder on
+// its way cannot be searched, it is of a kind not read, larger than the
+// limit, cannot be opened, or reading it failed.
+enum class EReadFault {
+  None,
+  NotFound,
+  Inaccessible,
+  Folder,
+  Fifo,
+  Socket,
+  Device,
+  NotRegular,
+  TooLarge,
+  CannotOpen,
+  ReadError,
+};
+
+// A file's bytes, or why there are none.
+struct TFileBytes {
+  EReadFault Fault = EReadFault::None;
+  std::string Bytes;
+};
+
+// A file's bytes, taken with `readSome` (which gives the number of bytes
+// it put in the buffer, 0 at the file's end, below 0 on a failure) up to
+// its end or one byte past `limit`: enough to know the file is too large,
+// whatever its size said (pipes and devices have none).
+TFileBytes ReadUpTo(std::size_t limit,
+                    const std::function<std::ptrdiff_t(char*, std::size_t)>& readSome);
+
+// Reads the whole file `path` names, at most `limit` bytes: a regular file
+// larger than that is refused by its size, anything else once limit + 1
+// bytes have come. With `regularOnly` the file is opened first, without
+// waiting (a pipe with no writer opens at once), and what was opened is
+// refused unless it is a regular file, so that nothing put in its place
+// between a look at the path and the open can keep the reader waiting.
+// Otherwise whatever the system opens is read, a pipe to its end.
+TFileBytes ReadWholeFile(const std::string& path, bool regularOnly, std::size_t limit);
 
 // Writing a file failed; the message names the file and, in words, what
 // went wrong.

@@ -1,14 +1,22 @@
 #pragma once
 
-// What saving a file says, shared by the two ways of doing it, one file for
-// each platform (files_posix.cpp, files_windows.cpp): each writes its own
-// WriteFileAtomically with the system's own calls, and words its refusals
-// and names its new file through these.
+// What reading and saving a file say, shared by the two ways of doing them,
+// one file for each platform (files_posix.cpp, files_windows.cpp): each
+// writes its own ReadWholeFile and WriteFileAtomically with the system's
+// own calls, and words its refusals and names its new file through these.
 
 #include <string>
 #include <string_view>
 
+#include "rosterfile/files.h"
+
 namespace tarvela::files {
+
+// Why `path` could not be opened for reading, told from what the path
+// names: missing, behind a folder that cannot be searched, a folder, with
+// `regularOnly` a file of another kind, or else a file that refused to be
+// opened.
+EReadFault UnopenedFault(const std::string& path, bool regularOnly);
 
 // Why a save failed, as the message says it.
 enum class EFault {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -16,6 +17,51 @@ namespace {
 
 namespace fs = std::filesystem;
 using files::EFault;
+
+// A file opened for reading, closed when done with.
+class TReadHandle {
+ public:
+  explicit TReadHandle(int fd) : fd_(fd) {}
+  TReadHandle(const TReadHandle&) = delete;
+  TReadHandle& operator=(const TReadHandle&) = delete;
+  ~TReadHandle() { ::close(fd_); }
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The kind of file, other than a folder or a regular file, `mode` is.
+EReadFault KindFault(mode_t mode) {
+  if (S_ISFIFO(mode)) return EReadFault::Fifo;
+  if (S_ISSOCK(mode)) return EReadFault::Socket;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return EReadFault::Device;
+  return EReadFault::NotRegular;
+}
+
+TFileBytes ReadOpened(int fd, bool regularOnly, std::size_t limit) {
+  struct stat found {};
+  if (::fstat(fd, &found) != 0) return {EReadFault::ReadError, {}};
+  if (S_ISDIR(found.st_mode)) return {EReadFault::Folder, {}};
+  if (!S_ISREG(found.st_mode)) {
+    if (regularOnly) return {KindFault(found.st_mode), {}};
+  } else if (static_cast<std::uintmax_t>(found.st_size) > limit) {
+    return {EReadFault::TooLarge, {}};
+  }
+  // Known to be a regular file, it is read with the reads waiting again.
+  if (regularOnly) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      return {EReadFault::ReadError, {}};
+    }
+  }
+  return ReadUpTo(limit, [fd](char* buffer, std::size_t size) -> std::ptrdiff_t {
+    for (;;) {
+      const auto got = ::read(fd, buffer, size);
+      if (got >= 0 || errno != EINTR) return got;
+    }
+  });
+}
 
 // The file a save replaces: a symbolic link is followed to the end of its
 // chain, as the system follows one on opening, so that the link is left
@@ -73,6 +119,21 @@ void FlushFolder(const fs::path& folder) {
 }
 
 }  // namespace
+
+TFileBytes ReadWholeFile(const std::string& path, bool regularOnly, std::size_t limit) {
+  // A pipe opened without O_NONBLOCK waits for a writer, and a device may
+  // wait for whatever it serves; with it the open returns at once and the
+  // handle says what was opened. No terminal opened here becomes the
+  // program's own.
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0);
+  int fd = -1;
+  do {
+    fd = ::open(FileSystemPath(path).c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return {files::UnopenedFault(path, regularOnly), {}};
+  const TReadHandle file(fd);
+  return ReadOpened(file.Fd(), regularOnly, limit);
+}
 
 void WriteFileAtomically(const std::string& path, std::string_view text) {
   // A write past the file-size limit (ulimit -f) would otherwise end the

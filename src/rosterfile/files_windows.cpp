@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "input/input_error.h"
 #include "rosterfile/files.h"
@@ -46,6 +48,29 @@ EFault FaultOf(DWORD error) {
   }
 }
 
+TFileBytes ReadOpened(HANDLE handle, bool regularOnly, std::size_t limit) {
+  // Opened without FILE_FLAG_BACKUP_SEMANTICS, the handle is never a
+  // folder's: a file on a disk is a regular file.
+  const DWORD type = ::GetFileType(handle);
+  if (type != FILE_TYPE_DISK) {
+    if (regularOnly) {
+      return {type == FILE_TYPE_PIPE   ? EReadFault::Fifo
+              : type == FILE_TYPE_CHAR ? EReadFault::Device
+                                       : EReadFault::NotRegular,
+              {}};
+    }
+  } else if (LARGE_INTEGER size{};
+             ::GetFileSizeEx(handle, &size) && static_cast<std::uint64_t>(size.QuadPart) > limit) {
+    return {EReadFault::TooLarge, {}};
+  }
+  return ReadUpTo(limit, [handle](char* buffer, std::size_t size) -> std::ptrdiff_t {
+    DWORD got = 0;
+    if (::ReadFile(handle, buffer, static_cast<DWORD>(size), &got, nullptr)) return got;
+    // A pipe whose writer has closed it has come to its end.
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  });
+}
+
 // A folder on the way that is missing, or a file where a folder should be:
 // Windows says "path not found" of both.
 EFault MissingFolderFault(const fs::path& target) {
@@ -74,6 +99,18 @@ bool WriteAll(HANDLE file, std::string_view text) {
 }
 
 }  // namespace
+
+TFileBytes ReadWholeFile(const std::string& path, bool regularOnly, std::size_t limit) {
+  // Opening never waits here: a pipe with no instance free refuses the
+  // open, and the handle says what was opened. A folder refuses to open
+  // and is told by its path.
+  const HANDLE handle = ::CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {files::UnopenedFault(path, regularOnly), {}};
+  const std::unique_ptr<void, decltype(&::CloseHandle)> closed(handle, &::CloseHandle);
+  return ReadOpened(handle, regularOnly, limit);
+}
 
 void WriteFileAtomically(const std::string& path, std::string_view text) {
   const fs::path target = FileSystemPath(path);

@@ -1,12 +1,11 @@
 #include "roster.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <istream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <system_error>
 
 #include "engine/text.h"
 #include "input/input_error.h"
@@ -455,58 +454,61 @@ TRosters ParseRosterJson(std::string_view text) {
   return std::move(reader.Rosters);
 }
 
-TRosters ReadRosterFile(const std::string& path, EFileKinds kinds) {
-  const std::string where = "файл " + QuoteWhole(path) + ": ";
-  const std::string expected = "; ожидается файл JSON с командами";
-  const std::filesystem::path filePath = FileSystemPath(path);
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(filePath, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    throw TInputError(where + "не найден" + expected);
+namespace {
+
+// What a refusal to read a roster says the file is or what went wrong.
+std::string ReadFaultText(EReadFault fault) {
+  switch (fault) {
+    case EReadFault::None:
+      break;
+    case EReadFault::NotFound:
+      return "не найден";
+    case EReadFault::Inaccessible:
+      return "недоступен";
+    case EReadFault::Folder:
+      return "это папка";
+    case EReadFault::Fifo:
+      return "это канал (FIFO), а не файл";
+    case EReadFault::Socket:
+      return "это сокет, а не файл";
+    case EReadFault::Device:
+      return "это устройство, а не файл";
+    case EReadFault::NotRegular:
+      return "это не обычный файл";
+    case EReadFault::TooLarge:
+      return "больше " + std::to_string(MaxRosterFileBytes >> 20) + " МиБ";
+    case EReadFault::CannotOpen:
+      return "не открывается для чтения";
+    case EReadFault::ReadError:
+      return "ошибка чтения";
   }
-  if (error) throw TInputError(where + "недоступен" + expected);
-  if (std::filesystem::is_directory(status)) throw TInputError(where + "это папка" + expected);
-  if (kinds == EFileKinds::RegularOnly && !std::filesystem::is_regular_file(status)) {
-    using std::filesystem::file_type;
-    const file_type type = status.type();
-    const char* what = type == file_type::fifo     ? "это канал (FIFO), а не файл"
-                       : type == file_type::socket ? "это сокет, а не файл"
-                       : type == file_type::block || type == file_type::character
-                           ? "это устройство, а не файл"
-                           : "это не обычный файл";
-    throw TInputError(where + what + expected);
-  }
-  const std::string tooLarge =
-      where + "больше " + std::to_string(MaxRosterFileBytes >> 20) + " МиБ" + expected;
-  if (std::filesystem::is_regular_file(status) &&
-      std::filesystem::file_size(filePath, error) > MaxRosterFileBytes && !error) {
-    throw TInputError(tooLarge);
-  }
-  std::ifstream file(filePath, std::ios::binary);
-  if (!file) throw TInputError(where + "не открывается для чтения" + expected);
-  return ReadRosterStream(file, where);
+  return {};
 }
 
-TRosters ReadRosterStream(std::istream& in, const std::string& where) {
-  const std::string expected = "; ожидается файл JSON с командами";
-  // Read at most one byte past the limit: enough to know the file is too
-  // large, whatever stat said about its size (pipes and devices have none).
-  std::string text;
-  std::array<char, 65536> chunk;
-  while (text.size() <= MaxRosterFileBytes &&
-         in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())).gcount() > 0) {
-    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) throw TInputError(where + "ошибка чтения" + expected);
-  if (text.size() > MaxRosterFileBytes) {
-    throw TInputError(where + "больше " + std::to_string(MaxRosterFileBytes >> 20) + " МиБ" +
-                      expected);
+TRosters ParseRosterText(const TFileBytes& file, const std::string& where) {
+  if (file.Fault != EReadFault::None) {
+    throw TInputError(where + ReadFaultText(file.Fault) + "; ожидается файл JSON с командами");
   }
   try {
-    return ParseRosterJson(text);
+    return ParseRosterJson(file.Bytes);
   } catch (const TInputError& error) {
     throw TInputError(where + error.what());
   }
+}
+
+}  // namespace
+
+TRosters ReadRosterFile(const std::string& path, EFileKinds kinds) {
+  return ParseRosterText(ReadWholeFile(path, kinds == EFileKinds::RegularOnly, MaxRosterFileBytes),
+                         "файл " + QuoteWhole(path) + ": ");
+}
+
+TRosters ReadRosterStream(std::istream& in, const std::string& where) {
+  const auto readSome = [&in](char* buffer, std::size_t size) -> std::ptrdiff_t {
+    in.read(buffer, static_cast<std::streamsize>(size));
+    return in.bad() ? -1 : in.gcount();
+  };
+  return ParseRosterText(ReadUpTo(MaxRosterFileBytes, readSome), where);
 }
 
 std::string FormatRosterJson(const TRosters& rosters) {

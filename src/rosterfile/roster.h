@@ -50,9 +50,11 @@ void CheckSideSize(std::string_view sideName, std::size_t fromFile, std::size_t 
 TRosters ParseRosterJson(std::string_view text);
 // Which files ReadRosterFile reads. The command line reads whatever the
 // system opens, a pipe among them (`-r <(…)`), as programs on the command
-// line do; the window opens regular files only, since opening a pipe waits
-// for a writer and reading a device may never end: a pipe, a device or a
-// socket is refused by name before it is opened, as a folder is.
+// line do; the window reads regular files only, since reading a pipe waits
+// for a writer and reading a device may never end: what the path names is
+// opened without waiting and a pipe, a device or a socket is refused by
+// what the handle says it is, as a folder is, so that nothing put in the
+// file's place after a look at the path can keep the window waiting.
 enum class EFileKinds { Any, RegularOnly };
 
 // Reads and parses a roster file; its errors start with the file's name.

@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/text.h"
@@ -249,6 +251,41 @@ TEST_F(RosterFile, RefusesMissingUnreadableAndOversizedFilesByName) {
   message = Refusal(options);
   EXPECT_NE(message.find("bad.json»: attackers[0].level:"), std::string::npos) << message;
 }
+
+#ifndef _WIN32
+// The command line reads a named pipe to its end, as `-r <(…)` gives one.
+// The window refuses one by what it is, with a writer waiting or none:
+// were it opened to wait for a writer, this would never return.
+TEST_F(RosterFile, APipeIsReadByTheCommandLineAndRefusedByTheWindowAtOnce) {
+  const std::string fifo = folder_.Text() + "/канал.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string text = R"({"attackers": [)" + Entry("Из канала", "маг", "2") + "]}";
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << text; });
+  const TRosters rosters = ReadRosterFile(fifo);
+  writer.join();
+  EXPECT_EQ(rosters.Attackers, (std::vector<TFighter>{{"Из канала", 0, 2}}));
+
+  const std::string refused =
+      "файл «" + fifo + "»: это канал (FIFO), а не файл; ожидается файл JSON с командами";
+  try {
+    ReadRosterFile(fifo, EFileKinds::RegularOnly);
+    ADD_FAILURE() << "a pipe with no writer read";
+  } catch (const TInputError& error) {
+    EXPECT_EQ(error.what(), refused);
+  }
+  // A writer holding the pipe open with nothing written: a read would wait
+  // for ever.
+  const int waiting = ::open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(waiting, 0);
+  try {
+    ReadRosterFile(fifo, EFileKinds::RegularOnly);
+    ADD_FAILURE() << "a pipe with a writer read";
+  } catch (const TInputError& error) {
+    EXPECT_EQ(error.what(), refused);
+  }
+  ::close(waiting);
+}
+#endif
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
