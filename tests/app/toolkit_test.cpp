@@ -4,59 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 
 #include "toolkit/application.h"
-#include "toolkit/form.h"
 #include "toolkit_hands.h"
+#include "toolkit_test_form.h"
 
 namespace {
-
-// A window with a button, a text box and a progress bar; a click does
-// whatever the test puts in Action.
-class TTestForm : public TForm {
- public:
-  explicit TTestForm(TComponent* Owner);
-
-  TButton* Button = Bind<TButton>("Button");
-  TMemo* Memo = Bind<TMemo>("Memo");
-  TProgressBar* Bar = Bind<TProgressBar>("Bar");
-
-  void ButtonClick(TObject* /*Sender*/) { Action(); }
-
-  std::function<void()> Action = [] {};
-};
-
-const TControlDescription TestControls[] = {
-    {.Kind = TControlKind::Button,
-     .Name = "Button",
-     .Bounds = {8, 8, 100, 30},
-     .Caption = "Кнопка",
-     .TabOrder = 0,
-     .OnClick = Handler(&TTestForm::ButtonClick)},
-    {.Kind = TControlKind::Memo,
-     .Name = "Memo",
-     .Bounds = {8, 48, 300, 160},
-     .TabOrder = 1,
-     .ScrollBars = TMemo::ssVertical},
-    {.Kind = TControlKind::ProgressBar, .Name = "Bar", .Bounds = {8, 216, 300, 16}},
-};
-
-const TFormDescription TestForm{.Name = "ToolkitTestForm",
-                                .Caption = "Проба",
-                                .Bounds = {1000, 300, 320, 260},
-                                .Font = {.Name = "MS Sans Serif", .Height = -11},
-                                .Controls = TestControls};
-
-TTestForm::TTestForm(TComponent* Owner) : TForm(Owner, TestForm) {}
 
 class ToolkitHandlers : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     StartToolkit();
-    form_ = std::make_unique<TTestForm>(Application);
+    form_ = std::make_unique<TToolkitTestForm>(Application);
     form_->Show();
   }
   static void TearDownTestSuite() { form_.reset(); }
@@ -68,10 +29,10 @@ class ToolkitHandlers : public testing::Test {
     TakeToolkitBoxes();
   }
 
-  static std::unique_ptr<TTestForm> form_;
+  static std::unique_ptr<TToolkitTestForm> form_;
 };
 
-std::unique_ptr<TTestForm> ToolkitHandlers::form_;
+std::unique_ptr<TToolkitTestForm> ToolkitHandlers::form_;
 
 enum class TThrown { ToolkitException, StandardException, Integer };
 

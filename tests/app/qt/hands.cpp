@@ -30,6 +30,7 @@
 #include "toolkit/application.h"
 #include "toolkit/menus.h"
 #include "toolkit/qt/native.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -117,7 +118,9 @@ TKeys ReadKeys(std::string_view keys) {
 class TQtHands final : public TInProcessHands {
  public:
   void Reset() override {
-    if (application_ == nullptr) Start();
+    if (!window_.Started()) {
+      ASSERT_TRUE(window_.Start());
+    }
     StopCounting();
     StopAnswering();
     Click("TabSheet1");
@@ -129,7 +132,7 @@ class TQtHands final : public TInProcessHands {
       box->SetItemIndex(0);
     }
     for (TMemo* memo : {Form1->Memo3, Form1->Memo4}) Native(*memo)->clear();
-    boxes_->clear();
+    window_.TakeBoxes();
   }
 
   void Type(std::string_view control, std::string_view text) override {
@@ -414,7 +417,7 @@ class TQtHands final : public TInProcessHands {
 
   std::string Path(std::string_view file) override { return std::string(file); }
 
-  std::vector<TMessageBox> TakeBoxes() override { return std::exchange(*boxes_, {}); }
+  std::vector<TMessageBox> TakeBoxes() override { return window_.TakeBoxes(); }
 
   bool Picture(std::string_view window, std::string_view file) override {
     const QString path = QDir(TARVELA_PICTURE_DIR).filePath(ToQString(file));
@@ -449,17 +452,6 @@ class TQtHands final : public TInProcessHands {
 
  private:
   std::optional<QPalette> own_;
-
-  void Start() {
-    SetMessageBoxSeam([boxes = boxes_](const TMessageBox& box) { boxes->push_back(box); });
-    application_ = std::make_unique<TApplication>();
-    Application->Initialize();
-    Application->CreateForm(&Form1);
-    QWidget* window = NativeWindow(*Form1);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  }
 
   // Gives the control the focus; returns what then has it.
   static QWidget* Focused(TControl* control) {
@@ -506,8 +498,7 @@ class TQtHands final : public TInProcessHands {
   friend class TStopAtTheEnd;
   static inline QtMessageHandler passedOn_ = nullptr;
   std::unique_ptr<QTimer> closer_;
-  std::unique_ptr<TApplication> application_;
-  std::shared_ptr<std::vector<TMessageBox>> boxes_ = std::make_shared<std::vector<TMessageBox>>();
+  TWindowFixture window_;
 };
 
 TQtHands& QtHands() {
@@ -519,10 +510,7 @@ TQtHands& QtHands() {
 // test program still runs, not among the static objects at its exit.
 class TStopAtTheEnd final : public testing::Environment {
  public:
-  void TearDown() override {
-    QtHands().application_.reset();
-    SetMessageBoxSeam({});
-  }
+  void TearDown() override { QtHands().window_.Stop(); }
 };
 const testing::Environment* const StopAtTheEnd =
     testing::AddGlobalTestEnvironment(new TStopAtTheEnd);

@@ -6,18 +6,7 @@
 #include <QTabBar>
 #include <QTest>
 
-void TWindowFixture::Start() {
-  SetMessageBoxSeam([boxes = boxes_](const TMessageBox& box) { boxes->push_back(box); });
-  application_ = std::make_unique<TApplication>();
-  Application->Initialize();
-  Application->CreateForm(&Form1);
-  QWidget* window = NativeWindow(*Form1);
-  window->show();
-  window->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(window));
-}
-
-void TWindowFixture::Reset() {
+void ResetWindow(TWindowFixture& window) {
   ShowSheet(Form1->TabSheet1);
   Click(Form1->Button3);
   Click(Form1->Button4);
@@ -25,10 +14,8 @@ void TWindowFixture::Reset() {
   for (TComboBox* box : {Form1->ComboBox1, Form1->ComboBox2, Form1->ComboBox3, Form1->ComboBox4}) {
     box->SetItemIndex(0);
   }
-  boxes_->clear();
+  window.TakeBoxes();
 }
-
-std::vector<TMessageBox> TWindowFixture::TakeBoxes() { return std::exchange(*boxes_, {}); }
 
 bool Activate(const TForm* form) {
   QWidget* window = NativeWindow(*form);

@@ -1,35 +1,21 @@
 #pragma once
 
 // What the window's tests share: the application and its window started
-// once per test program, every message box caught instead of shown, and
-// the user's hands: typing, clicking, reading a text box. The hands work on
-// the real Qt widgets behind the controls.
+// once per test program, every message box caught instead of shown
+// (window_fixture.h), and the user's hands: typing, clicking, reading a
+// text box. The hands work on the real Qt widgets behind the controls.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <memory>
-#include <vector>
 
 #include "app/form1.h"
-#include "toolkit/application.h"
-#include "toolkit/message_box.h"
 #include "toolkit/qt/native.h"
+#include "window_fixture.h"
 
-class TWindowFixture {
- public:
-  // Starts the application, creates Form1 and shows it, active.
-  void Start();
-  // Back to the window as it opens, with both teams empty.
-  void Reset();
-
-  // The boxes shown since the last Reset or TakeBoxes.
-  std::vector<TMessageBox> TakeBoxes();
-
- private:
-  std::unique_ptr<TApplication> application_;
-  std::shared_ptr<std::vector<TMessageBox>> boxes_ = std::make_shared<std::vector<TMessageBox>>();
-};
+// Back to the window as it opens, with both teams empty and the boxes
+// caught so far dropped.
+void ResetWindow(TWindowFixture& window);
 
 // Brings the window to the front, active, as a click on it does: keys and
 // shortcuts then go to it.

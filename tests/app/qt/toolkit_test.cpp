@@ -9,50 +9,14 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
-#include <functional>
 #include <stdexcept>
 
 #include "support.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/message_box.h"
+#include "toolkit_test_form.h"
 
 namespace {
-
-// A window with one button and one text box; a click does whatever the
-// test puts in Action.
-class TTestForm : public TForm {
- public:
-  explicit TTestForm(TComponent* Owner);
-
-  TButton* Button = Bind<TButton>("Button");
-  TMemo* Memo = Bind<TMemo>("Memo");
-
-  void ButtonClick(TObject* /*Sender*/) { Action(); }
-
-  std::function<void()> Action = [] {};
-};
-
-const TControlDescription TestControls[] = {
-    {.Kind = TControlKind::Button,
-     .Name = "Button",
-     .Bounds = {8, 8, 100, 30},
-     .Caption = "Кнопка",
-     .TabOrder = 0,
-     .OnClick = Handler(&TTestForm::ButtonClick)},
-    {.Kind = TControlKind::Memo,
-     .Name = "Memo",
-     .Bounds = {8, 48, 300, 200},
-     .TabOrder = 1,
-     .ScrollBars = TMemo::ssVertical},
-};
-
-const TFormDescription TestForm{.Name = "TestForm",
-                                .Caption = "Проба",
-                                .Bounds = {0, 0, 320, 260},
-                                .Font = {.Name = "MS Sans Serif", .Height = -11},
-                                .Controls = TestControls};
-
-TTestForm::TTestForm(TComponent* Owner) : TForm(Owner, TestForm) {}
 
 enum class TOnClose { Closes, StaysOpen, Fails };
 
@@ -179,7 +143,7 @@ class ToolkitTest : public QObject {
 
  private:
   std::unique_ptr<TApplication> application_;
-  TTestForm* form_ = nullptr;
+  TToolkitTestForm* form_ = nullptr;
   std::vector<TMessageBox> boxes_;
 };
 

@@ -68,7 +68,7 @@ class WindowAccessibilityTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { window_.Start(); }
+  void initTestCase() { QVERIFY(window_.Start()); }
 
   // The names themselves are tested on every platform
   // (accessibility_test.cpp); here the role each control plays for Qt's

@@ -31,7 +31,7 @@ class WindowKeyboardTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { window_.Start(); }
+  void initTestCase() { QVERIFY(window_.Start()); }
 
   // Runs first, on the window as it opens: the tabs, first in the tab
   // order, have the focus, and the active tab shows it with a frame that

@@ -58,7 +58,7 @@ class WindowLayoutTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { window_.Start(); }
+  void initTestCase() { QVERIFY(window_.Start()); }
 
   void controlsAsTheWindowOpens_data() {
     QTest::addColumn<int>("index");

@@ -55,8 +55,8 @@ class WindowPasteTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { window_.Start(); }
-  void init() { window_.Reset(); }
+  void initTestCase() { QVERIFY(window_.Start()); }
+  void init() { ResetWindow(window_); }
   void cleanup() { QCOMPARE(window_.TakeBoxes().size(), std::size_t{0}); }
 
   void pastingIntoEveryTextBox_data() {

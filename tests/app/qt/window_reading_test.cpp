@@ -41,7 +41,7 @@ class WindowReadingTest : public QObject {
 
  private slots:
   void initTestCase() {
-    window_.Start();
+    QVERIFY(window_.Start());
     QVERIFY(Window() != nullptr);
   }
 
