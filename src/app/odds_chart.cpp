@@ -24,7 +24,8 @@ TRgb Mixed(TRgb from, TRgb to, double share) {
   return {mix(from.Red, to.Red), mix(from.Green, to.Green), mix(from.Blue, to.Blue)};
 }
 
-// The colours of one painting, read from the platform's theme.
+// The colours of one painting, read from the platform's theme as it is when
+// the chart is painted: each painting works its own out and hands them on.
 struct TChartColours {
   TRgb Background, Ink, Faint, Track;
 };
@@ -36,8 +37,6 @@ TChartColours ColoursOf(TCanvas& canvas) {
 }
 
 constexpr int Margin = 8;
-
-TChartColours Colours;
 
 // `text` cut with "…" to fit `width` pixels.
 std::string Fitted(TCanvas& canvas, const std::string& text, int width) {
@@ -53,8 +52,9 @@ std::string Fitted(TCanvas& canvas, const std::string& text, int width) {
 }
 
 // A bar of `rate` (0 to 1) over a track of the whole width.
-void RateBar(TCanvas& canvas, const TBounds& track, double rate, TRgb colour) {
-  canvas.FillRect(track, Colours.Track);
+void RateBar(TCanvas& canvas, const TChartColours& colours, const TBounds& track, double rate,
+             TRgb colour) {
+  canvas.FillRect(track, colours.Track);
   const int filled = static_cast<int>(rate * track.Width + 0.5);
   if (filled > 0) canvas.FillRect({track.Left, track.Top, filled, track.Height}, colour);
 }
@@ -64,12 +64,13 @@ int XOf(const TBounds& track, double rate) {
 }
 
 // Returns the height used.
-int DrawWins(TCanvas& canvas, int top, int width, const TOddsPicture& picture) {
+int DrawWins(TCanvas& canvas, const TChartColours& colours, int top, int width,
+             const TOddsPicture& picture) {
   const int line = canvas.TextHeight();
   const tarvela::TOddsResult& result = *picture.Result;
   std::string title = "Победы, с 95 % доверительным интервалом";
   if (picture.Exact != nullptr) title += "; | — точный шанс";
-  canvas.TextOut(Margin, top, Fitted(canvas, title, width - 2 * Margin), Colours.Ink);
+  canvas.TextOut(Margin, top, Fitted(canvas, title, width - 2 * Margin), colours.Ink);
   int y = top + line + 4;
   const int valueWidth = canvas.TextWidth("100,00 %") + 8;
   // The percentages keep their room; the sides' names give theirs up first.
@@ -85,24 +86,24 @@ int DrawWins(TCanvas& canvas, int top, int width, const TOddsPicture& picture) {
     canvas.TextOut(
         Margin, y + (barHeight - line) / 2,
         Fitted(canvas, std::string(tarvela::SideTitles[side]), std::max(0, labelWidth - 8)),
-        Colours.Ink);
-    RateBar(canvas, track, result.Rate(wins), SideColour[side]);
+        colours.Ink);
+    RateBar(canvas, colours, track, result.Rate(wins), SideColour[side]);
     // The interval: a line with its ends marked.
     const tarvela::TInterval interval = tarvela::WilsonInterval(wins, result.Battles);
     const int low = XOf(track, interval.Low);
     const int high = XOf(track, interval.High);
     const int middle = y + barHeight / 2;
-    canvas.Line(low, middle, high, middle, Colours.Ink);
-    canvas.Line(low, y + 3, low, y + barHeight - 4, Colours.Ink);
-    canvas.Line(high, y + 3, high, y + barHeight - 4, Colours.Ink);
+    canvas.Line(low, middle, high, middle, colours.Ink);
+    canvas.Line(low, y + 3, low, y + barHeight - 4, colours.Ink);
+    canvas.Line(high, y + 3, high, y + barHeight - 4, colours.Ink);
     if (picture.Exact != nullptr) {
       const double exact =
           side == SideAttackers ? picture.Exact->AttackersWin : picture.Exact->DefendersWin;
       const int x = XOf(track, exact);
-      canvas.FillRect({x - 1, y - 2, 3, barHeight + 4}, Colours.Ink);
+      canvas.FillRect({x - 1, y - 2, 3, barHeight + 4}, colours.Ink);
     }
     canvas.TextOut(track.Left + track.Width + 8, y + (barHeight - line) / 2,
-                   tarvela::Percent(result.Rate(wins)), Colours.Ink);
+                   tarvela::Percent(result.Rate(wins)), colours.Ink);
     y += barHeight + 6;
   }
   return y - top;
@@ -117,7 +118,8 @@ int TickStep(int range, int pixels, int room) {
       if (range / (factor * power) < most) return factor * power;
 }
 
-int DrawTurns(TCanvas& canvas, int top, int width, int height, const TOddsPicture& picture) {
+int DrawTurns(TCanvas& canvas, const TChartColours& colours, int top, int width, int height,
+              const TOddsPicture& picture) {
   const int line = canvas.TextHeight();
   const tarvela::TOddsResult& result = *picture.Result;
   canvas.TextOut(Margin, top,
@@ -125,7 +127,7 @@ int DrawTurns(TCanvas& canvas, int top, int width, int height, const TOddsPictur
                         "Ходов в битве: в среднем " + tarvela::Decimal(result.TurnsMean(), 2) +
                             ", наибольшее " + std::to_string(result.TurnsMax),
                         width - 2 * Margin),
-                 Colours.Ink);
+                 colours.Ink);
   const auto& histogram = result.TurnsHistogram;
   const int columns = static_cast<int>(histogram.size());
   if (columns == 0 || result.Battles == 0) return height;
@@ -135,8 +137,8 @@ int DrawTurns(TCanvas& canvas, int top, int width, int height, const TOddsPictur
   const int plotLeft = Margin + yLabels;
   const int plotHeight = std::max(10, height - 4 * line - 12);
   const TBounds plot{plotLeft, plotTop, std::max(10, width - Margin - plotLeft), plotHeight};
-  canvas.TextOut(Margin, top + line + 2, yTitle, Colours.Faint);
-  canvas.FrameRect(plot, Colours.Faint);
+  canvas.TextOut(Margin, top + line + 2, yTitle, colours.Faint);
+  canvas.FrameRect(plot, colours.Faint);
   // Several turn counts share a column when there are more than the
   // plot has pixels for two.
   const int inner = plot.Width - 2;
@@ -166,10 +168,10 @@ int DrawTurns(TCanvas& canvas, int top, int width, int height, const TOddsPictur
                                 tarvela::Percent(columnPeak)};
   for (int k = 0; k < 3; ++k) {
     const int y = plot.Top + plot.Height - 1 - k * (plot.Height - 2) / 2;
-    canvas.Line(plot.Left - 4, y, plot.Left - 1, y, Colours.Faint);
+    canvas.Line(plot.Left - 4, y, plot.Left - 1, y, colours.Faint);
     const int textTop = std::clamp(y - line / 2, plot.Top - 4, plot.Top + plot.Height - line);
     canvas.TextOut(std::max(0, plot.Left - 5 - canvas.TextWidth(ticks[k])), textTop, ticks[k],
-                   Colours.Faint);
+                   colours.Faint);
   }
   // Turn ticks at a round step that leaves room for the numbers.
   const int axis = plot.Top + plot.Height + 4;
@@ -177,25 +179,26 @@ int DrawTurns(TCanvas& canvas, int top, int width, int height, const TOddsPictur
   const int step = TickStep(columns - 1, plot.Width, room);
   for (int turn = 0; turn <= columns - 1; turn += step) {
     const int x = plot.Left + 1 + static_cast<int>((turn / perColumn + 0.5) * columnWidth);
-    canvas.Line(x, plot.Top + plot.Height, x, plot.Top + plot.Height + 2, Colours.Faint);
+    canvas.Line(x, plot.Top + plot.Height, x, plot.Top + plot.Height + 2, colours.Faint);
     const std::string number = std::to_string(turn);
     const int textLeft = std::clamp(x - canvas.TextWidth(number) / 2, 0,
                                     std::max(0, width - canvas.TextWidth(number)));
-    canvas.TextOut(textLeft, axis, number, Colours.Faint);
+    canvas.TextOut(textLeft, axis, number, colours.Faint);
   }
   const std::string xTitle = Fitted(canvas, "ходов в битве", width - 2 * Margin);
   canvas.TextOut(std::clamp(plot.Left + (plot.Width - canvas.TextWidth(xTitle)) / 2, Margin,
                             std::max(Margin, width - Margin - canvas.TextWidth(xTitle))),
-                 axis + line + 1, xTitle, Colours.Faint);
+                 axis + line + 1, xTitle, colours.Faint);
   return height;
 }
 
-void DrawFighters(TCanvas& canvas, int top, int width, int height, const TOddsPicture& picture) {
+void DrawFighters(TCanvas& canvas, const TChartColours& colours, int top, int width, int height,
+                  const TOddsPicture& picture) {
   const int line = canvas.TextHeight();
   const tarvela::TOddsResult& result = *picture.Result;
   canvas.TextOut(Margin, top,
                  Fitted(canvas, "Доля битв, в конце которых боец ещё в строю", width - 2 * Margin),
-                 Colours.Ink);
+                 colours.Ink);
   const int rowHeight = line + 2;
   int y = top + line + 4;
   const int bottom = top + height;
@@ -214,7 +217,7 @@ void DrawFighters(TCanvas& canvas, int top, int width, int height, const TOddsPi
       const bool lastRow = y + 2 * rowHeight > bottom;
       if (lastRow && drawn + 1 < total) {
         canvas.TextOut(Margin, y, "… и ещё " + std::to_string(total - drawn) + " — в отчёте слева",
-                       Colours.Faint);
+                       colours.Faint);
         return;
       }
       const tarvela::TFighter& fighter = fighters[k];
@@ -224,8 +227,8 @@ void DrawFighters(TCanvas& canvas, int top, int width, int height, const TOddsPi
                  nameWidth),
           SideColour[side]);
       const double rate = result.Rate(result.InFight[side][k]);
-      RateBar(canvas, {barLeft, y + 2, barWidth, rowHeight - 4}, rate, SideColour[side]);
-      canvas.TextOut(barLeft + barWidth + 8, y, tarvela::Percent(rate), Colours.Ink);
+      RateBar(canvas, colours, {barLeft, y + 2, barWidth, rowHeight - 4}, rate, SideColour[side]);
+      canvas.TextOut(barLeft + barWidth + 8, y, tarvela::Percent(rate), colours.Ink);
       y += rowHeight;
       ++drawn;
     }
@@ -235,19 +238,19 @@ void DrawFighters(TCanvas& canvas, int top, int width, int height, const TOddsPi
 }  // namespace
 
 void DrawOddsPicture(TCanvas& canvas, int width, int height, const TOddsPicture& picture) {
-  Colours = ColoursOf(canvas);
-  canvas.FillRect({0, 0, width, height}, Colours.Background);
-  canvas.FrameRect({0, 0, width, height}, Colours.Faint);
+  const TChartColours colours = ColoursOf(canvas);
+  canvas.FillRect({0, 0, width, height}, colours.Background);
+  canvas.FrameRect({0, 0, width, height}, colours.Faint);
   if (picture.Result == nullptr || picture.Rosters == nullptr) {
     const std::string hint =
         picture.Running ? "Битвы идут…" : "Задайте число битв и нажмите «Начать».";
     canvas.TextOut((width - canvas.TextWidth(hint)) / 2, height / 2 - canvas.TextHeight() / 2, hint,
-                   Colours.Faint);
+                   colours.Faint);
     return;
   }
   int y = Margin;
-  y += DrawWins(canvas, y, width, picture) + 6;
+  y += DrawWins(canvas, colours, y, width, picture) + 6;
   const int turnsHeight = std::max(130, height / 3);
-  y += DrawTurns(canvas, y, width, turnsHeight, picture) + 8;
-  DrawFighters(canvas, y, width, height - Margin - y, picture);
+  y += DrawTurns(canvas, colours, y, width, turnsHeight, picture) + 8;
+  DrawFighters(canvas, colours, y, width, height - Margin - y, picture);
 }

@@ -45,6 +45,10 @@
 //   TProgressBar           constructor, SetMax, Max, SetPosition, Position
 //   TPaintBox              constructor, Width, Height, Invalidate,
 //                          SaveImage; a TCanvas of its own for OnPaint
+//   TCanvas                FillRect, FrameRect, Line, TextOut, TextWidth,
+//                          TextHeight, SystemColor (the theme's colour for
+//                          a role as it is at the time of the call, not
+//                          the one the program started with)
 //   TTabSheet, TPageControl constructors, ActivePage, SetActivePage
 //
 // form.h (shared: building a form from its description, the menu from its
