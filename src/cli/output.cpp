@@ -5,6 +5,7 @@
 
 #include "exit_codes.h"
 #include "options.h"
+#include "platform.h"
 
 namespace tarvela::cli {
 
@@ -15,7 +16,11 @@ int WriteOutput(std::ostream& out, std::ostream& err, std::string_view text,
   if (out) return ExitOk;
   const int error = errno;
   err << ProgramName << ": вывод не записан в stdout";
-  if (error == EPIPE) err << ": читающая вывод программа закрыла канал";
+  // Windows' C runtime does not always say EPIPE of a pipe whose reader
+  // has gone; the pipe itself tells.
+  if (error == EPIPE || (error != ENOSPC && StandardOutputGone())) {
+    err << ": читающая вывод программа закрыла канал";
+  }
   if (error == ENOSPC) err << ": нет места на диске";
   err << lost << '\n';
   return ExitFailed;

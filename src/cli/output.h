@@ -9,7 +9,7 @@
 
 namespace tarvela::cli {
 
-// Writes `text` to `out` and flushes it. Returns ExitOk, or ExitFailed
+// Writes `text` to `out`, the program's stdout, and flushes it. Returns ExitOk, or ExitFailed
 // after one line on `err` when it could not be written: «вывод не записан»,
 // why when the system said (a full disk, a pipe whose reader has gone),
 // and `lost` after it when something more than the text is lost with it.

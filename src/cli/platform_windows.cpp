@@ -1,5 +1,6 @@
 // <windows.h> comes before the other Windows headers, which need it.
 #include <windows.h>
+#include <winternl.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -21,6 +22,9 @@
 namespace tarvela::cli {
 
 namespace {
+
+// FILE_PIPE_CLOSING_STATE: the pipe's other end has been closed.
+constexpr ULONG PipeClosingState = 4;
 
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
@@ -129,9 +133,18 @@ std::string_view HelpStoppedStatus() {
 )";
 }
 
-// A pipe's vanished reader shows only when a write fails, which the
-// output's own check reports.
-bool StandardOutputGone() { return false; }
+// A pipe whose reader has closed its end is in the closing state, which
+// the pipe's own information tells without writing to it or waiting.
+bool StandardOutputGone() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE || GetFileType(out) != FILE_TYPE_PIPE) {
+    return false;
+  }
+  IO_STATUS_BLOCK status{};
+  FILE_PIPE_LOCAL_INFORMATION pipe{};
+  return NtQueryInformationFile(out, &status, &pipe, sizeof pipe, FilePipeLocalInformation) >= 0 &&
+         pipe.NamedPipeState == PipeClosingState;
+}
 
 bool StandardErrorIsTerminal() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)); }
 

@@ -27,14 +27,12 @@ struct TSpawn {
   std::chrono::milliseconds Gap{0};
   // The file standard input reads.
   std::string Stdin = "/dev/null";
-#ifndef _WIN32
   // Where standard output goes: a file the test reads back, a file of its
   // own (/dev/full) or a pipe whose reader has gone before the program
   // starts.
   enum class EStdout { Captured, File, ClosedPipe };
   EStdout StdoutKind = EStdout::Captured;
   std::string StdoutFile;
-#endif
 };
 
 // Runs `argv` (argv[0] a path) with stdin from `how.Stdin`; stdout and

@@ -1,6 +1,7 @@
 // Runs the real program on Windows: CreateProcessW with a command line
 // quoted the way the program's C runtime reads it back, stdout and stderr
-// to files of their own (or stderr on the console), and Ctrl-C or
+// to files of their own (or stderr on the console, stdout to a pipe with
+// no reader), and Ctrl-C or
 // Ctrl-Break as control events on the console the test shares with the
 // program.
 //
@@ -103,7 +104,32 @@ struct TStop {
   std::string Shown;
 };
 
-TRun Start(const std::wstring& commandLine, const TStop& when) {
+// The program's stdout as `how` asks: the file the test reads back, a file
+// of the test's choice, or the writing end of a pipe whose reading end is
+// closed before the program starts.
+HANDLE StandardOutput(const TSpawn& how, const std::filesystem::path& captured) {
+  switch (how.StdoutKind) {
+    case TSpawn::EStdout::Captured:
+      break;
+    case TSpawn::EStdout::File:
+      return Inheritable(
+          std::filesystem::path(std::u8string(how.StdoutFile.begin(), how.StdoutFile.end())), true);
+    case TSpawn::EStdout::ClosedPipe: {
+      SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+      HANDLE reader = INVALID_HANDLE_VALUE;
+      HANDLE writer = INVALID_HANDLE_VALUE;
+      if (!CreatePipe(&reader, &writer, &inherit, 0)) {
+        ADD_FAILURE() << "no pipe, error " << GetLastError();
+        return INVALID_HANDLE_VALUE;
+      }
+      CloseHandle(reader);
+      return writer;
+    }
+  }
+  return Inheritable(captured, true);
+}
+
+TRun Start(const std::wstring& commandLine, const TStop& when, const TSpawn& how = {}) {
   const bool stop = when.Stop;
   const auto dir = std::filesystem::temp_directory_path();
   const std::string stem = "tarvela-cli-run-" + std::to_string(GetCurrentProcessId());
@@ -122,7 +148,7 @@ TRun Start(const std::wstring& commandLine, const TStop& when) {
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = Inheritable(L"NUL", false);
-  startup.hStdOutput = Inheritable(outPath, true);
+  startup.hStdOutput = StandardOutput(how, outPath);
   startup.hStdError = when.ErrOnConsole ? ConsoleOutput(true) : Inheritable(errPath, true);
   if (startup.hStdError == INVALID_HANDLE_VALUE) {
     ADD_FAILURE() << "no console for stderr, error " << GetLastError();
@@ -162,8 +188,10 @@ TRun Start(const std::wstring& commandLine, const TStop& when) {
       ADD_FAILURE() << "cannot send Ctrl-C, error " << GetLastError();
     }
   }
-  // A program that missed its Ctrl-C would play on for hours.
-  if (WaitForSingleObject(process.hProcess, stop ? 120'000 : INFINITE) != WAIT_OBJECT_0) {
+  // A program that missed its Ctrl-C, or that its reader has gone, would
+  // play on for hours.
+  const bool bounded = stop || how.StdoutKind == TSpawn::EStdout::ClosedPipe;
+  if (WaitForSingleObject(process.hProcess, bounded ? 120'000 : INFINITE) != WAIT_OBJECT_0) {
     ADD_FAILURE() << "the program did not stop";
     TerminateProcess(process.hProcess, 255);
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -231,7 +259,7 @@ std::string ProgramPath() {
 }
 
 TRun Spawn(std::vector<std::string> argv, const TSpawn& how) {
-  return Start(CommandLine(argv), {!how.Signals.empty(), false, {}});
+  return Start(CommandLine(argv), {!how.Signals.empty(), false, {}}, how);
 }
 
 TRun RunProgram(const std::vector<std::string>& args, const TSpawn& how) {

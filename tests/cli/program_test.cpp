@@ -186,11 +186,10 @@ TEST(Program, RosterFromStandardInput) {
 }
 #endif
 
-#ifndef _WIN32
 // Output that cannot be written, to a full disk or to a pipe whose reader
 // has gone, is one line on stderr and status 1, never a kill by SIGPIPE; an
-// odds run into such a pipe stops at once and says that its figures are
-// lost.
+// odds run into such a pipe stops at once, on Windows too, and says that
+// its figures are lost.
 TEST(Program, OutputThatCannotBeWrittenIsOneLineAndStatusOne) {
   using EStdout = testing::TSpawn::EStdout;
   const std::vector<std::string> battle = {"-r", TARVELA_EXAMPLES_DIR "/roster.json", "-s", "1"};
@@ -201,8 +200,7 @@ TEST(Program, OutputThatCannotBeWrittenIsOneLineAndStatusOne) {
     const char* Why;
     bool Lost;
   };
-  const TCase cases[] = {
-      {"a battle to /dev/full", EStdout::File, battle, ": нет места на диске", false},
+  std::vector<TCase> cases = {
       {"a battle to a closed pipe", EStdout::ClosedPipe, battle,
        ": читающая вывод программа закрыла канал", false},
       {"the help to a closed pipe",
@@ -214,6 +212,9 @@ TEST(Program, OutputThatCannotBeWrittenIsOneLineAndStatusOne) {
        With(battle, {"--odds", "1000000000", "--jobs", "2"}),
        ": читающая вывод программа закрыла канал", true},
   };
+#ifndef _WIN32
+  cases.push_back({"a battle to /dev/full", EStdout::File, battle, ": нет места на диске", false});
+#endif
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     testing::TSpawn how;
@@ -230,7 +231,6 @@ TEST(Program, OutputThatCannotBeWrittenIsOneLineAndStatusOne) {
     EXPECT_LT(run.Seconds, 20.0);
   }
 }
-#endif
 
 TEST(Program, HelpAndVersionGoToStdout) {
   const TRun help = RunProgram({"--help"});

@@ -11,8 +11,8 @@ cmake_minimum_required(VERSION 3.25)
 
 # The DLLs every Windows from 7 on has in its system folder.
 set(system_dlls
-  advapi32 bcrypt comctl32 comdlg32 dwmapi gdi32 gdiplus imm32 kernel32 msvcrt ole32 oleaut32
-  shcore shell32 shlwapi ucrtbase user32 uxtheme version windowscodecs winmm ws2_32)
+  advapi32 bcrypt comctl32 comdlg32 dwmapi gdi32 gdiplus imm32 kernel32 msvcrt ntdll ole32
+  oleaut32 shcore shell32 shlwapi ucrtbase user32 uxtheme version windowscodecs winmm ws2_32)
 
 set(failures "")
 foreach(program IN LISTS PROGRAMS)
