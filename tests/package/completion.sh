@@ -48,7 +48,10 @@ complete_line 'tarvela-battles --s' '--seed '
 
 # zsh's, driven in a pseudo-terminal: compadd is wrapped to write down
 # every match it is given, a Tab completes the line, and a command typed
-# after it (the line erased first) says when zsh is done.
+# after it (the line erased first) says when zsh is done. The line is typed
+# only once zsh shows its prompt, which it does when its line editor holds
+# the terminal: typed before, while the terminal still edits lines itself,
+# the Tab would be a plain character and Ctrl-U would erase what came before.
 zsh_matches() {
   rm -f "$zsh_out"
   zsh -f -c '
@@ -56,8 +59,8 @@ zsh_matches() {
     zpty z zsh -f -i
     zpty -w z "PROMPT=; unsetopt beep; fpath=(${(q)1} \$fpath); autoload -U compinit; compinit -u -d ${(q)2}.dump"
     zpty -w z "compadd() { if [[ \${@[1,(i)(-|--)]} == *-(O|A|D)\\ * ]]; then builtin compadd \"\$@\"; return; fi; typeset -a hits; builtin compadd -A hits \"\$@\"; (( \$#hits )) && print -rl -- \$hits >> ${(q)2}; builtin compadd \"\$@\"; }"
-    zpty -w z "print READY"
-    zpty -r z got "*READY*"
+    zpty -w z "PROMPT=\$'"'"'\\x52EADY> '"'"'"
+    zpty -r z got "*READY> *"
     zpty -n -w z "$3"$'"'"'\t\C-u'"'"'"print DO\"\"NE"$'"'"'\n'"'"'
     zpty -r z got "*DONE*"
     zpty -d z' zsh "$folder" "$zsh_out" "$1"
