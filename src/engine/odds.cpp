@@ -38,14 +38,10 @@ constexpr std::uint64_t TailShare = 4;
 // kernel makes at once, 40 KB of words that stay in cache until used.
 constexpr int SeedBatch = 16;
 
-constexpr std::uint64_t NoBattle = std::numeric_limits<std::uint64_t>::max();
-
-// What one worker has counted, as the caller may take it: the counts of the
+// What one worker has counted, as the caller may take it: the tally of the
 // battles published so far, and the index after the last of them.
 struct TTallyCopy {
-  TOddsCounts Counts;
-  // Index of the first battle each side won, or NoBattle.
-  std::array<std::uint64_t, 2> FirstWin{NoBattle, NoBattle};
+  TOddsTally Tally;
   std::uint64_t Played = 0;
 };
 
@@ -68,11 +64,9 @@ struct TTally {
   std::uint64_t ClaimFirst = 0;
   std::uint64_t ClaimEnd = 0;
 
-  // The worker's battle and its seedings, made before its thread, so that
-  // running out of memory shows while the workers start, not in a thousand
-  // of them at once, and so that the thread's small stack holds neither.
-  std::unique_ptr<TBattle> Battle;
-  std::vector<std::uint32_t> Seedings;
+  // The worker's player, made before its thread, so that running out of
+  // memory shows while the workers start, not in a thousand of them at once.
+  std::unique_ptr<TOddsPlayer> Player;
 
   // Battles published, read without a lock for progress.
   alignas(64) std::atomic<std::uint64_t> Done{0};
@@ -139,41 +133,7 @@ std::uint64_t NextChunk(const TRunState& run, std::uint64_t lastBattles,
   return std::max<std::uint64_t>(1, std::min(size, share));
 }
 
-// Adds battle i, just played, to one copy of the counts.
-void Count(TTallyCopy& copy, const TBattle& battle, const std::span<const TFighter> (&fighters)[2],
-           std::uint64_t i) {
-  TOddsCounts& counts = copy.Counts;
-  const std::int32_t winner = battle.DefendersWon() != 0 ? SideDefenders : SideAttackers;
-  ++(winner == SideDefenders ? counts.DefendersWon : counts.AttackersWon);
-  // A worker claims its runs in rising order, so its first win of a side
-  // is its smallest.
-  if (copy.FirstWin[winner] == NoBattle) copy.FirstWin[winner] = i;
-
-  const std::int32_t turns = battle.Turns();
-  counts.TurnsTotal += static_cast<std::uint64_t>(turns);
-  counts.TurnsMax = std::max(counts.TurnsMax, turns);
-  const auto t = static_cast<std::size_t>(turns);
-  if (t >= counts.TurnsHistogram.size()) {
-    counts.TurnsHistogram.resize(std::max(t + 1, 2 * counts.TurnsHistogram.size()), 0);
-  }
-  ++counts.TurnsHistogram[t];
-
-  for (std::int32_t side : {SideAttackers, SideDefenders}) {
-    auto& inFight = counts.InFight[side];
-    for (std::size_t k = 0; k < inFight.size(); ++k) {
-      inFight[k] += static_cast<std::uint64_t>(fighters[side][k].Active);
-    }
-  }
-  copy.Played = i + 1;
-}
-
 void Play(TRunState& run, TTally& tally) {
-  TBattle& battle = *tally.Battle;
-  const std::span<const TFighter> fighters[2] = {battle.Fighters(SideAttackers),
-                                                 battle.Fighters(SideDefenders)};
-  std::vector<std::uint32_t>& seedings = tally.Seedings;
-  TMersenneTwister& engine = battle.Source().Engine();
-
   unsigned current = 0;  // the copy the caller may take
   std::uint64_t done = 0;
   std::uint64_t lastBattles = 0;
@@ -192,28 +152,24 @@ void Play(TRunState& run, TTally& tally) {
       tally.ClaimEnd = last;
     }
     const TClock::time_point start = TClock::now();
-    for (std::uint64_t i = first; i < last; ++i) {
-      if (ShouldStop(run)) return;
-      // Battle i's generator is seeded from words made with those of the
-      // battles after it in this run.
-      const auto batchAt = static_cast<int>((i - first) % SeedBatch);
-      if (batchAt == 0) {
-        const auto count = static_cast<int>(std::min<std::uint64_t>(SeedBatch, last - i));
-        SeedingWords(OddsSeed(run.Seed, i), count, detail::MtWords, seedings);
-      }
-      engine.SeedWords(std::span<const std::uint32_t>(seedings).subspan(
-          static_cast<std::size_t>(batchAt) * detail::MtWords, detail::MtWords));
-      battle.RunBattle();
-
-      Count(tally.Copies[1 - current], battle, fighters, i);
+    bool taken = false;
+    tally.Player->Play(first, last, [&](const TBattle& battle, std::uint64_t i) {
+      TTallyCopy& next = tally.Copies[1 - current];
+      AddBattle(next.Tally, battle, i);
+      next.Played = i + 1;
       unsigned expected = current;
       if (!tally.State.compare_exchange_strong(expected, 1 - current, std::memory_order_acq_rel)) {
-        return;  // taken: the battle is dropped
+        taken = true;  // the battle is dropped
+        return false;
       }
       current = 1 - current;
-      Count(tally.Copies[1 - current], battle, fighters, i);
+      TTallyCopy& other = tally.Copies[1 - current];
+      AddBattle(other.Tally, battle, i);
+      other.Played = i + 1;
       tally.Done.store(++done, std::memory_order_relaxed);
-    }
+      return !ShouldStop(run);
+    });
+    if (taken || ShouldStop(run)) return;
     lastBattles = last - first;
     lastTime = TClock::now() - start;
   }
@@ -263,22 +219,25 @@ std::vector<TBattleRange> PlayedRanges(std::uint64_t claimed, std::vector<TBattl
   return played;
 }
 
-void Merge(TOddsCounts& result, const TOddsCounts& tally) {
-  result.AttackersWon += tally.AttackersWon;
-  result.DefendersWon += tally.DefendersWon;
-  result.TurnsTotal += tally.TurnsTotal;
-  result.TurnsMax = std::max(result.TurnsMax, tally.TurnsMax);
-  if (result.TurnsHistogram.size() < tally.TurnsHistogram.size()) {
-    result.TurnsHistogram.resize(tally.TurnsHistogram.size(), 0);
+// The run's figures from the tally of the battles played.
+TOddsResult MakeResult(std::uint32_t seed, std::uint64_t requested, TOddsTally tally,
+                       std::vector<TBattleRange> played) {
+  TOddsResult result;
+  const std::array<std::uint64_t, 2> firstWin = tally.FirstWin;
+  result.Battles = tally.Battles();
+  static_cast<TOddsCounts&>(result) = std::move(tally);
+  result.Seed = seed;
+  result.Requested = requested;
+  // Tallies grow their histograms in steps; the figures end at the longest
+  // battle, however the battles were split.
+  result.TurnsHistogram.resize(static_cast<std::size_t>(result.TurnsMax) + 1);
+  result.Partial = result.Battles < result.Requested;
+  result.Played = std::move(played);
+  result.UnderdogSide = result.DefendersWon < result.AttackersWon ? SideDefenders : SideAttackers;
+  if (firstWin[result.UnderdogSide] != NoOddsBattle) {
+    result.UnderdogSeed = OddsSeed(seed, firstWin[result.UnderdogSide]);
   }
-  for (std::size_t t = 0; t < tally.TurnsHistogram.size(); ++t) {
-    result.TurnsHistogram[t] += tally.TurnsHistogram[t];
-  }
-  for (std::int32_t side : {SideAttackers, SideDefenders}) {
-    for (std::size_t k = 0; k < tally.InFight[side].size(); ++k) {
-      result.InFight[side][k] += tally.InFight[side][k];
-    }
-  }
+  return result;
 }
 
 }  // namespace
@@ -286,6 +245,114 @@ void Merge(TOddsCounts& result, const TOddsCounts& tally) {
 void PlayOddsBattle(TBattle& battle, std::uint32_t seed) {
   battle.Source().Seed(seed);
   battle.RunBattle();
+}
+
+TOddsTally EmptyTally(const TRosters& rosters) {
+  TOddsTally tally;
+  for (std::int32_t side : {SideAttackers, SideDefenders}) {
+    tally.InFight[side].assign(rosters.Side(side).size(), 0);
+  }
+  tally.TurnsHistogram.assign(256, 0);
+  return tally;
+}
+
+void AddBattle(TOddsTally& tally, const TBattle& battle, std::uint64_t i) {
+  const std::int32_t winner = battle.DefendersWon() != 0 ? SideDefenders : SideAttackers;
+  ++(winner == SideDefenders ? tally.DefendersWon : tally.AttackersWon);
+  tally.FirstWin[winner] = std::min(tally.FirstWin[winner], i);
+
+  const std::int32_t turns = battle.Turns();
+  tally.TurnsTotal += static_cast<std::uint64_t>(turns);
+  tally.TurnsMax = std::max(tally.TurnsMax, turns);
+  const auto t = static_cast<std::size_t>(turns);
+  if (t >= tally.TurnsHistogram.size()) {
+    tally.TurnsHistogram.resize(std::max(t + 1, 2 * tally.TurnsHistogram.size()), 0);
+  }
+  ++tally.TurnsHistogram[t];
+
+  for (std::int32_t side : {SideAttackers, SideDefenders}) {
+    auto& inFight = tally.InFight[side];
+    const std::span<const TFighter> fighters = battle.Fighters(side);
+    for (std::size_t k = 0; k < inFight.size(); ++k) {
+      inFight[k] += static_cast<std::uint64_t>(fighters[k].Active);
+    }
+  }
+}
+
+void AddTally(TOddsTally& tally, const TOddsTally& other) {
+  tally.AttackersWon += other.AttackersWon;
+  tally.DefendersWon += other.DefendersWon;
+  tally.TurnsTotal += other.TurnsTotal;
+  tally.TurnsMax = std::max(tally.TurnsMax, other.TurnsMax);
+  if (tally.TurnsHistogram.size() < other.TurnsHistogram.size()) {
+    tally.TurnsHistogram.resize(other.TurnsHistogram.size(), 0);
+  }
+  for (std::size_t t = 0; t < other.TurnsHistogram.size(); ++t) {
+    tally.TurnsHistogram[t] += other.TurnsHistogram[t];
+  }
+  for (std::int32_t side : {SideAttackers, SideDefenders}) {
+    if (tally.InFight[side].size() < other.InFight[side].size()) {
+      tally.InFight[side].resize(other.InFight[side].size(), 0);
+    }
+    for (std::size_t k = 0; k < other.InFight[side].size(); ++k) {
+      tally.InFight[side][k] += other.InFight[side][k];
+    }
+    tally.FirstWin[side] = std::min(tally.FirstWin[side], other.FirstWin[side]);
+  }
+}
+
+TOddsResult MergeRanges(const TRosters& rosters, std::uint32_t seed, std::uint64_t requested,
+                        std::vector<TRangeTally> ranges) {
+  std::sort(ranges.begin(), ranges.end(), [](const TRangeTally& a, const TRangeTally& b) {
+    return a.Range.First < b.Range.First;
+  });
+  TOddsTally total = EmptyTally(rosters);
+  std::vector<TBattleRange> played;
+  for (const TRangeTally& range : ranges) {
+    if (range.Range.First >= range.Range.End) continue;
+    AddTally(total, range.Tally);
+    if (!played.empty() && played.back().End == range.Range.First) {
+      played.back().End = range.Range.End;
+    } else {
+      played.push_back(range.Range);
+    }
+  }
+  return MakeResult(seed, requested, std::move(total), std::move(played));
+}
+
+TOddsPlayer::TOddsPlayer(const TRosters& rosters, std::uint32_t seed)
+    : seed_(seed),
+      empty_(EmptyTally(rosters)),
+      battle_(std::make_unique<TBattle>()),
+      seedings_(static_cast<std::size_t>(SeedBatch) * detail::MtWords) {
+  battle_->PlaceRosters(rosters);
+}
+
+void TOddsPlayer::PlayOne(std::uint64_t first, std::uint64_t end, std::uint64_t i) {
+  // Battle i's generator is seeded from words made with those of the
+  // battles after it in the stretch.
+  const auto batchAt = static_cast<int>((i - first) % SeedBatch);
+  if (batchAt == 0) {
+    const auto count = static_cast<int>(std::min<std::uint64_t>(SeedBatch, end - i));
+    SeedingWords(OddsSeed(seed_, i), count, detail::MtWords, seedings_);
+  }
+  battle_->Source().Engine().SeedWords(std::span<const std::uint32_t>(seedings_).subspan(
+      static_cast<std::size_t>(batchAt) * detail::MtWords, detail::MtWords));
+  battle_->RunBattle();
+}
+
+void TOddsPlayer::Extend(TRangeTally& range, std::uint64_t end) {
+  Play(range.Range.End, end, [&range](const TBattle& battle, std::uint64_t i) {
+    AddBattle(range.Tally, battle, i);
+    return true;
+  });
+  range.Range.End = std::max(range.Range.End, end);
+}
+
+TRangeTally TOddsPlayer::Count(TBattleRange range) {
+  TRangeTally tally{{range.First, range.First}, empty_};
+  Extend(tally, range.End);
+  return tally;
 }
 
 TInterval WilsonInterval(std::uint64_t successes, std::uint64_t trials, double z) {
@@ -355,12 +422,7 @@ TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options) {
   run->Workers = static_cast<std::int32_t>(workers);
   run->Tallies = std::vector<TTally>(workers);
   for (TTally& tally : run->Tallies) {
-    for (TTallyCopy& copy : tally.Copies) {
-      for (std::int32_t side : {SideAttackers, SideDefenders}) {
-        copy.Counts.InFight[side].assign(rosters.Side(side).size(), 0);
-      }
-      copy.Counts.TurnsHistogram.assign(256, 0);
-    }
+    for (TTallyCopy& copy : tally.Copies) copy.Tally = EmptyTally(rosters);
   }
   const auto cancelled = [&options] {
     return options.Cancel != nullptr && options.Cancel->load(std::memory_order_relaxed);
@@ -399,9 +461,7 @@ TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options) {
   while (started < workers && !cancelled()) {
     TTally& tally = run->Tallies[started];
     try {
-      tally.Battle = std::make_unique<TBattle>();
-      tally.Battle->PlaceRosters(rosters);
-      tally.Seedings.resize(static_cast<std::size_t>(SeedBatch) * detail::MtWords);
+      tally.Player = std::make_unique<TOddsPlayer>(rosters, options.Seed);
     } catch (const std::bad_alloc&) {
       if (started == 0) throw;
       break;
@@ -451,30 +511,13 @@ TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options) {
     }
   }
 
-  TOddsResult result;
-  result.Seed = options.Seed;
-  result.Requested = options.Battles;
-  result.InFight[SideAttackers].assign(rosters.Attackers.size(), 0);
-  result.InFight[SideDefenders].assign(rosters.Defenders.size(), 0);
-  std::array<std::uint64_t, 2> firstWin{NoBattle, NoBattle};
-  for (const TTally& tally : run->Tallies) {
-    const TTallyCopy& taken = tally.Copies[tally.State.load() & 1];
-    Merge(result, taken.Counts);
-    result.Battles += taken.Counts.AttackersWon + taken.Counts.DefendersWon;
-    for (std::int32_t side : {SideAttackers, SideDefenders}) {
-      firstWin[side] = std::min(firstWin[side], taken.FirstWin[side]);
-    }
-  }
-  // Workers grow their histograms in steps; the figures end at the longest
-  // battle, whatever the number of jobs.
-  result.TurnsHistogram.resize(static_cast<std::size_t>(result.TurnsMax) + 1);
-  result.Partial = result.Battles < result.Requested;
+  TOddsTally total = EmptyTally(rosters);
+  for (const TTally& tally : run->Tallies)
+    AddTally(total, tally.Copies[tally.State.load() & 1].Tally);
   // Every tally is closed: no battle is claimed any more.
-  result.Played = PlayedRanges(std::min(run->NextBattle.load(), options.Battles), std::move(gaps));
-  result.UnderdogSide = result.DefendersWon < result.AttackersWon ? SideDefenders : SideAttackers;
-  if (firstWin[result.UnderdogSide] != NoBattle) {
-    result.UnderdogSeed = OddsSeed(options.Seed, firstWin[result.UnderdogSide]);
-  }
+  TOddsResult result =
+      MakeResult(options.Seed, options.Battles, std::move(total),
+                 PlayedRanges(std::min(run->NextBattle.load(), options.Battles), std::move(gaps)));
   if (options.Progress) options.Progress(result.Battles);
   return result;
 }

@@ -18,6 +18,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -112,6 +114,36 @@ struct TOddsResult : TOddsCounts {
   double Rate(std::uint64_t wins) const;
 };
 
+// The counts of some of a run's battles, with the first of them each side
+// won (NoOddsBattle for none). Tallies of different battles of a run add up
+// (AddTally) to the tally of them all, in any order and any grouping.
+inline constexpr std::uint64_t NoOddsBattle = std::numeric_limits<std::uint64_t>::max();
+struct TOddsTally : TOddsCounts {
+  std::array<std::uint64_t, 2> FirstWin{NoOddsBattle, NoOddsBattle};
+
+  std::uint64_t Battles() const { return AttackersWon + DefendersWon; }
+};
+
+// A tally of no battle for these rosters.
+TOddsTally EmptyTally(const TRosters& rosters);
+// Adds battle i of a run, just played, to the tally.
+void AddBattle(TOddsTally& tally, const TBattle& battle, std::uint64_t i);
+// Adds the counts of other battles of the same run.
+void AddTally(TOddsTally& tally, const TOddsTally& other);
+
+// The tally of one stretch of a run's battles, Range.First to Range.End - 1.
+struct TRangeTally {
+  TBattleRange Range;
+  TOddsTally Tally;
+};
+
+// The run's figures from the tallies of stretches of it that do not
+// overlap, in any order: the same as one whole run of the battles they
+// cover. Played holds those stretches, neighbours joined; the run is
+// Partial when they cover fewer than `requested` battles.
+TOddsResult MergeRanges(const TRosters& rosters, std::uint32_t seed, std::uint64_t requested,
+                        std::vector<TRangeTally> ranges);
+
 // The seed of battle i of a run that starts at `start`: (start + i) mod 2^32.
 constexpr std::uint32_t OddsSeed(std::uint32_t start, std::uint64_t i) {
   return static_cast<std::uint32_t>(start + i);
@@ -121,6 +153,45 @@ constexpr std::uint32_t OddsSeed(std::uint32_t start, std::uint64_t i) {
 // battle object is reused from one battle to the next; what it plays
 // depends only on its rosters and the seed.
 void PlayOddsBattle(TBattle& battle, std::uint32_t seed);
+
+// Plays a run's battles one after another on a battle of its own, and
+// counts stretches of them. Battles that follow one another are seeded
+// together, which is faster than one at a time.
+class TOddsPlayer {
+ public:
+  TOddsPlayer(const TRosters& rosters, std::uint32_t seed);
+
+  // Plays battles first to end - 1 in order; after each, `played(battle,
+  // i)` is called, and a false return ends the play there.
+  template <class F>
+  void Play(std::uint64_t first, std::uint64_t end, F&& played);
+
+  // Plays the battles from range.Range.End to end - 1 and adds them to the
+  // range's tally, which then reaches `end`.
+  void Extend(TRangeTally& range, std::uint64_t end);
+
+  // The tally of battles first to end - 1.
+  TRangeTally Count(TBattleRange range);
+
+ private:
+  // Seeds the battle's generator for battle i of a stretch that starts at
+  // `first` and ends before `end`, and plays it.
+  void PlayOne(std::uint64_t first, std::uint64_t end, std::uint64_t i);
+
+  std::uint32_t seed_;
+  TOddsTally empty_;
+  // On the heap, so that a worker thread's small stack need not hold it.
+  std::unique_ptr<TBattle> battle_;
+  std::vector<std::uint32_t> seedings_;
+};
+
+template <class F>
+void TOddsPlayer::Play(std::uint64_t first, std::uint64_t end, F&& played) {
+  for (std::uint64_t i = first; i < end; ++i) {
+    PlayOne(first, end, i);
+    if (!played(static_cast<const TBattle&>(*battle_), i)) return;
+  }
+}
 
 // Thrown when not a single worker thread could be started.
 class TNoWorkerThreads : public std::runtime_error {

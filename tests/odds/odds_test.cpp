@@ -229,6 +229,77 @@ TEST(OddsRun, BattlesOverBeforeTheyStart) {
   EXPECT_FALSE(result.UnderdogSeed.has_value());
 }
 
+// --- Stretches of a run counted apart and merged ----------------------
+
+// Any split of a run into stretches, each counted on a player of its own or
+// on one player in turn, in any order, merges into the whole run's figures;
+// so does a stretch counted a few battles at a time.
+TEST(OddsRanges, MergedStretchesEqualTheWholeRun) {
+  const TRosters r = Lopsided();
+  const std::uint32_t seed = 4294967000u;  // seeds wrap past the largest within the run
+  const std::uint64_t battles = 900;
+  std::vector<TBattleRange> tens;
+  for (std::uint64_t first = 0; first < battles; first += 10) tens.push_back({first, first + 10});
+  struct TCase {
+    const char* Name;
+    std::vector<TBattleRange> Ranges;
+  };
+  const TCase cases[] = {
+      {"whole", {{0, battles}}},
+      {"a single battle at each end", {{0, 1}, {1, 899}, {899, 900}}},
+      {"uneven, out of order, one empty", {{613, 900}, {0, 17}, {17, 17}, {17, 613}}},
+      {"many", tens},
+  };
+  const TOddsResult whole = CountSingly(r, seed, battles);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TOddsPlayer shared(r, seed);
+    std::vector<TRangeTally> apart, together;
+    for (const TBattleRange range : c.Ranges) {
+      apart.push_back(TOddsPlayer(r, seed).Count(range));
+      together.push_back(shared.Count(range));
+    }
+    ExpectSameFigures(MergeRanges(r, seed, battles, apart), whole);
+    ExpectSameFigures(MergeRanges(r, seed, battles, together), whole);
+  }
+  TOddsPlayer stepped(r, seed);
+  TRangeTally range = stepped.Count({0, 0});
+  for (std::uint64_t end = 7; end < battles + 7; end += 7) {
+    stepped.Extend(range, std::min(end, battles));
+  }
+  ExpectSameFigures(MergeRanges(r, seed, battles, {range}), whole);
+}
+
+// Stretches with gaps between them give the figures of the battles they
+// cover, marked partial, with the stretches played; none gives nothing.
+TEST(OddsRanges, GapsLeaveAPartialRunOfWhatTheyCover) {
+  const TRosters r = Lopsided();
+  TOddsPlayer player(r, 77);
+  const TOddsResult merged =
+      MergeRanges(r, 77, 1000, {player.Count({600, 700}), player.Count({0, 250})});
+  const TOddsResult first = CountSingly(r, 77, 250);
+  const TOddsResult later = CountSingly(r, 77 + 600, 100);
+  EXPECT_TRUE(merged.Partial);
+  EXPECT_EQ(merged.Requested, 1000u);
+  EXPECT_EQ(merged.Battles, 350u);
+  EXPECT_EQ(merged.Played, (std::vector<TBattleRange>{{0, 250}, {600, 700}}));
+  EXPECT_EQ(merged.AttackersWon, first.AttackersWon + later.AttackersWon);
+  EXPECT_EQ(merged.TurnsTotal, first.TurnsTotal + later.TurnsTotal);
+  EXPECT_EQ(merged.TurnsMax, std::max(first.TurnsMax, later.TurnsMax));
+  EXPECT_EQ(merged.InFight[1][2], first.InFight[1][2] + later.InFight[1][2]);
+  // The underdog's first win is the first one's, which holds one.
+  ASSERT_EQ(merged.UnderdogSide, SideDefenders);
+  ASSERT_EQ(first.UnderdogSide, SideDefenders);
+  EXPECT_EQ(merged.UnderdogSeed, first.UnderdogSeed);
+
+  const TOddsResult none = MergeRanges(r, 77, 1000, {});
+  EXPECT_TRUE(none.Partial);
+  EXPECT_EQ(none.Battles, 0u);
+  EXPECT_TRUE(none.Played.empty());
+  EXPECT_EQ(none.InFight[0].size(), r.Attackers.size());
+  EXPECT_FALSE(none.UnderdogSeed.has_value());
+}
+
 // --- Cancelling and progress -----------------------------------------
 
 TEST(OddsRun, CancelledRunReportsWhatFinished) {
