@@ -114,12 +114,12 @@ TOddsForm::TOddsForm(TComponent* Owner, TSession& session)
 TOddsForm::~TOddsForm() { Stop(); }
 
 void TOddsForm::Stop() {
-  // Both workers look at their flags every few milliseconds' work, so the
-  // joins are prompt whatever is running.
-  cancel_ = true;
-  exactCancel_ = true;
-  if (worker_.joinable()) worker_.join();
-  if (exactWorker_.joinable()) exactWorker_.join();
+  // Both jobs stop within milliseconds whatever is running, so the joins
+  // are prompt.
+  odds_.Stop();
+  solve_.Stop();
+  odds_.Join();
+  solve_.Join();
   timer_.SetEnabled(false);
 }
 
@@ -142,53 +142,15 @@ void TOddsForm::StartButtonClick(TObject* /*Sender*/) {
 
   rosters_ = session_.Rosters();
   requested_ = *battles;
-  cancel_ = false;
-  exactCancel_ = false;
-  finished_ = false;
-  exactFinished_ = false;
+  stopping_ = false;
+  solveStopping_ = false;
   estimateShown_ = false;
   exactStopped_ = false;
-  workerExactStopped_ = false;
-  done_ = 0;
-  exactSwept_ = 0;
-  exactStates_ = 0;
-  workerError_.clear();
-  workerExact_.reset();
   result_.reset();
   exact_.reset();
   started_ = TClock::now();
-
-  tarvela::TOddsOptions options;
-  options.Seed = static_cast<std::uint32_t>(*seed);
-  options.Battles = *battles;
-  options.Jobs = static_cast<std::int32_t>(std::clamp<unsigned>(
-      std::thread::hardware_concurrency(), 1, static_cast<unsigned>(tarvela::MaxOddsJobs)));
-  options.Cancel = &cancel_;
-  options.Progress = [this](std::uint64_t done) { done_ = done; };
-  worker_ = std::thread([this, options] {
-    try {
-      workerResult_ = tarvela::RunOdds(rosters_, options);
-    } catch (const std::exception& error) {
-      workerError_ = error.what();
-    }
-    finished_ = true;
-  });
-  tarvela::TExactOptions exactOptions;
-  exactOptions.Cancel = &exactCancel_;
-  exactOptions.Progress = [this](std::size_t swept, std::size_t states) {
-    exactStates_ = states;
-    exactSwept_ = swept;
-  };
-  exactWorker_ = std::thread([this, exactOptions] {
-    try {
-      tarvela::TExactResult exact = tarvela::SolveExact(rosters_, exactOptions);
-      workerExactStopped_ = exact.Cancelled;
-      if (exact.Solved) workerExact_ = std::move(exact);
-    } catch (const std::exception&) {
-      // Without exact figures the estimate stands alone.
-    }
-    exactFinished_ = true;
-  });
+  odds_.Start(rosters_, static_cast<std::uint32_t>(*seed), *battles, tarvela::BackgroundWays());
+  solve_.Start(rosters_);
 
   ProgressBar->SetMax(static_cast<int>(requested_));
   ProgressBar->SetPosition(0);
@@ -204,8 +166,10 @@ void TOddsForm::StartButtonClick(TObject* /*Sender*/) {
 }
 
 void TOddsForm::StopButtonClick(TObject* /*Sender*/) {
-  cancel_ = true;
-  exactCancel_ = true;
+  stopping_ = true;
+  solveStopping_ = true;
+  odds_.Stop();
+  solve_.Stop();
 }
 
 void TOddsForm::ShowBattleButtonClick(TObject* /*Sender*/) {
@@ -222,18 +186,20 @@ void TOddsForm::CopyCommandButtonClick(TObject* /*Sender*/) {
 
 void TOddsForm::Poll() {
   if (!Running()) return;
-  ProgressBar->SetPosition(static_cast<int>(std::min(done_.load(), requested_)));
+  ProgressBar->SetPosition(static_cast<int>(std::min(odds_.Done(), requested_)));
   // The estimate is shown as soon as its battles are played; the exact
   // figures join it when they come. A run that failed has nothing for
   // them to stand beside.
-  if (finished_ && !estimateShown_) {
-    if (workerError_.empty()) {
+  if (odds_.Finished() && !estimateShown_) {
+    odds_.Join();
+    if (odds_.Error().empty()) {
       ShowEstimate();
     } else {
-      exactCancel_ = true;
+      solveStopping_ = true;
+      solve_.Stop();
     }
   }
-  if (finished_ && exactFinished_) {
+  if (odds_.Finished() && solve_.Finished()) {
     Finish();
   } else {
     ShowStatus();
@@ -242,11 +208,11 @@ void TOddsForm::Poll() {
 
 void TOddsForm::ShowStatus() {
   std::string text;
-  if (worker_.joinable()) {
-    const std::uint64_t done = done_;
+  if (odds_.Busy()) {
+    const std::uint64_t done = odds_.Done();
     const double elapsed = std::chrono::duration<double>(TClock::now() - started_).count();
     text = "Сыграно " + std::to_string(done) + " из " + std::to_string(requested_);
-    if (cancel_) {
+    if (stopping_) {
       text += ", останавливается…";
     } else if (done > 0 && elapsed > 0.3) {
       const double rate = static_cast<double>(done) / elapsed;
@@ -257,11 +223,11 @@ void TOddsForm::ShowStatus() {
            : SameFiguresCommand() ? "Остановлено: цифры по сыгранным битвам"
                                   : "Остановлено: цифры по сыгранным битвам; команда внизу "
                                     "даёт цифры всего расчёта";
-    if (exactWorker_.joinable()) {
-      const std::uint64_t states = exactStates_;
-      text += exactCancel_ ? "; точный расчёт останавливается…"
-              : states > 0 ? "; точные шансы: просчитано " +
-                                 std::to_string(exactSwept_ * 100 / states) + " %"
+    if (solve_.Busy()) {
+      const std::uint64_t states = solve_.States();
+      text += solveStopping_ ? "; точный расчёт останавливается…"
+              : states > 0   ? "; точные шансы: просчитано " +
+                                 std::to_string(solve_.Swept() * 100 / states) + " %"
                            : "; точные шансы считаются…";
     } else if (exactStopped_) {
       text += "; точный расчёт остановлен";
@@ -271,9 +237,9 @@ void TOddsForm::ShowStatus() {
 }
 
 void TOddsForm::ShowEstimate() {
-  if (worker_.joinable()) worker_.join();
+  odds_.Join();
   estimateShown_ = true;
-  result_ = workerResult_;
+  result_ = odds_.Result();
   resultRosters_ = rosters_;
   ProgressBar->SetPosition(static_cast<int>(std::min(result_->Battles, requested_)));
   // A stopped run whose battles are the first ones of the run, one after
@@ -308,19 +274,19 @@ void TOddsForm::ShowReport() {
 }
 
 void TOddsForm::Finish() {
-  if (worker_.joinable()) worker_.join();
-  if (exactWorker_.joinable()) exactWorker_.join();
+  odds_.Join();
+  solve_.Join();
   timer_.SetEnabled(false);
   StartButton->SetEnabled(true);
   StopButton->SetEnabled(false);
-  if (!workerError_.empty()) {
+  if (!odds_.Error().empty()) {
     ShowStatus();
-    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), tarvela::AsSentence(workerError_));
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), tarvela::AsSentence(odds_.Error()));
     return;
   }
   if (!estimateShown_) ShowEstimate();
-  exact_ = std::move(workerExact_);
-  exactStopped_ = workerExactStopped_;
+  exact_ = solve_.Result();
+  exactStopped_ = solve_.Stopped();
   if (exact_) ShowReport();
   ShowStatus();
   Chart->Invalidate();

@@ -1,28 +1,25 @@
 #pragma once
 
-// «Шансы на победу…»: N battles of the current teams played by the odds
-// runner on worker threads while the main window stays at the user's
-// disposal. A timer on the window's thread follows the run: the progress
-// bar and the time left, then the report as the command line writes it,
-// its pictures and the command that gives the same figures. «Остановить»
-// keeps the battles played so far, marked as partial; closing the window
-// stops the run. Where the teams are small enough, the battle is also
-// solved exactly, on a worker of its own, and its true chances join the
-// estimate when they come; the estimate never waits for them. «Остановить»,
-// closing the window and quitting stop the solve too, at once.
+// «Шансы на победу…»: N battles of the current teams played in the
+// background (jobs/jobs.h: the odds runner's threads on the desktop, Web
+// Workers in a page) while the main window stays at the user's disposal. A timer on the window's
+// thread follows the run: the progress bar and the time left, then the report as the command line
+// writes it, its pictures and the command that gives the same figures. «Остановить» keeps the
+// battles played so far, marked as partial; closing the window stops the run. Where the teams are
+// small enough, the battle is also solved exactly, in a job of its own, and its true chances join
+// the estimate when they come; the estimate never waits for them. «Остановить», closing the window
+// and quitting stop the solve too, at once.
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "app/session.h"
 #include "engine/exact.h"
 #include "engine/odds.h"
 #include "engine/rosters.h"
+#include "jobs/jobs.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/timer.h"
@@ -55,7 +52,7 @@ class TOddsForm : public TForm {
   void FormClose(TObject* Sender, TCloseAction& Action);
 
   // Until both the battles and the exact solve have ended.
-  bool Running() const { return worker_.joinable() || exactWorker_.joinable(); }
+  bool Running() const { return odds_.Busy() || solve_.Busy(); }
   // The figures of the last run that has ended, stopped ones included.
   const std::optional<tarvela::TOddsResult>& Result() const { return result_; }
   // Its exact chances, when the battle was small enough to solve and the
@@ -80,26 +77,16 @@ class TOddsForm : public TForm {
   // The window that opened this one, raised to show a battle.
   TForm* const ownerWindow_;
   TTimer timer_;
-  std::thread worker_;
-  std::thread exactWorker_;
-  std::atomic<bool> exactFinished_{false};
-  std::atomic<bool> cancel_{false};
-  std::atomic<bool> exactCancel_{false};
-  std::atomic<std::uint64_t> exactSwept_{0};
-  std::atomic<std::uint64_t> exactStates_{0};
-  std::atomic<bool> workerExactStopped_{false};
+  tarvela::TOddsJob odds_;
+  tarvela::TExactJob solve_;
+  bool stopping_ = false;       // the run was asked to stop
+  bool solveStopping_ = false;  // and the solve too
   bool estimateShown_ = false;  // the run's estimate is in the report
   bool exactStopped_ = false;
-  std::atomic<bool> finished_{false};
-  std::atomic<std::uint64_t> done_{0};
   std::chrono::steady_clock::time_point started_;
   std::uint64_t requested_ = 0;
-  // The run's teams, taken when it starts; the worker's output until
-  // finished_ is set.
+  // The run's teams, taken when it starts.
   tarvela::TRosters rosters_;
-  tarvela::TOddsResult workerResult_;
-  std::optional<tarvela::TExactResult> workerExact_;
-  std::string workerError_;
   std::optional<tarvela::TOddsResult> result_;
   std::optional<tarvela::TExactResult> exact_;
   tarvela::TRosters resultRosters_;

@@ -484,6 +484,101 @@ class PageTest(unittest.TestCase):
         finally:
             self.driver.execute_cdp_cmd("Browser.resetPermissions", {})
 
+    # --- The odds window, its battles played in Web Workers ---------------
+
+    ODDS_TEAMS = ["-a", "Альфа:маг:2", "-a", "Бета:боец:3", "-d", "Гамма:вампир:2",
+                  "-d", "Дельта:маг:4"]
+
+    def odds_window(self, workers):
+        """Opens the odds window on ODDS_TEAMS, the page offered `workers` cores."""
+        fragment = "&".join(f"{side[1]}={fighter}" for side, fighter
+                            in zip(self.ODDS_TEAMS[::2], self.ODDS_TEAMS[1::2]))
+        self.open("#" + fragment)
+        self.driver.execute_cdp_cmd("Emulation.setHardwareConcurrencyOverride",
+                                    {"hardwareConcurrency": workers})
+        self.assertEqual(self.driver.execute_script("return navigator.hardwareConcurrency"), workers)
+        self.choose("Битва", "Шансы на победу…")
+
+    def start_odds(self, battles, seed):
+        self.replace("Число битв", str(battles))
+        self.replace("Зерно расчёта", str(seed))
+        self.control("Начать расчёт").click()
+
+    def status(self):
+        return self.driver.execute_script(
+            "return document.querySelector('dialog[open] [data-name=\"StatusLabel\"]').textContent")
+
+    def odds_done(self):
+        WebDriverWait(self.driver, 120).until(
+            lambda d: self.control("Начать расчёт").is_enabled() and self.value("Отчёт о шансах"))
+        self.assertEqual(self.boxes(), [])
+        return self.value("Отчёт о шансах")
+
+    def cli_odds(self, *arguments):
+        status, out, err = cli(*self.ODDS_TEAMS, *arguments)
+        self.assertEqual(status, 0, err)
+        # The window names the command line by its name alone.
+        return out.replace(str(ARGS.bin / "tarvela-battles-cli"), "tarvela-battles-cli")
+
+    def test_odds_in_workers_equal_the_command_lines(self):
+        _, exact, _ = cli(*self.ODDS_TEAMS, "--exact", "--json")
+        exact = json.loads(exact)
+        for workers in (1, 3, 8):
+            with self.subTest(workers=workers):
+                self.odds_window(workers)
+                self.start_odds(2000, 7)
+                report = self.odds_done()
+                estimate, beside = report.split("\nТочно, без розыгрыша")
+                self.assertEqual(estimate, self.cli_odds("--odds", "2000", "--seed", "7"))
+                figures = json.loads(self.cli_odds("--odds", "2000", "--seed", "7", "--json"))
+                for part in (f"Битв: {figures['battles']} ", f"Атакующие: {figures['attackers_won']} ",
+                             f"Защищающиеся: {figures['defenders_won']} ",
+                             f"с зерном {figures['underdog_seed']}."):
+                    self.assertIn(part, estimate)
+                # The exact chances beside the estimate, solved in a worker too.
+                self.assertIn(f"Победят Атакующие: {exact['attackers_win'] * 100:.2f} %".replace(".", ","),
+                              beside)
+                self.assertTrue(self.status().startswith("Готово"), self.status())
+                self.assertIn("--odds 2000 --seed 7", self.value("Команда с теми же цифрами"))
+
+    def played(self):
+        return json.loads(self.driver.execute_script(
+            "return document.documentElement.dataset.oddsPlayed"))
+
+    def test_a_stop_keeps_the_figures_of_the_battles_played(self):
+        for workers in (1, 4):
+            with self.subTest(workers=workers):
+                self.odds_window(workers)
+                self.start_odds(10000000, 11)
+                WebDriverWait(self.driver, 60).until(
+                    lambda d: self.driver.execute_script(
+                        "return document.querySelector('[aria-label=\"Ход расчёта\"]').value") > 0)
+                self.control("Остановить расчёт").click()
+                report = self.odds_done().split("\nТочно, без розыгрыша")[0]
+                self.assertTrue(self.status().startswith("Остановлено"), self.status())
+                played = self.played()
+                self.assertEqual(len(played), workers)
+                head, estimate = report.split("\n", 1)
+                battles = sum(last - first + 1 for first, last in played)
+                self.assertEqual(head, f"Расчёт прерван: сыграно {battles} битв из 10000000; "
+                                       "цифры ниже — только по сыгранным.")
+                if workers == 1:
+                    # The run's first battles: the command line's run of as many.
+                    [[first, last]] = played
+                    self.assertEqual(first, 0)
+                    self.assertEqual(estimate, self.cli_odds("--odds", str(last + 1), "--seed", "11"))
+                    self.assertIn(f"--odds {last + 1} --seed 11", self.value("Команда с теми же цифрами"))
+                    continue
+                # Each stretch is the command line's run from its first seed.
+                won = [0, 0]
+                for first, last in played:
+                    figures = json.loads(self.cli_odds("--odds", str(last - first + 1),
+                                                       "--seed", str(11 + first), "--json"))
+                    won[0] += figures["attackers_won"]
+                    won[1] += figures["defenders_won"]
+                self.assertIn(f"Победили Атакующие: {won[0]} (", estimate)
+                self.assertIn(f"Победили Защищающиеся: {won[1]} (", estimate)
+
     def test_pictures_of_the_tab_sheets(self):
         self.open("#seed=20240601")
         for fighter in ("Альфа:маг:ВК", "Бета:боец:3", "Гамма:вампир:7"):

@@ -1,0 +1,276 @@
+// The jobs in a page: Web Workers, each running the workers' own module
+// (worker.cpp), told what to do and answering by messages alone, so that a
+// plain static server will do (no shared memory, no cross-origin
+// isolation). An odds run gives each worker one stretch of its battles,
+// the stretches as even as whole battles allow; the workers' latest
+// tallies, merged, are the run's figures. A stop ends the workers at once
+// and keeps what they last told.
+
+#include <emscripten/bind.h>
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+
+#include "jobs/jobs.h"
+#include "jobs/web/messages.h"
+
+namespace tarvela {
+
+using emscripten::val;
+
+namespace {
+
+// The workers' script, served beside the page.
+constexpr const char* WorkerScript = "tarvela-odds-worker.js";
+
+// The listeners alive, by number: the page holds the number, so that an
+// event that comes late for a job gone finds nothing.
+std::unordered_map<int, std::function<void(const val&)>>& Listeners() {
+  static std::unordered_map<int, std::function<void(const val&)>> listeners;
+  return listeners;
+}
+
+// The object a worker calls with each of its messages and errors.
+struct TWorkerHandle {
+  int Id = 0;
+  void handleEvent(val event) const {
+    const auto found = Listeners().find(Id);
+    if (found == Listeners().end()) return;
+    // A copy: what it hears may end the worker, and its listener with it.
+    const std::function<void(const val&)> heard = found->second;
+    heard(event);
+  }
+};
+
+// One worker and the handle that hears it.
+class TWorker {
+ public:
+  explicit TWorker(std::function<void(const val&)> heard) {
+    static int last = 0;
+    id_ = ++last;
+    Listeners()[id_] = std::move(heard);
+    worker_ = val::global("Worker").new_(val(WorkerScript));
+    handle_ = val(TWorkerHandle{id_});
+    worker_.call<void>("addEventListener", val("message"), handle_);
+    worker_.call<void>("addEventListener", val("error"), handle_);
+  }
+  // Ends the worker at once, whatever it is doing.
+  ~TWorker() {
+    worker_.call<void>("terminate");
+    Listeners().erase(id_);
+    handle_.call<void>("delete");
+  }
+  TWorker(const TWorker&) = delete;  // the page holds its number
+  TWorker& operator=(const TWorker&) = delete;
+
+  void Post(const val& message) const { worker_.call<void>("postMessage", message); }
+
+ private:
+  int id_ = 0;
+  val worker_ = val::undefined();
+  val handle_ = val::undefined();
+};
+
+// What a message or an error event says: its kind, or "error" for an
+// error of the worker's script.
+std::string Kind(const val& event) {
+  if (event["type"].as<std::string>() == "error") return "failed";
+  return event["data"]["kind"].as<std::string>();
+}
+
+std::string ErrorText(const val& event) {
+  if (Kind(event) == "failed") {
+    const val message = event["message"];
+    return "a worker failed: " +
+           (message.isString() ? message.as<std::string>() : std::string("its script did not run"));
+  }
+  return event["data"]["text"].as<std::string>();
+}
+
+}  // namespace
+
+std::int32_t BackgroundWays() {
+  const val cores = val::global("navigator")["hardwareConcurrency"];
+  const double ways = cores.isNumber() ? cores.as<double>() : 1.0;
+  return static_cast<std::int32_t>(std::clamp(ways, 1.0, static_cast<double>(MaxOddsJobs)));
+}
+
+struct TOddsJob::TState {
+  TRosters Rosters;
+  std::uint32_t Seed = 0;
+  std::uint64_t Battles = 0;
+  std::vector<std::unique_ptr<TWorker>> Workers;
+  // By worker: the tally it last told, and whether it has played its all.
+  std::vector<TRangeTally> Ranges;
+  std::vector<bool> Ended;
+  bool Busy = false;
+  bool Finished = false;
+  TOddsResult Result;
+  std::string Error;
+
+  void Heard(std::size_t k, const val& event) {
+    const std::string kind = Kind(event);
+    if (kind == "ready") {
+      val job = val::object();
+      job.set("kind", val("odds"));
+      job.set("rosters", RostersMessage(Rosters));
+      job.set("seed", Seed);
+      job.set("first", static_cast<double>(Ranges[k].Range.First));
+      job.set("end", static_cast<double>(Ends[k]));
+      Workers[k]->Post(job);
+    } else if (kind == "tally") {
+      Ranges[k] = ReadTally(event["data"]["tally"]);
+      if (event["data"]["done"].as<bool>()) Ended[k] = true;
+      Finished = std::all_of(Ended.begin(), Ended.end(), [](bool ended) { return ended; });
+    } else {
+      Error = ErrorText(event);
+      Finished = true;
+    }
+    // A worker done, or a run that failed, is ended at once.
+    if (Finished) Workers.clear();
+  }
+
+  // Where each worker's stretch ends.
+  std::vector<std::uint64_t> Ends;
+};
+
+TOddsJob::TOddsJob() : state_(std::make_unique<TState>()) {}
+
+TOddsJob::~TOddsJob() = default;
+
+void TOddsJob::Start(const TRosters& rosters, std::uint32_t seed, std::uint64_t battles,
+                     std::int32_t ways) {
+  TState& state = *state_ = TState{};
+  state.Rosters = rosters;
+  state.Seed = seed;
+  state.Battles = battles;
+  state.Busy = true;
+  const auto workers = static_cast<std::size_t>(
+      std::clamp<std::uint64_t>(static_cast<std::uint64_t>(std::max(ways, 1)), 1,
+                                std::min<std::uint64_t>(battles, MaxOddsJobs)));
+  const TOddsTally empty = EmptyTally(rosters);
+  for (std::size_t k = 0; k < workers; ++k) {
+    const std::uint64_t first = battles * k / workers;
+    state.Ranges.push_back({{first, first}, empty});
+    state.Ends.push_back(battles * (k + 1) / workers);
+    state.Ended.push_back(false);
+  }
+  for (std::size_t k = 0; k < workers; ++k) {
+    state.Workers.push_back(
+        std::make_unique<TWorker>([&state, k](const val& event) { state.Heard(k, event); }));
+  }
+}
+
+bool TOddsJob::Busy() const { return state_->Busy; }
+
+std::uint64_t TOddsJob::Done() const {
+  std::uint64_t done = 0;
+  for (const TRangeTally& range : state_->Ranges) done += range.Range.End - range.Range.First;
+  return done;
+}
+
+bool TOddsJob::Finished() const { return state_->Finished; }
+
+void TOddsJob::Stop() {
+  state_->Workers.clear();
+  state_->Finished = true;
+}
+
+void TOddsJob::Join() {
+  TState& state = *state_;
+  if (!state.Busy) return;
+  Stop();
+  state.Busy = false;
+  if (state.Error.empty()) {
+    state.Result = MergeRanges(state.Rosters, state.Seed, state.Battles, state.Ranges);
+    // The stretches played, as [first, last] pairs (the command line's
+    // "played"), where the page's tests read them: the report names only
+    // the first and the last seed.
+    val played = val::array();
+    for (const TBattleRange& range : state.Result.Played) {
+      val pair = val::array();
+      pair.call<void>("push", static_cast<double>(range.First));
+      pair.call<void>("push", static_cast<double>(range.End - 1));
+      played.call<void>("push", pair);
+    }
+    val::global("document")["documentElement"]["dataset"].set(
+        "oddsPlayed", val::global("JSON").call<val>("stringify", played));
+  }
+}
+
+const TOddsResult& TOddsJob::Result() const { return state_->Result; }
+const std::string& TOddsJob::Error() const { return state_->Error; }
+
+struct TExactJob::TState {
+  TRosters Rosters;
+  std::unique_ptr<TWorker> Worker;
+  bool Busy = false;
+  bool Finished = false;
+  bool Stopped = false;
+  std::uint64_t Swept = 0;
+  std::uint64_t States = 0;
+  std::optional<TExactResult> Result;
+
+  void Heard(const val& event) {
+    const std::string kind = Kind(event);
+    if (kind == "ready") {
+      val job = val::object();
+      job.set("kind", val("exact"));
+      job.set("rosters", RostersMessage(Rosters));
+      Worker->Post(job);
+      return;
+    }
+    if (kind == "progress") {
+      Swept = ReadCount(event["data"]["swept"]);
+      States = ReadCount(event["data"]["states"]);
+      return;
+    }
+    // Without exact figures, the solve having failed, the estimate stands
+    // alone.
+    if (kind == "exact") {
+      TExactResult exact = ReadExact(event["data"]["exact"]);
+      if (exact.Solved) Result = std::move(exact);
+    }
+    Finished = true;
+    Worker.reset();
+  }
+};
+
+TExactJob::TExactJob() : state_(std::make_unique<TState>()) {}
+
+TExactJob::~TExactJob() = default;
+
+void TExactJob::Start(const TRosters& rosters) {
+  TState& state = *state_ = TState{};
+  state.Rosters = rosters;
+  state.Busy = true;
+  state.Worker = std::make_unique<TWorker>([&state](const val& event) { state.Heard(event); });
+}
+
+bool TExactJob::Busy() const { return state_->Busy; }
+std::uint64_t TExactJob::Swept() const { return state_->Swept; }
+std::uint64_t TExactJob::States() const { return state_->States; }
+bool TExactJob::Finished() const { return state_->Finished; }
+
+void TExactJob::Stop() {
+  if (state_->Finished) return;
+  state_->Worker.reset();
+  state_->Finished = true;
+  state_->Stopped = true;
+}
+
+void TExactJob::Join() {
+  Stop();
+  state_->Busy = false;
+}
+
+const std::optional<TExactResult>& TExactJob::Result() const { return state_->Result; }
+bool TExactJob::Stopped() const { return state_->Stopped; }
+
+}  // namespace tarvela
+
+EMSCRIPTEN_BINDINGS(jobs_web) {
+  emscripten::class_<tarvela::TWorkerHandle>("TWorkerHandle")
+      .function("handleEvent", &tarvela::TWorkerHandle::handleEvent);
+}
