@@ -260,7 +260,14 @@ void TMemo::CaretToStart() {
 TButton::TButton(TControl& parent)
     : TControl(std::make_unique<TPeer>(MakeControl("button", "tk-button", parent))) {
   Native(*this).set("type", "button");
-  // The page's button clicks on Space, Enter and the keypad's Enter.
+  // The page's button clicks on Space, Enter and the keypad's Enter; with
+  // Ctrl or Alt held, Enter is left to the shortcuts, as on the desktop.
+  Peer().Keep(Listen(Native(*this), "keydown", [](val event) {
+    if (event["key"].as<std::string>() != "Enter") return;
+    if (event["ctrlKey"].as<bool>() || event["altKey"].as<bool>() || event["metaKey"].as<bool>()) {
+      event.call<void>("preventDefault");
+    }
+  }));
   Peer().Keep(Listen(Native(*this), "click", [this](val) {
     SetUserAction(this, [this] { Click(); });
     Click();

@@ -189,6 +189,13 @@ TForm::TForm(TComponent* Owner, const TFormDescription& description)
       event.call<void>("preventDefault");
       Close();
     }));
+    // A dialog the page shows without a modal backdrop gets no "cancel"
+    // from Escape: the window that closes on Esc listens for the key.
+    peer.Keep(Listen(peer.Frame(), "keydown", [this](val event) {
+      if (event["key"].as<std::string>() != "Escape" || !EscapeCloses()) return;
+      event.call<void>("preventDefault");
+      Close();
+    }));
   }
   Build(description);
   if (!peer.Secondary()) {
@@ -243,9 +250,23 @@ void TForm::SetCaption(std::string_view caption) {
   if (!peer.Secondary()) Document().set("title", ToJs(caption));
 }
 
-// The page's fields take Enter and Esc themselves; the button looks as
+// Enter in the window's fields clicks the button, as the user's click
+// does; on a button or in a text box Enter is theirs. The button looks as
 // every other.
-void TForm::MarkDefault(TButton& /*button*/) {}
+void TForm::MarkDefault(TButton& button) {
+  FormPeer(*this).Keep(Listen(FormPeer(*this).Frame(), "keydown", [&button](val event) {
+    if (event["key"].as<std::string>() != "Enter" || event["ctrlKey"].as<bool>() ||
+        event["altKey"].as<bool>() || event["metaKey"].as<bool>()) {
+      return;
+    }
+    const std::string tag = event["target"]["tagName"].as<std::string>();
+    if (tag == "BUTTON" || tag == "TEXTAREA") return;
+    event.call<void>("preventDefault");
+    if (!button.Enabled()) return;
+    SetUserAction(&button, [&button] { button.Click(); });
+    button.Click();
+  }));
+}
 
 // The page's own colours for the roles, light or dark as the reader's
 // scheme is (page.css).

@@ -147,11 +147,28 @@ TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
       peer.List.set("hidden", false);
       peer.Button.call<void>("setAttribute", val("aria-expanded"), val("true"));
     }));
-    // Escape closes the menu and gives the focus back to its title.
+    // Escape closes the menu and gives the focus back to its title; in the
+    // open menu an item's access key chooses it.
     peer.Listeners.push_back(Listen(holder, "keydown", [&peer](val event) {
-      if (event["key"].as<std::string>() != "Escape") return;
-      CloseMenus();
-      peer.Button.call<void>("focus");
+      const std::string key = event["key"].as<std::string>();
+      if (key == "Escape") {
+        CloseMenus();
+        peer.Button.call<void>("focus");
+        return;
+      }
+      if (peer.List["hidden"].as<bool>() || event["ctrlKey"].as<bool>() ||
+          event["altKey"].as<bool>() || event["metaKey"].as<bool>()) {
+        return;
+      }
+      const val typed = event["key"].call<val>("toLowerCase");
+      const val items = peer.List.call<val>("querySelectorAll", val("[data-access-key]"));
+      for (int i = 0; i < items["length"].as<int>(); ++i) {
+        val item = items[i];
+        if (item["dataset"]["accessKey"].call<val>("toLowerCase") != typed) continue;
+        event.call<void>("preventDefault");
+        item.call<void>("click");
+        return;
+      }
     }));
     return;
   }
@@ -165,7 +182,9 @@ TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
   peer.Button.set("className", "tk-menu-item");
   peer.Button.call<void>("setAttribute", val("role"), val("menuitem"));
   val text = MakeElement("span", peer.Button);
-  text.set("textContent", ToJs(SplitAccessKey(caption).first));
+  const auto [shown, key] = SplitAccessKey(caption);
+  text.set("textContent", ToJs(shown));
+  if (!key.empty()) peer.Button["dataset"].set("accessKey", ToJs(key));
   if (!shortCut.empty()) {
     val keys = MakeElement("span", peer.Button);
     keys.set("className", "tk-shortcut");
