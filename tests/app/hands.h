@@ -87,6 +87,9 @@ class THands {
     friend bool operator==(const TPlace&, const TPlace&) = default;
   };
   virtual TPlace Place(std::string_view control) = 0;
+  // Whether a window stands on the screen where its description places
+  // it; a page lays its one window out itself, at the top of the page.
+  virtual bool WindowsStandWhereDescribed() { return true; }
   // The height of the control's characters in pixels, and whether they
   // are bold.
   struct TFontShown {

@@ -63,7 +63,13 @@ TEST(WindowLayout, ControlsAsTheWindowOpens) {
   for (const TControlCase& c : Cases) {
     SCOPED_TRACE(c.Name);
     if (c.Place != THands::TPlace{}) {
-      EXPECT_EQ(hands.Place(c.Name), c.Place);
+      const THands::TPlace shown = hands.Place(c.Name);
+      if (std::string_view(c.Name) == "Form1" && !hands.WindowsStandWhereDescribed()) {
+        EXPECT_EQ(std::make_pair(shown.Width, shown.Height),
+                  std::make_pair(c.Place.Width, c.Place.Height));
+      } else {
+        EXPECT_EQ(shown, c.Place);
+      }
     }
     EXPECT_EQ(hands.Font(c.Name), (THands::TFontShown{c.FontPixels, c.Bold}));
     if (c.Text != nullptr) {

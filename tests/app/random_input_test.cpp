@@ -21,7 +21,12 @@
 namespace {
 
 constexpr std::uint32_t StreamSeed = 20261222;
-constexpr int StreamLength = 8000;
+// The hands of a backend whose every act is a round trip to another
+// process (the browser's driver) play the start of the same stream.
+#ifndef TARVELA_CARELESS_EVENTS
+#define TARVELA_CARELESS_EVENTS 8000
+#endif
+constexpr int StreamLength = TARVELA_CARELESS_EVENTS;
 
 // UTF-16 units in the hands' UTF-8, a lone surrogate as its own three bytes.
 std::string HandsText(const std::u16string& units) {

@@ -207,6 +207,12 @@ TEST_F(WindowRosterTest, RefusesWhatCannotBeAdded) {
     ASSERT_EQ(hands.Teams().Side(each.Side).size(), static_cast<std::size_t>(each.AlreadyThere));
 
     hands.Fill(nameField, each.Name);
+    if (each.Name.find('\n') != std::string::npos && hands.Text(nameField) != each.Name) {
+      // A page's one-line field drops the line breaks of what is pasted
+      // into it, so that there no name holds one.
+      EXPECT_EQ(hands.Text(nameField), std::regex_replace(each.Name, std::regex("[\r\n]"), ""));
+      continue;
+    }
     hands.Erase(classBox);
     hands.Type(classBox, each.ClassName);
     hands.Erase(levelBox);

@@ -6,7 +6,11 @@ page_test.py --site SITE --bin DESKTOP_BIN --pictures FOLDER
 Types into the page's own controls, presses its buttons and reads what it
 shows; a battle must equal the desktop command line's text for the same
 seed, a refusal the desktop's text, and a name that looks like markup must
-show as typed and run nothing.
+show as typed and run nothing. What only the shipped page has is checked
+here: its address's fragment and links, its warning dialogs, its
+downloads' names, its policy, the clipboard refused; the window's own
+behaviour is the shared suite's, run on the page's test build
+(tests/app/web/).
 """
 import argparse
 import importlib.machinery
@@ -241,23 +245,6 @@ class PageTest(unittest.TestCase):
         self.no_alert()
         self.assertEqual(self.driver.execute_script(
             "return document.querySelectorAll('img, script:not([src]), b').length"), 0)
-
-    def test_selectors_complete_what_is_typed(self):
-        self.open()
-        cases = [("Класс атакующего", "в", "вампир", 1), ("Класс атакующего", "Б", "боец", 1),
-                 ("Уровень защищающегося", "в", "ВК", 1), ("Класс защищающегося", "маги", "маги", 4)]
-        for name, typed, shown, selected_from in cases:
-            with self.subTest(typed=typed):
-                self.replace(name, typed)
-                field = self.control(name)
-                self.assertEqual(self.value(name), shown)
-                start, end = self.driver.execute_script(
-                    "return [arguments[0].selectionStart, arguments[0].selectionEnd]", field)
-                self.assertEqual((start, end), (selected_from, len(shown)))
-        # Deleting the completed part leaves what was typed.
-        self.replace("Класс атакующего", "в")
-        self.control("Класс атакующего").send_keys(Keys.BACKSPACE)
-        self.assertEqual(self.value("Класс атакующего"), "в")
 
     def test_keyboard_and_labels(self):
         self.open()
@@ -578,19 +565,6 @@ class PageTest(unittest.TestCase):
                     won[1] += figures["defenders_won"]
                 self.assertIn(f"Победили Атакующие: {won[0]} (", estimate)
                 self.assertIn(f"Победили Защищающиеся: {won[1]} (", estimate)
-
-    def test_pictures_of_the_tab_sheets(self):
-        self.open("#seed=20240601")
-        for fighter in ("Альфа:маг:ВК", "Бета:боец:3", "Гамма:вампир:7"):
-            self.add("a", fighter)
-        for fighter in ("Дельта:вампир:1", "Эпсилон:маг:5", "Зета:боец:2"):
-            self.add("d", fighter)
-        self.tab("Битва").click()
-        self.control("Начать битву").click()
-        window = self.driver.find_element(By.CSS_SELECTOR, ".tk-main")
-        for number, caption in enumerate(("Состав", "Битва", "Результаты"), start=1):
-            self.tab(caption).click()
-            self.assertTrue(window.screenshot(str(ARGS.pictures / f"window-TabSheet{number}.png")))
 
     # Each shown text's colour and its ground's, from the page's computed
     # colours (the ground is the nearest background, with those under it
