@@ -595,12 +595,21 @@ class TWebHands final : public THands {
   std::string Path(std::string_view file) override { return std::string(file); }
 
   // The page's refusals are caught by the hook and its file dialogs are
-  // cancelled; nothing else in it waits for a user.
-  void BeginCarelessUse() override {}
-  void EndCarelessUse() override {}
+  // cancelled; nothing else in it waits for a user. The menu bar is kept
+  // out of the stream's reach, as a desktop's is from Tab and from the
+  // clicks inside the window: on a page Tab goes on to it, and a letter
+  // in an open menu chooses an item, «Выход» among them.
+  void BeginCarelessUse() override {
+    careless_ = true;
+    Script("for (const title of document.querySelectorAll('.tk-menu-title')) title.tabIndex = -1;");
+  }
+  void EndCarelessUse() override {
+    careless_ = false;
+    Script("for (const title of document.querySelectorAll('.tk-menu-title')) title.tabIndex = 0;");
+  }
 
   void LetItRest(bool closeOpenLists) override {
-    if (!closeOpenLists) return;
+    if (!closeOpenLists && !careless_) return;
     Script("for (const list of document.querySelectorAll('.tk-menu-list')) list.hidden = true;");
   }
 
@@ -818,6 +827,7 @@ class TWebHands final : public THands {
   std::unique_ptr<TWebDriver> driver_;
   std::filesystem::path downloads_;
   std::optional<std::string> answer_;
+  bool careless_ = false;
 };
 
 TWebHands& WebHands() {

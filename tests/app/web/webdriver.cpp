@@ -1,9 +1,10 @@
 #include "webdriver.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +14,6 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 using nlohmann::json;
 
@@ -38,22 +37,34 @@ int FreePort() {
   return ntohs(address.sin_port);
 }
 
+// A helper process in a process group of its own, which ends with the
+// tests even when they are killed; its output goes to `outTo` or nowhere,
+// so that no pipe of whoever runs the tests stays open behind them.
 pid_t Spawn(const std::vector<std::string>& words, int outTo) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (outTo >= 0) posix_spawn_file_actions_adddup2(&actions, outTo, STDOUT_FILENO);
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) throw std::runtime_error("cannot start " + words[0]);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot start " + words[0]);
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    setpgid(0, 0);
+    const int nowhere = open("/dev/null", O_RDWR);
+    dup2(outTo >= 0 ? outTo : nowhere, STDOUT_FILENO);
+    dup2(nowhere, STDERR_FILENO);
+    dup2(nowhere, STDIN_FILENO);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
   return pid;
 }
 
+// The process and whatever it started in its group (the browser).
 void Stop(pid_t pid) {
   if (pid <= 0) return;
+  kill(-pid, SIGTERM);
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
 }
