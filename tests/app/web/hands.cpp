@@ -565,10 +565,46 @@ class TWebHands final : public THands {
     return {key["seed"], key["draws"]};
   }
 
-  // The odds window's figures are not read back from the page yet.
   TOddsRun Odds() override {
     const json odds = json::parse(Script("return Module.tarvelaTestOdds();").get<std::string>());
-    return {odds["running"], std::nullopt, std::nullopt};
+    TOddsRun run{odds["running"], std::nullopt, std::nullopt};
+    if (odds.contains("result")) {
+      const json& figures = odds["result"];
+      tarvela::TOddsResult result;
+      result.AttackersWon = figures["attackersWon"];
+      result.DefendersWon = figures["defendersWon"];
+      result.TurnsTotal = figures["turnsTotal"];
+      result.TurnsMax = figures["turnsMax"];
+      result.TurnsHistogram = figures["turnsHistogram"].get<std::vector<std::uint64_t>>();
+      result.InFight = figures["inFight"].get<std::array<std::vector<std::uint64_t>, 2>>();
+      result.Seed = figures["seed"];
+      result.Requested = figures["requested"];
+      result.Battles = figures["battles"];
+      result.Partial = figures["partial"];
+      for (const json& range : figures["played"]) result.Played.push_back({range[0], range[1]});
+      result.UnderdogSide = figures["underdogSide"];
+      if (!figures["underdogSeed"].is_null()) result.UnderdogSeed = figures["underdogSeed"];
+      run.Result = result;
+    }
+    if (odds.contains("exact")) {
+      const json& figures = odds["exact"];
+      tarvela::TExactResult exact;
+      exact.Solved = figures["solved"];
+      exact.Cancelled = figures["cancelled"];
+      exact.Draws = static_cast<tarvela::TDraws>(figures["draws"].get<int>());
+      exact.States = figures["states"];
+      exact.Reached = figures["reached"];
+      exact.AttackersWin = figures["attackersWin"];
+      exact.DefendersWin = figures["defendersWin"];
+      exact.TurnsMean = figures["turnsMean"];
+      for (std::size_t side = 0; side < 2; ++side) {
+        for (const json& end : figures["fighters"][side]) {
+          exact.Fighters[side].push_back({end[0], end[1], end[2]});
+        }
+      }
+      run.Exact = exact;
+    }
+    return run;
   }
 
   void SeekRun(const tarvela::TBattleKey& key) override {

@@ -231,11 +231,53 @@ std::string MenuItem(const std::string& name) {
   return "{}";
 }
 
+json Figures(const tarvela::TOddsResult& result) {
+  json played = json::array();
+  for (const tarvela::TBattleRange& range : result.Played)
+    played.push_back({range.First, range.End});
+  return {{"attackersWon", result.AttackersWon},
+          {"defendersWon", result.DefendersWon},
+          {"turnsTotal", result.TurnsTotal},
+          {"turnsMax", result.TurnsMax},
+          {"turnsHistogram", result.TurnsHistogram},
+          {"inFight", result.InFight},
+          {"seed", result.Seed},
+          {"requested", result.Requested},
+          {"battles", result.Battles},
+          {"partial", result.Partial},
+          {"played", played},
+          {"underdogSide", result.UnderdogSide},
+          {"underdogSeed", result.UnderdogSeed ? json(*result.UnderdogSeed) : json()}};
+}
+
+json Figures(const tarvela::TExactResult& exact) {
+  json fighters = json::array();
+  for (const auto& side : exact.Fighters) {
+    json ends = json::array();
+    for (const tarvela::TFighterEnd& end : side) {
+      ends.push_back({end.InFight, end.Paralysed, end.Unconscious});
+    }
+    fighters.push_back(ends);
+  }
+  return {{"solved", exact.Solved},
+          {"cancelled", exact.Cancelled},
+          {"draws", static_cast<int>(exact.Draws)},
+          {"states", exact.States},
+          {"reached", exact.Reached},
+          {"attackersWin", exact.AttackersWin},
+          {"defendersWin", exact.DefendersWin},
+          {"turnsMean", exact.TurnsMean},
+          {"fighters", fighters}};
+}
+
+// The odds window's run and its figures, whole, as the desktop hands read
+// them from the window.
 std::string Odds() {
   const TOddsForm* odds = Form1->OddsForm();
-  return json{{"running", odds != nullptr && odds->Running()},
-              {"figures", odds != nullptr && odds->Result().has_value()}}
-      .dump();
+  json run = {{"running", odds != nullptr && odds->Running()}};
+  if (odds != nullptr && odds->Result()) run["result"] = Figures(*odds->Result());
+  if (odds != nullptr && odds->Exact()) run["exact"] = Figures(*odds->Exact());
+  return run.dump();
 }
 
 }  // namespace
