@@ -169,7 +169,8 @@ class TContextCanvas final : public TCanvas {
 // box's size in the form's pixels times the device pixel ratio, and the
 // drawing is scaled by that ratio, so that the picture stays sharp on any
 // screen. The box paints itself once it stands in the page, and again
-// whenever the ratio changes (another screen, the browser's zoom).
+// whenever the ratio changes (another screen, the browser's zoom) or the
+// reader's colour scheme does.
 class TPaintPeer final : public TPeer {
  public:
   TPaintPeer(const TControl& parent, TPaintBox& box)
@@ -177,6 +178,10 @@ class TPaintPeer final : public TPeer {
     Element().set("className", "tk-paint");
     firstFrame_ = emscripten_request_animation_frame(&TPaintPeer::FirstFrame, this);
     WatchRatio();
+    // The picture is drawn in the reader's colour scheme: painted again
+    // when it changes, as a desktop's box is when the theme does.
+    schemeChanged_ = Listen(val::global("matchMedia")(val("(prefers-color-scheme: dark)")),
+                            "change", [this](val) { Paint(); });
   }
   ~TPaintPeer() override {
     if (firstFrame_ != 0) emscripten_cancel_animation_frame(firstFrame_);
@@ -225,6 +230,7 @@ class TPaintPeer final : public TPeer {
   long firstFrame_ = 0;
   std::unique_ptr<TListener> ratioChanged_;
   std::unique_ptr<TListener> retired_;
+  std::unique_ptr<TListener> schemeChanged_;
 };
 
 // Standard base64, as a data: address holds the canvas's picture.
