@@ -14,6 +14,7 @@
 // figures. A job object serves one run after another.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,11 @@ class TOddsJob {
   struct TState;
   std::unique_ptr<TState> state_;
 };
+
+// The line a failed run's Error() gives, in the window's words, for what a
+// run can fail with: no thread to run on, no memory, or anything else
+// (whose own text follows).
+std::string FailureText(const std::exception& error);
 
 class TExactJob {
  public:

@@ -52,7 +52,7 @@ void TOddsJob::Start(const TRosters& rosters, std::uint32_t seed, std::uint64_t 
     try {
       state.Result = RunOdds(rosters, options);
     } catch (const std::exception& error) {
-      state.Error = error.what();
+      state.Error = FailureText(error);
     }
     state.Finished = true;
   });

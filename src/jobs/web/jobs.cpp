@@ -81,9 +81,15 @@ std::string Kind(const val& event) {
 
 std::string ErrorText(const val& event) {
   if (Kind(event) == "failed") {
+    // The browser's own words, where it gives any, follow ours.
     const val message = event["message"];
-    return "a worker failed: " +
-           (message.isString() ? message.as<std::string>() : std::string("its script did not run"));
+    std::string text =
+        "не удалось запустить расчёт в фоне: браузер не загрузил или не выполнил его "
+        "сценарий; обновите страницу";
+    if (message.isString() && !message.as<std::string>().empty()) {
+      text += " (" + message.as<std::string>() + ")";
+    }
+    return text;
   }
   return event["data"]["text"].as<std::string>();
 }

@@ -15,6 +15,7 @@
 
 #include <exception>
 
+#include "jobs/jobs.h"
 #include "jobs/web/messages.h"
 
 namespace {
@@ -86,7 +87,7 @@ struct TJobHandle {
         SolveExactly(job);
       }
     } catch (const std::exception& error) {
-      Post("error", "text", val(std::string(error.what())));
+      Post("error", "text", val(FailureText(error)));
     }
   }
 };
