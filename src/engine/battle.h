@@ -23,6 +23,7 @@
 #include "modulus.h"
 #include "random.h"
 #include "rosters.h"
+#include "text.h"
 
 namespace tarvela {
 
@@ -121,22 +122,26 @@ class TBattleT {
   // Turns played by the last RunBattle.
   std::int32_t Turns() const { return turns_; }
   // The line most recently built.
-  const std::string& LineBuffer() const { return lineBuffer_; }
+  std::string_view LineBuffer() const { return lineBuffer_.View(); }
 
  private:
   void CheckSide(std::int32_t side) const;
   void CheckFighter(std::int32_t side, std::int32_t index) const;
   void Recount(std::int32_t side);
-  void AppendNameAndClass(const TFighter& fighter);
+  void AppendNameAndClass(const TFighter& fighter) noexcept;
   // The rules on a cursor over the source that the public calls hold for
-  // their length; the arguments are known to be in range.
+  // their length; the arguments are known to be in range. Building the
+  // line cannot fail, so a roll and a hit throw only what a draw may throw:
+  // nothing, over the program's generator.
   template <class TCursor>
   void Turn(TCursor& draws, std::int32_t side, std::int32_t index);
   // Leaves the targets' Chosen flags set, for the caller to clear.
   template <class TCursor>
-  TAttack Roll(TCursor& draws, std::int32_t side, std::int32_t index);
+  TAttack Roll(TCursor& draws, std::int32_t side,
+               std::int32_t index) noexcept(noexcept(draws.Next()));
   template <class TCursor>
-  void Hit(TCursor& draws, std::int32_t side, std::int32_t index, const TAttack& attack);
+  void Hit(TCursor& draws, std::int32_t side, std::int32_t index,
+           const TAttack& attack) noexcept(noexcept(draws.Next()));
 
   TSource source_;
   std::array<std::vector<TFighter>, 2> fighters_;
@@ -157,7 +162,11 @@ class TBattleT {
   std::int32_t turns_ = 0;
   TLineSink* log_ = nullptr;
   TLineSink* results_ = nullptr;
-  std::string lineBuffer_;
+  // Enough for the longest line: a name of MaxNameLength characters of up
+  // to 4 bytes each, and the rest of a line, which is under 160 bytes.
+  static constexpr std::size_t LineCapacity = 1024;
+  static_assert(4 * MaxNameLength + 160 <= LineCapacity);
+  TLineBuilder<LineCapacity> lineBuffer_;
 };
 
 using TBattle = TBattleT<TRandom>;

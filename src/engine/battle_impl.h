@@ -46,16 +46,11 @@ inline constexpr std::array<std::string_view, 2> SpellKind{"боевое ", "п�
 inline constexpr std::array<std::string_view, 3> BlowStrength{"слабым ударом ", "средним ударом ",
                                                               "сильным ударом "};
 
-// Enough for the longest line a 199-character name can produce, so that
-// building a line never allocates after the first battle.
-inline constexpr std::size_t LineReserve = 1024;
-
 }  // namespace detail
 
 template <class TSource>
 TBattleT<TSource>::TBattleT(TSource source) : source_(std::move(source)) {
   for (auto& roster : fighters_) roster.reserve(MaxFighters);
-  lineBuffer_.reserve(detail::LineReserve);
 }
 
 template <class TSource>
@@ -236,17 +231,17 @@ template <class TCursor>
 TARVELA_FORCE_INLINE void TBattleT<TSource>::Turn(TCursor& draws, std::int32_t side,
                                                   std::int32_t index) {
   const TAttack attack = Roll(draws, side, index);
-  if (log_ != nullptr) log_->Append(lineBuffer_);
+  if (log_ != nullptr) log_->Append(lineBuffer_.View());
   const std::int32_t defending = side == SideAttackers ? SideDefenders : SideAttackers;
   for (std::int32_t i = 0; i < attack.TargetCount; ++i) {
     blocked_[defending][attack.Targets[i]] &= ~Chosen;
     Hit(draws, defending, attack.Targets[i], attack);
-    if (log_ != nullptr) log_->Append(lineBuffer_);
+    if (log_ != nullptr) log_->Append(lineBuffer_.View());
   }
 }
 
 template <class TSource>
-void TBattleT<TSource>::AppendNameAndClass(const TFighter& fighter) {
+void TBattleT<TSource>::AppendNameAndClass(const TFighter& fighter) noexcept {
   lineBuffer_ = fighter.Name;
   lineBuffer_ += " (";
   lineBuffer_ += ClassNames[fighter.ClassIndex];
@@ -255,8 +250,8 @@ void TBattleT<TSource>::AppendNameAndClass(const TFighter& fighter) {
 
 template <class TSource>
 template <class TCursor>
-TARVELA_FORCE_INLINE TAttack TBattleT<TSource>::Roll(TCursor& draws, std::int32_t side,
-                                                     std::int32_t index) {
+TARVELA_FORCE_INLINE TAttack TBattleT<TSource>::Roll(
+    TCursor& draws, std::int32_t side, std::int32_t index) noexcept(noexcept(draws.Next())) {
   const TFighter& fighter = fighters_[side][index];
   const std::int32_t opposing = side == SideAttackers ? SideDefenders : SideAttackers;
 
@@ -314,8 +309,9 @@ TARVELA_FORCE_INLINE TAttack TBattleT<TSource>::Roll(TCursor& draws, std::int32_
 
 template <class TSource>
 template <class TCursor>
-TARVELA_FORCE_INLINE void TBattleT<TSource>::Hit(TCursor& draws, std::int32_t side,
-                                                 std::int32_t index, const TAttack& attack) {
+TARVELA_FORCE_INLINE void TBattleT<TSource>::Hit(
+    TCursor& draws, std::int32_t side, std::int32_t index,
+    const TAttack& attack) noexcept(noexcept(draws.Next())) {
   TFighter& target = fighters_[side][index];
 
   // Every test whose condition holds draws, even once the target is known
@@ -370,12 +366,12 @@ void TBattleT<TSource>::ShowResults() {
   results_->Clear();
   lineBuffer_ = "Победили ";
   lineBuffer_ += defendersWon_ != 0 ? "Защищающиеся " : "Атакующие ";
-  results_->Append(lineBuffer_);
+  results_->Append(lineBuffer_.View());
   results_->Append(" ");
   results_->Append(" ");
   for (std::int32_t side : {SideAttackers, SideDefenders}) {
     lineBuffer_ = side == SideAttackers ? "Атакующие: " : "Защищающиеся: ";
-    results_->Append(lineBuffer_);
+    results_->Append(lineBuffer_.View());
     for (const TFighter& fighter : fighters_[side]) {
       AppendNameAndClass(fighter);
       AppendLevelPhrase(lineBuffer_, fighter.Level, " уровня ");
@@ -386,7 +382,7 @@ void TBattleT<TSource>::ShowResults() {
       if (fighter.Active == 0) {
         lineBuffer_ += rules::KnockedOut(fighter.Health) ? " - без сознания" : " - обездвижен";
       }
-      results_->Append(lineBuffer_);
+      results_->Append(lineBuffer_.View());
     }
   }
 }

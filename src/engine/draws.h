@@ -33,13 +33,15 @@ class TDrawCursor {
   explicit TDrawCursor(TSource& source) : source_(source) {}
 
   // The next raw draw.
-  std::uint32_t Next() { return static_cast<std::uint32_t>(source_.Raw()); }
+  std::uint32_t Next() noexcept(noexcept(std::declval<TSource&>().Raw())) {
+    return static_cast<std::uint32_t>(source_.Raw());
+  }
 
   // For each i, draws[i] is the next raw draw when take[i] is 1 and
   // unspecified when it is 0; the draws taken are those of the 1s, in
   // order.
   template <int N>
-  void Take(const std::uint32_t (&take)[N], std::uint32_t (&draws)[N]) {
+  void Take(const std::uint32_t (&take)[N], std::uint32_t (&draws)[N]) noexcept(noexcept(Next())) {
     for (int i = 0; i < N; ++i) draws[i] = take[i] != 0 ? Next() : 0;
   }
 
@@ -55,7 +57,9 @@ class TDrawCursor<TSource> {
   TDrawCursor(const TDrawCursor&) = delete;  // two cursors would hand out the same draws
   TDrawCursor& operator=(const TDrawCursor&) = delete;
 
-  std::uint32_t Next() {
+  // Drawing from the generator's buffer cannot fail, and says so, so that
+  // the rules that draw need nothing to unwind.
+  std::uint32_t Next() noexcept {
     if (next_ == end_) Reserve(1);
     return *next_++ >> 1;
   }
@@ -63,7 +67,7 @@ class TDrawCursor<TSource> {
   // As above, without a branch on which are taken: the next N outputs are
   // read, and the cursor moves on by the number taken.
   template <int N>
-  void Take(const std::uint32_t (&take)[N], std::uint32_t (&draws)[N]) {
+  void Take(const std::uint32_t (&take)[N], std::uint32_t (&draws)[N]) noexcept {
     static_assert(N <= Engine::MaxKept + 1);
     if (end_ - next_ < N) Reserve(N);
     int at = 0;
@@ -77,12 +81,12 @@ class TDrawCursor<TSource> {
  private:
   using Engine = std::remove_reference_t<decltype(std::declval<TSource&>().Engine())>;
 
-  void Load() {
+  void Load() noexcept {
     next_ = engine_.Ahead();
     end_ = next_ + engine_.Ready();
   }
-  void Store() { engine_.Skip(static_cast<int>(next_ - engine_.Ahead())); }
-  void Reserve(int n) {
+  void Store() noexcept { engine_.Skip(static_cast<int>(next_ - engine_.Ahead())); }
+  void Reserve(int n) noexcept {
     Store();
     engine_.Reserve(n);
     Load();

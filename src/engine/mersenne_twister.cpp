@@ -82,12 +82,12 @@ TARVELA_FORCE_INLINE void TwistRange(std::uint32_t* state, std::uint32_t* out, i
   }
 }
 
-void TwistWordByWord(std::uint32_t* state, std::uint32_t* out, int first, int last) {
+void TwistWordByWord(std::uint32_t* state, std::uint32_t* out, int first, int last) noexcept {
   TwistRange<std::uint32_t>(state, out, first, last);
 }
 
 #if defined(__GNUC__)
-void TwistBaseline(std::uint32_t* state, std::uint32_t* out, int first, int last) {
+void TwistBaseline(std::uint32_t* state, std::uint32_t* out, int first, int last) noexcept {
   TwistRange<TWords4>(state, out, first, last);
 }
 
@@ -97,7 +97,7 @@ void TwistBaseline(std::uint32_t* state, std::uint32_t* out, int first, int last
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(_WIN32)
 #define TARVELA_HAS_AVX2_KERNEL 1
 [[gnu::target("avx2")]] void TwistAvx2(std::uint32_t* state, std::uint32_t* out, int first,
-                                       int last) {
+                                       int last) noexcept {
   TwistRange<TWords8>(state, out, first, last);
 }
 
@@ -286,7 +286,7 @@ void TMersenneTwister::Discard(std::uint64_t n) {
   next_ += static_cast<int>(n);
 }
 
-void TMersenneTwister::Refill() {
+void TMersenneTwister::Refill() noexcept {
   static const detail::TTwist twist = detail::TwistKernels().Best();
   const int unread = end_ - next_;
   if (unread > MaxKept) return;

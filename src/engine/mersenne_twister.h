@@ -33,8 +33,9 @@ constexpr std::uint32_t MtSeedWord(std::uint32_t previous, std::uint32_t k) {
 // Twists state words [first, last) of the current round in place and
 // writes their tempered outputs to the same positions of `out`. Words
 // before `first` are this round's, already twisted; every word from
-// `first` on that the twist reads must be seeded.
-using TTwist = void (*)(std::uint32_t* state, std::uint32_t* out, int first, int last);
+// `first` on that the twist reads must be seeded. A twist never throws, and
+// says so, so that a battle calls the refill with nothing to unwind.
+using TTwist = void (*)(std::uint32_t* state, std::uint32_t* out, int first, int last) noexcept;
 
 // The kernels of one kind that this processor can run, the plainest first
 // and the one the generator uses last. Tests compare every one with
@@ -102,13 +103,13 @@ class TMersenneTwister {
   // them, when at most MaxKept are; Reserve(n) makes at least n, at most
   // MaxKept + 1, ready.
   static constexpr int MaxKept = 7;
-  const std::uint32_t* Ahead() const { return Outputs() + next_; }
-  int Ready() const { return end_ - next_; }
-  void Skip(int n) { next_ += n; }
-  void Reserve(int n) {
+  const std::uint32_t* Ahead() const noexcept { return Outputs() + next_; }
+  int Ready() const noexcept { return end_ - next_; }
+  void Skip(int n) noexcept { next_ += n; }
+  void Reserve(int n) noexcept {
     if (Ready() < n) Refill();
   }
-  void Refill();
+  void Refill() noexcept;
 
  private:
   void Restart(int seeded) {
@@ -121,8 +122,8 @@ class TMersenneTwister {
 
   // Output k of the current round is Outputs()[k]; the MaxKept slots in
   // front of it hold the last round's unread outputs after a refill.
-  std::uint32_t* Outputs() { return out_.data() + MaxKept; }
-  const std::uint32_t* Outputs() const { return out_.data() + MaxKept; }
+  std::uint32_t* Outputs() noexcept { return out_.data() + MaxKept; }
+  const std::uint32_t* Outputs() const noexcept { return out_.data() + MaxKept; }
 
   std::array<std::uint32_t, detail::MtWords> state_;
   std::array<std::uint32_t, MaxKept + detail::MtWords> out_;

@@ -7,10 +7,14 @@
 // draw's time in the repeated-draw loops.
 //
 // The high half of a 64 × 32-bit product comes from the compiler's 128-bit
-// integers where it has them (GCC and Clang on 64-bit targets, mingw-w64's
-// x86_64 included), otherwise from two 32-bit halves. Defining
-// TARVELA_MODULUS_PORTABLE selects the second everywhere, so that it is
-// tested too.
+// integers where the processor multiplies that wide in one instruction
+// (GCC and Clang on 64-bit targets, mingw-w64's x86_64 included),
+// otherwise from two 32-bit halves. WebAssembly is the second kind even
+// though Clang gives it 128-bit integers: it has no wider multiply than
+// 64 bits, and its 128-bit product is a call to a library routine, where
+// the two halves are two plain 64-bit multiplies. Defining
+// TARVELA_MODULUS_PORTABLE selects the halves everywhere, so that they are
+// tested natively too.
 
 #include <cstdint>
 
@@ -18,7 +22,7 @@ namespace tarvela {
 
 namespace detail {
 
-#if defined(__SIZEOF_INT128__) && !defined(TARVELA_MODULUS_PORTABLE)
+#if defined(__SIZEOF_INT128__) && !defined(__wasm__) && !defined(TARVELA_MODULUS_PORTABLE)
 #define TARVELA_MODULUS_WIDE 1
 inline constexpr bool WideMulHigh = true;
 #else

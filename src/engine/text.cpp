@@ -1,7 +1,6 @@
 #include "text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -179,21 +178,6 @@ std::optional<std::uint32_t> DecodeUtf8(std::string_view text, std::size_t& i) {
   const std::int32_t cp = DecodeOne(text, i);
   if (cp < 0) return std::nullopt;
   return static_cast<std::uint32_t>(cp);
-}
-
-void AppendInt(std::string& out, std::int32_t value) {
-  char digits[12];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
-
-void AppendLevelPhrase(std::string& out, std::int32_t level, std::string_view numberSuffix) {
-  if (level == 0) {
-    out += BeyondCategory;
-  } else {
-    AppendInt(out, level);
-    out += numberSuffix;
-  }
 }
 
 std::string RosterLine(std::string_view name, std::int32_t classIndex, std::int32_t level) {

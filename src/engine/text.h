@@ -2,12 +2,19 @@
 
 // Text helpers shared by the window and the command line: the length of a
 // UTF-8 text, checking a fighter's name, the line that lists a fighter in a
-// roster, and appending a level phrase or an integer to a line.
+// roster, the battle's line builder, and appending a level phrase or an
+// integer to a line.
 
+#include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "fighter.h"
+#include "force_inline.h"
 
 namespace tarvela {
 
@@ -73,13 +80,61 @@ bool HasLatinLetter(std::string_view text);
 // «Альфа - маг вне категорий», «Бета - боец 3 уровня».
 std::string RosterLine(std::string_view name, std::int32_t classIndex, std::int32_t level);
 
+// A line built in a buffer of its own, as the battle builds each line of
+// its text: no allocation, and the length of every piece known where it is
+// appended, so that a constant piece is copied with a few plain moves and
+// no call (a string's append is a library call for every piece, and in
+// WebAssembly the copy behind it is one more). Nothing it does can throw,
+// so a battle's turn calls it as plainly as any arithmetic. The battle's
+// capacity holds its longest line; a piece that would run past the
+// capacity anyway is cut where the buffer ends, never written beyond it.
+template <std::size_t Capacity>
+class TLineBuilder {
+ public:
+  TARVELA_FORCE_INLINE TLineBuilder& operator+=(std::string_view piece) noexcept {
+    const std::size_t room = Capacity - size_;
+    const std::size_t taken = piece.size() < room ? piece.size() : room;
+    std::memcpy(bytes_.data() + size_, piece.data(), taken);
+    size_ += taken;
+    return *this;
+  }
+  TARVELA_FORCE_INLINE TLineBuilder& operator+=(char c) noexcept {
+    return *this += std::string_view(&c, 1);
+  }
+  // The line made of `piece` alone.
+  TARVELA_FORCE_INLINE TLineBuilder& operator=(std::string_view piece) noexcept {
+    size_ = 0;
+    return *this += piece;
+  }
+
+  std::string_view View() const noexcept { return {bytes_.data(), size_}; }
+
+ private:
+  std::array<char, Capacity> bytes_{};
+  std::size_t size_ = 0;
+};
+
+// Appends a signed integer in decimal, to a std::string or a TLineBuilder.
+template <class TLine>
+void AppendInt(TLine& out, std::int32_t value) noexcept(noexcept(out += std::string_view())) {
+  char digits[12];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out += std::string_view(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
 // The level phrase: "вне категорий" for level 0, otherwise the level in
 // decimal followed by `numberSuffix` (" уровня", or " уровня " where a text
 // wants a blank before what follows).
-void AppendLevelPhrase(std::string& out, std::int32_t level,
-                       std::string_view numberSuffix = " уровня");
-
-// Appends a signed integer in decimal.
-void AppendInt(std::string& out, std::int32_t value);
+template <class TLine>
+void AppendLevelPhrase(
+    TLine& out, std::int32_t level,
+    std::string_view numberSuffix = " уровня") noexcept(noexcept(out += std::string_view())) {
+  if (level == 0) {
+    out += BeyondCategory;
+  } else {
+    AppendInt(out, level);
+    out += numberSuffix;
+  }
+}
 
 }  // namespace tarvela

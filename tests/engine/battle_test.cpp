@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/helpers.h"
 #include "sources.h"
 
 namespace tarvela::testing {
@@ -271,6 +272,30 @@ TEST(RunBattle, NarratedAndSilentBattlesAreTheSame) {
     // holds at least one line per turn.
     ASSERT_GE(log.Lines.size(), static_cast<std::size_t>(narrated.Turns()));
     ASSERT_EQ(results.Lines.size(), 5u + MixedAttackers.size() + MixedDefenders.size());
+  }
+}
+
+// The longest lines the battle writes: names of 199 four-byte characters
+// on vampires beyond category, the class and level with the longest texts,
+// and fighters of level 7, whose hits say the most. Every line is whole.
+TEST(RunBattle, NarratesTheLongestNamesWhole) {
+  const std::string name = Repeat("𝔄", MaxNameLength);
+  for (std::uint32_t seed = 0; seed < 20; ++seed) {
+    TBattle battle{TRandom(seed)};
+    TLineList log, results;
+    battle.SetOutputs(&log, &results);
+    for (std::int32_t side : {SideAttackers, SideDefenders}) {
+      battle.AddFighter(side, TFighter(name, ClassVampire, 0));
+      battle.AddFighter(side, TFighter(name, ClassMage, 7));
+      battle.AddFighter(side, TFighter(name, ClassFighter, 7));
+    }
+    battle.RunBattle();
+    ASSERT_GT(log.Lines.size(), 0u);
+    for (const std::string& line : log.Lines) {
+      ASSERT_TRUE(line.starts_with(name + " (")) << line;
+    }
+    ASSERT_TRUE(results.Lines.back().starts_with(name + " (боец 7 уровня ): "))
+        << results.Lines.back();
   }
 }
 

@@ -1,7 +1,7 @@
 // The fast remainder against the % operator, for the draws and divisors the
 // battle meets and for the extremes of 32 bits. The same tests are built a
 // second time with TARVELA_MODULUS_PORTABLE, for compilers without 128-bit
-// integers.
+// integers; WebAssembly builds take that path of their own accord.
 
 #include "engine/modulus.h"
 
@@ -15,7 +15,7 @@ namespace tarvela {
 namespace {
 
 TEST(Modulus, BuiltWithTheProductAsked) {
-#if defined(TARVELA_MODULUS_PORTABLE) || !defined(__SIZEOF_INT128__)
+#if defined(TARVELA_MODULUS_PORTABLE) || defined(__wasm__) || !defined(__SIZEOF_INT128__)
   EXPECT_FALSE(detail::WideMulHigh);
 #else
   EXPECT_TRUE(detail::WideMulHigh);

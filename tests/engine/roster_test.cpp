@@ -109,6 +109,20 @@ TEST(RosterLine, NamesClassAndLevel) {
   EXPECT_EQ(RosterLine(longName, 2, 0), longName + " - вампир вне категорий");
 }
 
+TEST(LineBuilder, BuildsTheLineAndNeverWritesPastItsCapacity) {
+  TLineBuilder<8> line;
+  line = "abc";
+  line += 'd';
+  AppendInt(line, -42);
+  EXPECT_EQ(line.View(), "abcd-42");
+  line += "ef";
+  EXPECT_EQ(line.View(), "abcd-42e");
+  line += 'f';
+  EXPECT_EQ(line.View(), "abcd-42e");
+  line = "";
+  EXPECT_EQ(line.View(), "");
+}
+
 TEST(Names, AreCheckedByCharacterNotByte) {
   struct TCase {
     std::string Name;
