@@ -3,8 +3,18 @@
 # grows with the battle, GoogleTest built from the source Debian ships,
 # nlohmann-json taken from the machine's headers (both as
 # cmake/host-packages.cmake gives them), tests run under node.
-
-add_compile_options(-fexceptions)
+#
+# Exceptions go through JavaScript (-fexceptions), not WebAssembly's own
+# (-fwasm-exceptions): with those, the page's leaving its entry with the
+# runtime alive (toolkit/web/application.cpp) would run the destructors of
+# the entry's frame and take the window down with it, and they measured no
+# faster here. A call that may throw from a frame with something to unwind
+# goes out to a JavaScript wrapper and back, so the battle's hot path is
+# written to throw nothing (draws.h, text.h). The module also uses
+# WebAssembly's 128-bit vectors (-msimd128), with which the generator's
+# refill twists four words at a time as natively; Chromium 91, Firefox 89
+# and Safari 16.4 have them, and node 16 and later.
+add_compile_options(-fexceptions -msimd128)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
 # Google Benchmark and the fuzzers have no WebAssembly build here; the
