@@ -27,6 +27,7 @@ import unittest
 
 from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
+from selenium.webdriver.common.action_chains import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -666,6 +667,96 @@ class PageTest(unittest.TestCase):
             self.driver.save_screenshot(str(ARGS.pictures / "window-phone.png"))
         finally:
             self.driver.set_window_size(1000, 760)
+
+    # Where the window's frame is drawn and whether anything of it scrolls:
+    # the frame itself, or the page beside it.
+    PLACE = """
+        const frame = arguments[0], r = frame.getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight,
+                frame.scrollWidth > frame.clientWidth || frame.scrollHeight > frame.clientHeight,
+                document.documentElement.scrollWidth > innerWidth];
+    """
+
+    def click_where_drawn(self, element):
+        """A click at the middle of where the element is drawn, as a finger's."""
+        x, y, hit = self.driver.execute_script(
+            "const r = arguments[0].getBoundingClientRect(), x = r.left + r.width / 2,"
+            " y = r.top + r.height / 2;"
+            "return [x, y, arguments[0].contains(document.elementFromPoint(x, y))]", element)
+        self.assertTrue(hit, element.text)
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to_location(int(x), int(y)).click()
+        actions.perform()
+
+    def view(self, width, height):
+        """The page's view at exactly that size, as a screen of it shows the page."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+    def test_every_window_fits_the_view_and_takes_clicks_where_drawn(self):
+        def odds():
+            self.replace("Число битв", "10000000")
+            self.replace("Зерно расчёта", "11")
+            self.click_where_drawn(self.control("Начать расчёт"))
+            WebDriverWait(self.driver, 60).until(
+                lambda d: d.execute_script(
+                    "return document.querySelector('[aria-label=\"Ход расчёта\"]').value") > 0)
+            self.click_where_drawn(self.control("Остановить расчёт"))
+            WebDriverWait(self.driver, 60).until(lambda d: self.status().startswith("Остановлено"))
+
+        def replay():
+            # An empty key is refused in a box of its own, which fits too.
+            self.click_where_drawn(self.control("Сыграть битву с ключом"))
+            box = self.driver.find_element(By.CSS_SELECTOR, "dialog.tk-box[open]")
+            place = self.driver.execute_script(self.PLACE, box)
+            self.assertTrue(0 <= place[0] and 0 <= place[1] and place[2] <= place[4]
+                            and place[3] <= place[5], place)
+            self.click_where_drawn(box.find_element(By.CSS_SELECTOR, ".tk-box-ok"))
+            self.assertEqual(self.boxes(), [])
+
+        def close():
+            self.click_where_drawn(self.driver.find_element(By.CSS_SELECTOR, "dialog[open] .tk-close"))
+            self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "dialog[open]"), [])
+
+        windows = [
+            ("odds", lambda: self.choose("Битва", "Шансы на победу…"), "dialog.tk-dialog[open]", odds),
+            ("replay", lambda: self.choose("Битва", "Повторить битву…"), "dialog.tk-dialog[open]",
+             replay),
+            ("help", lambda: self.choose("Справка", "Справка"), "dialog.tk-dialog[open]", close),
+            # A long warning, wrapped within the view.
+            ("warning", lambda: self.add("a", "Альфа:маг:9"), "dialog.tk-box[open]",
+             lambda: self.click_where_drawn(self.driver.find_element(
+                 By.CSS_SELECTOR, "dialog.tk-box[open] .tk-box-ok"))),
+        ]
+        fragment = "#" + "&".join(f"{side[1]}={fighter}" for side, fighter
+                                  in zip(self.ODDS_TEAMS[::2], self.ODDS_TEAMS[1::2]))
+        try:
+            for width, height in ((412, 915), (1024, 768)):
+                self.view(width, height)
+                for name, show, frame, use in windows:
+                    with self.subTest(window=name, size=f"{width}x{height}"):
+                        self.open(fragment)
+                        show()
+                        place = self.driver.execute_script(
+                            self.PLACE, self.driver.find_element(By.CSS_SELECTOR, frame))
+                        self.assertEqual(place[4:6], [width, height])
+                        left, top, right, bottom, _, _, scrolled, page_scrolled = place
+                        self.assertTrue(0 <= left and 0 <= top and right <= width
+                                        and bottom <= height, place)
+                        self.assertFalse(scrolled or page_scrolled, place)
+                        self.driver.save_screenshot(
+                            str(ARGS.pictures / f"fit-{name}-{width}x{height}.png"))
+                        use()
+                        self.assertEqual(self.boxes(), [])
+            # A window open when the view changes fits the new one.
+            self.open(fragment)
+            self.choose("Битва", "Шансы на победу…")
+            self.view(412, 915)
+            frame = self.driver.find_element(By.CSS_SELECTOR, "dialog.tk-dialog[open]")
+            WebDriverWait(self.driver, 10).until(
+                lambda d: d.execute_script(self.PLACE, frame)[2] <= 412)
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
 if __name__ == "__main__":

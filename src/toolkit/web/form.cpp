@@ -5,7 +5,10 @@
 
 #include "toolkit/form.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "toolkit/dispatch.h"
 #include "toolkit/web/native.h"
@@ -33,15 +36,26 @@ std::unique_ptr<TFormPeer> MakeFormPeer(TComponent* owner) {
   return std::make_unique<TFormPeer>(frame, title, menuBar, client, secondary);
 }
 
-// A window wider than the page's view is drawn smaller to fit it, all of
-// it at once, so that it stays whole and usable by touch on a phone; on a
-// large screen it stands at its designed size.
-void FitToView(val frame) {
-  frame["style"].set("zoom", "1");
-  const double designed = frame["offsetWidth"].as<double>();
-  const double room = val::global("innerWidth").as<double>() - 16;
-  if (designed <= 0 || room <= 0 || designed <= room) return;
-  frame["style"].set("zoom", ToJs(std::to_string(room / designed)));
+// A window larger than the page's view is drawn smaller to fit it whole,
+// all of it at once by one scale for both sides, so that nothing of it is
+// out of reach and it stays usable by touch on a phone; where it fits it
+// stands at its designed size. The main window keeps a margin of the
+// page's all round; a secondary one stands below the top of the view by
+// its own margin (page.css). Whatever is drawn smaller takes clicks and
+// touches where it is drawn.
+void FitToView(val frame, bool secondary) {
+  if (frame["hidden"].as<bool>()) return;
+  val style = frame["style"];
+  style.set("zoom", "1");
+  const double width = frame["offsetWidth"].as<double>();
+  const double height = frame["offsetHeight"].as<double>();
+  const double roomWidth = val::global("innerWidth").as<double>() - 16;
+  const double roomHeight = val::global("innerHeight").as<double>() - (secondary ? 56 : 16);
+  if (width <= 0 || height <= 0 || roomWidth <= 0 || roomHeight <= 0) return;
+  const double scale = std::min({1.0, roomWidth / width, roomHeight / height});
+  if (scale >= 1) return;
+  // Rounded down, so that the window drawn is never wider than the room.
+  style.set("zoom", ToJs(std::to_string(std::floor(scale * 10000) / 10000)));
 }
 
 // Files dropped anywhere on the page go to the main window, which shows
@@ -198,9 +212,12 @@ TForm::TForm(TComponent* Owner, const TFormDescription& description)
     }));
   }
   Build(description);
+  // A window shown fits the view again when the view changes, as when a
+  // phone is turned.
+  peer.Keep(Listen(
+      val::global("window"), "resize",
+      [frame = peer.Frame(), secondary = peer.Secondary()](val) { FitToView(frame, secondary); }));
   if (!peer.Secondary()) {
-    peer.Keep(
-        Listen(val::global("window"), "resize", [frame = peer.Frame()](val) { FitToView(frame); }));
     TDropTarget::Attach(*this, peer, description.OnDropFiles, description.DropHint);
   }
 }
@@ -212,7 +229,7 @@ void TForm::Show() {
   val frame = peer.Frame();
   frame.set("hidden", false);
   if (peer.Secondary() && !frame["open"].as<bool>()) frame.call<void>("show");
-  FitToView(frame);
+  FitToView(frame, peer.Secondary());
   // The window opens with the focus on its first tab stop, as on the
   // desktop.
   const val stops = frame.call<val>("querySelectorAll", val("[tabindex]"));
