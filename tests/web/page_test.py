@@ -714,6 +714,15 @@ class PageTest(unittest.TestCase):
             self.click_where_drawn(box.find_element(By.CSS_SELECTOR, ".tk-box-ok"))
             self.assertEqual(self.boxes(), [])
 
+        def warning():
+            # A text taller than the view scrolls in its place, the OK still in sight.
+            box = self.driver.find_element(By.CSS_SELECTOR, "dialog.tk-box[open]")
+            self.driver.execute_script(
+                "arguments[0].querySelector('.tk-box-text').textContent = 'Слово '.repeat(3000)", box)
+            place = self.driver.execute_script(self.PLACE, box)
+            self.assertTrue(0 <= place[1] and place[3] <= place[5], place)
+            self.click_where_drawn(box.find_element(By.CSS_SELECTOR, ".tk-box-ok"))
+
         def close():
             self.click_where_drawn(self.driver.find_element(By.CSS_SELECTOR, "dialog[open] .tk-close"))
             self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "dialog[open]"), [])
@@ -724,9 +733,7 @@ class PageTest(unittest.TestCase):
              replay),
             ("help", lambda: self.choose("Справка", "Справка"), "dialog.tk-dialog[open]", close),
             # A long warning, wrapped within the view.
-            ("warning", lambda: self.add("a", "Альфа:маг:9"), "dialog.tk-box[open]",
-             lambda: self.click_where_drawn(self.driver.find_element(
-                 By.CSS_SELECTOR, "dialog.tk-box[open] .tk-box-ok"))),
+            ("warning", lambda: self.add("a", "Альфа:маг:9"), "dialog.tk-box[open]", warning),
         ]
         fragment = "#" + "&".join(f"{side[1]}={fighter}" for side, fighter
                                   in zip(self.ODDS_TEAMS[::2], self.ODDS_TEAMS[1::2]))
