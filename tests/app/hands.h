@@ -70,6 +70,12 @@ class THands {
   // From now until the next Reset, every file dialog the program opens is
   // answered with this file, or cancelled when there is none.
   virtual void AnswerFileDialogs(std::optional<std::string> file) = 0;
+  // Whether a dialog can be answered with what is no file (none, a
+  // folder); a page's picker gives only files.
+  virtual bool DialogsTakeAnyPath() { return true; }
+  // A file as the program's messages name it: by the path it was given, or
+  // on a page, which never sees the machine's paths, by its own name.
+  virtual std::string FileShownAs(std::string_view path) { return std::string(path); }
   // The file dialogs opened since the last Reset or TakeFileDialogs.
   virtual std::vector<TFileDialog> TakeFileDialogs() = 0;
   // The clipboard, as another program pastes from it or copies to it.
@@ -112,6 +118,9 @@ class THands {
   // The selected part of a field's or a text box's text, from and to, in UTF-16 units
   // (the caret twice when nothing is selected).
   virtual std::pair<int, int> Selection(std::string_view control) = 0;
+  // Whether Tab past the window's last control comes round to its first;
+  // on a page it goes on to the menu bar and out of the page.
+  virtual bool TabComesRound() { return true; }
   // The name of the control that has the focus (a selector for its field),
   // or "" when none of the window's has it.
   virtual std::string Focused() = 0;

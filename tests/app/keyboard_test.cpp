@@ -29,9 +29,14 @@ TEST_F(WindowKeyboardTest, TabGoesAlongTheTabOrderOfTheSheetInFront) {
   const TLines composition = {"Edit1",   "ComboBox1", "ComboBox2",   "ComboBox4", "ComboBox3",
                               "Edit2",   "Memo1",     "Memo2",       "Button1",   "Button3",
                               "Button4", "Button5",   "PageControl1"};
+  // Past the last control the focus comes round to the tabs, or on a page
+  // leaves the window's controls for the menu bar; Shift+Tab comes back.
+  const auto reached = [&](const std::string& next) {
+    return next == "PageControl1" && !hands.TabComesRound() ? std::string() : next;
+  };
   for (const std::string& next : composition) {
     hands.Press("Tab");
-    EXPECT_EQ(hands.Focused(), next);
+    EXPECT_EQ(hands.Focused(), reached(next));
   }
   hands.Press("Shift+Tab");
   EXPECT_EQ(hands.Focused(), "Button5");
@@ -47,7 +52,7 @@ TEST_F(WindowKeyboardTest, TabGoesAlongTheTabOrderOfTheSheetInFront) {
   hands.Focus("PageControl1");
   for (const char* next : {"Memo3", "Button6", "PageControl1"}) {
     hands.Press("Tab");
-    EXPECT_EQ(hands.Focused(), next);
+    EXPECT_EQ(hands.Focused(), reached(next));
   }
 }
 

@@ -316,6 +316,9 @@ TEST_F(WindowMenuTest, RefusedFilesChangeNothing) {
     const tarvela::TRosters rosters = hands.Teams();
 
     const std::string path = File("плохой.json");
+    if ((each.Content == "(none)" || each.Content == "(folder)") && !hands.DialogsTakeAnyPath()) {
+      continue;
+    }
     std::filesystem::remove_all(FileSystemPath(path));
     if (each.Content == "(folder)") {
       ASSERT_TRUE(std::filesystem::create_directory(FileSystemPath(path)));
@@ -330,7 +333,11 @@ TEST_F(WindowMenuTest, RefusedFilesChangeNothing) {
     ASSERT_EQ(cli.Status, 2);
     const std::string prefix = "tarvela-battles-cli: ";
     ASSERT_TRUE(StartsWith(cli.Err, prefix) && EndsWith(cli.Err, "\n")) << cli.Err;
-    const std::string message = cli.Err.substr(prefix.size(), cli.Err.size() - prefix.size() - 1);
+    std::string message = cli.Err.substr(prefix.size(), cli.Err.size() - prefix.size() - 1);
+    // The file as the window names it.
+    if (const std::size_t at = message.find(path); at != std::string::npos) {
+      message.replace(at, path.size(), hands.FileShownAs(path));
+    }
     const std::vector<TMessageBox> boxes = hands.TakeBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Type, TMsgDlgType::mtWarning);

@@ -368,6 +368,12 @@ class TWebHands final : public THands {
     Script("Module.tarvelaTestAnswerDialogs(arguments[0]);", {answer_.has_value()});
   }
 
+  bool DialogsTakeAnyPath() override { return false; }
+
+  std::string FileShownAs(std::string_view path) override {
+    return std::filesystem::path(std::string(path)).filename().string();
+  }
+
   std::vector<TFileDialog> TakeFileDialogs() override {
     std::vector<TFileDialog> dialogs;
     const json taken =
@@ -479,6 +485,8 @@ class TWebHands final : public THands {
         {std::string(control)});
     return {selection[0], selection[1]};
   }
+
+  bool TabComesRound() override { return false; }
 
   std::string Focused() override { return Script("return H.focused();"); }
 
