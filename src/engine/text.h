@@ -92,10 +92,16 @@ template <std::size_t Capacity>
 class TLineBuilder {
  public:
   TARVELA_FORCE_INLINE TLineBuilder& operator+=(std::string_view piece) noexcept {
+    char* to = bytes_.data() + size_;
     const std::size_t room = Capacity - size_;
-    const std::size_t taken = piece.size() < room ? piece.size() : room;
-    std::memcpy(bytes_.data() + size_, piece.data(), taken);
-    size_ += taken;
+    if (piece.size() <= room) [[likely]] {
+      // The piece's own length, which is a constant for a literal.
+      Copy(to, piece.data(), piece.size());
+      size_ += piece.size();
+    } else {
+      std::memcpy(to, piece.data(), room);
+      size_ = Capacity;
+    }
     return *this;
   }
   TARVELA_FORCE_INLINE TLineBuilder& operator+=(char c) noexcept {
@@ -110,6 +116,23 @@ class TLineBuilder {
   std::string_view View() const noexcept { return {bytes_.data(), size_}; }
 
  private:
+  // A copy of n bytes: in words of 8 bytes, the last one overlapping the
+  // one before it, and within both the piece and the buffer. A constant n
+  // becomes a few moves; a name's copy stays in the caller's loop, where a
+  // call of the C library's memcpy would, in WebAssembly, copy a name that
+  // starts out of step with its place in the line one byte at a time.
+  TARVELA_FORCE_INLINE static void Copy(char* to, const char* from, std::size_t n) noexcept {
+    if (n >= 8) {
+      for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, from + i, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
+
   std::array<char, Capacity> bytes_{};
   std::size_t size_ = 0;
 };
