@@ -123,6 +123,22 @@ TEST(LineBuilder, BuildsTheLineAndNeverWritesPastItsCapacity) {
   EXPECT_EQ(line.View(), "");
 }
 
+// Every length of piece, each copy in its own words and the bytes after
+// it, behind a line of every length that puts it out of step with them.
+TEST(LineBuilder, CopiesPiecesOfEveryLengthAtEveryOffset) {
+  std::string source;
+  for (int i = 0; i < 40; ++i) source += static_cast<char>('A' + i);
+  for (std::size_t before = 0; before < 8; ++before) {
+    for (std::size_t n = 0; n <= source.size(); ++n) {
+      TLineBuilder<64> line;
+      line = std::string_view(source).substr(0, before);
+      line += std::string_view(source).substr(before, n);
+      line += '|';
+      ASSERT_EQ(line.View(), source.substr(0, before + n) + "|") << before << " + " << n;
+    }
+  }
+}
+
 TEST(Names, AreCheckedByCharacterNotByte) {
   struct TCase {
     std::string Name;
