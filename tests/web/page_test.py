@@ -693,6 +693,12 @@ class PageTest(unittest.TestCase):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
 
+    CUT_LABELS = """
+        return [...arguments[0].querySelectorAll('.tk-label')]
+            .filter(l => l.scrollWidth > l.clientWidth || l.scrollHeight > l.clientHeight)
+            .map(l => l.textContent);
+    """
+
     def test_every_window_fits_the_view_and_takes_clicks_where_drawn(self):
         def odds():
             self.replace("Число битв", "10000000")
@@ -751,6 +757,9 @@ class PageTest(unittest.TestCase):
                         self.assertTrue(0 <= left and 0 <= top and right <= width
                                         and bottom <= height, place)
                         self.assertFalse(scrolled or page_scrolled, place)
+                        # Each label shows its whole caption, wrapped where it is long.
+                        self.assertEqual(self.driver.execute_script(
+                            self.CUT_LABELS, self.driver.find_element(By.CSS_SELECTOR, frame)), [])
                         self.driver.save_screenshot(
                             str(ARGS.pictures / f"fit-{name}-{width}x{height}.png"))
                         use()

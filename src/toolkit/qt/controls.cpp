@@ -79,6 +79,9 @@ void TControl::SetAccessibleName(std::string_view name) {
 // --- TLabel ---------------------------------------------------------------
 
 TLabel::TLabel(TControl& parent) : TControl(std::make_unique<TPeer>(new QLabel(Native(parent)))) {
+  // A caption longer than the label goes on at the next line, at a blank,
+  // as a static control does on Windows.
+  Native(*this)->setWordWrap(true);
   SetAlignment(taLeftJustify);
 }
 
