@@ -699,6 +699,58 @@ class PageTest(unittest.TestCase):
             .map(l => l.textContent);
     """
 
+    RECT = "const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]"
+
+    def drag(self, element, dx, dy):
+        actions = ActionBuilder(self.driver)
+        actions.pointer_action.move_to(element).pointer_down().move_by(dx, dy).pointer_up()
+        actions.perform()
+
+    def test_secondary_windows_move_by_their_title_and_leave_the_main_window_working(self):
+        self.open("#seed=42")
+        self.choose("Битва", "Шансы на победу…")
+        odds = self.driver.find_element(By.CSS_SELECTOR, "dialog.tk-dialog[open]")
+        title = odds.find_element(By.CSS_SELECTOR, ".tk-title")
+        before = self.driver.execute_script(self.RECT, odds)
+        self.drag(title, -30, -20)
+        after = self.driver.execute_script(self.RECT, odds)
+        for moved, by in zip([b - a for a, b in zip(before, after)], [-30, -20, -30, -20]):
+            self.assertAlmostEqual(moved, by, delta=1.5)
+        # Dragged by its title past the view's corner, it goes partly out
+        # of the view, its title bar still in it to be dragged back.
+        width, height = self.driver.execute_script(
+            "const e = document.documentElement; return [e.clientWidth, e.clientHeight]")
+        actions = ActionBuilder(self.driver)
+        grip = self.driver.execute_script("return 10 - arguments[0].getBoundingClientRect().width / 2", title)
+        actions.pointer_action.move_to(title, grip, 0).pointer_down()
+        actions.pointer_action.move_to_location(width - 2, height - 2).pointer_up()
+        actions.perform()
+        left, _, _, bottom = self.driver.execute_script(self.RECT, title)
+        room, below = self.driver.execute_script("return [innerWidth - 64, innerHeight]")
+        # Within a pixel: the window is placed at its drawn scale.
+        self.assertAlmostEqual(left, room, delta=1.5)
+        self.assertAlmostEqual(bottom, below, delta=1.5)
+        self.assertGreater(self.driver.execute_script(self.RECT, odds)[3], below)
+        # The main window answers while the odds window is open, where it is
+        # not covered: a fighter is added, and a click reaches «Добавить».
+        self.add("a", "Альфа:маг:2")
+        self.assertIn("Альфа", self.value("Состав атакующих"))
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "dialog[open]"), [odds])
+        # The window last clicked stands in front.
+        self.choose("Битва", "Повторить битву…")
+        replay = [d for d in self.driver.find_elements(By.CSS_SELECTOR, "dialog.tk-dialog[open]")
+                  if d != odds][0]
+        front = "return +arguments[0].style.zIndex > +arguments[1].style.zIndex"
+        self.assertTrue(self.driver.execute_script(front, replay, odds))
+        self.drag(title, -10, 0)
+        self.assertTrue(self.driver.execute_script(front, odds, replay))
+        # Esc closes the window that has the focus, the × the other.
+        self.driver.execute_script("arguments[0].querySelector('[tabindex]').focus()", odds)
+        self.driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "dialog[open]"), [replay])
+        replay.find_element(By.CSS_SELECTOR, ".tk-close").click()
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "dialog[open]"), [])
+
     def test_every_window_fits_the_view_and_takes_clicks_where_drawn(self):
         def odds():
             self.replace("Число битв", "10000000")

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "toolkit/dispatch.h"
 #include "toolkit/web/native.h"
@@ -43,9 +46,13 @@ std::unique_ptr<TFormPeer> MakeFormPeer(TComponent* owner) {
 // page's all round; a secondary one stands below the top of the view by
 // its own margin (page.css). Whatever is drawn smaller takes clicks and
 // touches where it is drawn.
+void PlaceInView(val frame, double left, double top, bool whole);
+
 void FitToView(val frame, bool secondary) {
   if (frame["hidden"].as<bool>()) return;
   val style = frame["style"];
+  // A window moved keeps its place in the view at its new scale.
+  const val before = frame.call<val>("getBoundingClientRect");
   style.set("zoom", "1");
   const double width = frame["offsetWidth"].as<double>();
   const double height = frame["offsetHeight"].as<double>();
@@ -53,10 +60,104 @@ void FitToView(val frame, bool secondary) {
   const double roomHeight = val::global("innerHeight").as<double>() - (secondary ? 56 : 16);
   if (width <= 0 || height <= 0 || roomWidth <= 0 || roomHeight <= 0) return;
   const double scale = std::min({1.0, roomWidth / width, roomHeight / height});
-  if (scale >= 1) return;
   // Rounded down, so that the window drawn is never wider than the room.
-  style.set("zoom", ToJs(std::to_string(std::floor(scale * 10000) / 10000)));
+  if (scale < 1) style.set("zoom", ToJs(std::to_string(std::floor(scale * 10000) / 10000)));
+  if (!frame["dataset"]["moved"].isUndefined()) {
+    PlaceInView(frame, before["left"].as<double>(), before["top"].as<double>(), true);
+  }
 }
+
+// A secondary window stands where it was put: it is moved by the page's
+// pixels of the view, while its own left and top are in its drawn scale.
+double Zoom(const val& frame) {
+  const double zoom = std::atof(frame["style"]["zoom"].as<std::string>().c_str());
+  return zoom > 0 ? zoom : 1;
+}
+
+// Puts the window's top left corner at that point of the view, moved as
+// little as it takes for its title bar to stay in the view, whole from top
+// to bottom and at least a grip's width of it from side to side: a window
+// may be moved partly out of the view, as a desktop's may, so that on a
+// small screen it can be moved off what it covers, and it is always
+// dragged back by its title. When the view changes, a window moved is
+// brought back whole into the new view, as far as it fits.
+void PlaceInView(val frame, double left, double top, bool whole) {
+  const val rect = frame.call<val>("getBoundingClientRect");
+  const double width = rect["width"].as<double>();
+  const double grip = whole ? width : std::min(width, 64.0);
+  const double title = frame.call<val>("querySelector", val(".tk-title"))
+                           .call<val>("getBoundingClientRect")["height"]
+                           .as<double>();
+  left = std::clamp(left, grip - width,
+                    std::max(grip - width, val::global("innerWidth").as<double>() - grip));
+  const double bottom = whole ? rect["height"].as<double>() : title;
+  top = std::clamp(top, 0.0, std::max(0.0, val::global("innerHeight").as<double>() - bottom));
+  const double zoom = Zoom(frame);
+  val style = frame["style"];
+  style.set("margin", "0");
+  style.set("right", "auto");
+  style.set("left", ToJs(std::to_string(left / zoom) + "px"));
+  style.set("top", ToJs(std::to_string(top / zoom) + "px"));
+  frame["dataset"].set("moved", "1");
+}
+
+// The secondary window last clicked, or last shown, stands in front of
+// the others; all of them stand above the main window, and below its open
+// menus and the modal message boxes.
+void Raise(const val& frame) {
+  const val shown = val::global("Array").call<val>(
+      "from", Document().call<val>("querySelectorAll", val("dialog.tk-dialog")));
+  std::vector<std::pair<int, val>> order;
+  for (int i = 0; i < shown["length"].as<int>(); ++i) {
+    val other = shown[i];
+    if (other.strictlyEquals(frame)) continue;
+    order.emplace_back(std::atoi(other["style"]["zIndex"].as<std::string>().c_str()), other);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  order.emplace_back(0, frame);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i].second["style"].set("zIndex", ToJs(std::to_string(5 + i)));
+  }
+}
+
+// A secondary window is moved by its title bar, by the mouse or a finger.
+class TMover {
+ public:
+  static void Attach(TFormPeer& peer) {
+    const auto mover = std::make_shared<TMover>(peer.Frame());
+    val title = peer.Title();
+    peer.Keep(Listen(peer.Frame(), "pointerdown", [frame = peer.Frame()](val) { Raise(frame); }));
+    peer.Keep(Listen(title, "pointerdown", [mover](val event) { mover->Start(event); }));
+    peer.Keep(Listen(title, "pointermove", [mover](val event) { mover->Move(event); }));
+    peer.Keep(Listen(title, "pointerup", [mover](val) { mover->pointer_ = -1; }));
+    peer.Keep(Listen(title, "pointercancel", [mover](val) { mover->pointer_ = -1; }));
+  }
+
+  explicit TMover(val frame) : frame_(std::move(frame)) {}
+
+ private:
+  void Start(val& event) {
+    if (event["button"].as<int>() != 0) return;
+    event.call<void>("preventDefault");
+    pointer_ = event["pointerId"].as<int>();
+    event["currentTarget"].call<void>("setPointerCapture", event["pointerId"]);
+    const val rect = frame_.call<val>("getBoundingClientRect");
+    fromX_ = event["clientX"].as<double>() - rect["left"].as<double>();
+    fromY_ = event["clientY"].as<double>() - rect["top"].as<double>();
+  }
+
+  void Move(const val& event) {
+    if (pointer_ < 0 || event["pointerId"].as<int>() != pointer_) return;
+    PlaceInView(frame_, event["clientX"].as<double>() - fromX_,
+                event["clientY"].as<double>() - fromY_, false);
+  }
+
+  val frame_;
+  int pointer_ = -1;
+  double fromX_ = 0;
+  double fromY_ = 0;
+};
 
 // Files dropped anywhere on the page go to the main window, which shows
 // where they go while they are dragged: a file dropped beside it would
@@ -203,6 +304,7 @@ TForm::TForm(TComponent* Owner, const TFormDescription& description)
       event.call<void>("preventDefault");
       Close();
     }));
+    TMover::Attach(peer);
     // A dialog the page shows without a modal backdrop gets no "cancel"
     // from Escape: the window that closes on Esc listens for the key.
     peer.Keep(Listen(peer.Frame(), "keydown", [this](val event) {
@@ -228,7 +330,10 @@ void TForm::Show() {
   TFormPeer& peer = FormPeer(*this);
   val frame = peer.Frame();
   frame.set("hidden", false);
+  // A secondary window is shown beside the main one, which still answers,
+  // in front of the others; a message box alone is modal (message_box.cpp).
   if (peer.Secondary() && !frame["open"].as<bool>()) frame.call<void>("show");
+  if (peer.Secondary()) Raise(frame);
   FitToView(frame, peer.Secondary());
   // The window opens with the focus on its first tab stop, as on the
   // desktop.

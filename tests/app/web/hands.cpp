@@ -279,7 +279,9 @@ class TWebHands final : public THands {
   }
 
   // A control on a sheet behind is reached as a user reaches it: its
-  // sheet's tab first.
+  // sheet's tab first; and where another window stands over it, that
+  // window is dragged by its title to the control's right, or below it,
+  // for the click, and back.
   void Click(std::string_view control) override {
     const json found = Script(
         "const e = H.target(arguments[0]);"
@@ -287,8 +289,45 @@ class TWebHands final : public THands {
         "return [sheet && sheet.hidden ? H.tabOf(sheet) : null, e];",
         {std::string(control)});
     if (!found[0].is_null()) ClickOn(found[0]);
+    const json over = Script(
+        "const e = arguments[0], r = e.getBoundingClientRect();"
+        "const x = r.left + r.width / 2, y = r.top + r.height / 2;"
+        "const hit = document.elementFromPoint(x, y);"
+        "const cover = hit && hit.closest('dialog.tk-dialog');"
+        "if (!cover || cover.contains(e)) return null;"
+        "const d = cover.getBoundingClientRect();"
+        "const title = cover.querySelector('.tk-title').getBoundingClientRect();"
+        "const grip = [10 - title.width / 2, 0];"
+        "if (r.right + 8 <= innerWidth - 64) return [cover.querySelector('.tk-title'), grip,"
+        "    Math.ceil(r.right + 8 - d.left), 0];"
+        "return [cover.querySelector('.tk-title'), grip, 0, Math.ceil(r.bottom + 8 - d.top)];",
+        json::array({found[1]}));
+    if (!over.is_null()) {
+      Drag(over[0], over[1][0].get<double>(), over[2].get<int>(), over[3].get<int>());
+    }
     ClickOn(found[1]);
+    // The window moved aside goes back where it stood, as the user puts it.
+    if (!over.is_null()) {
+      Drag(over[0], over[1][0].get<double>(), -over[2].get<int>(), -over[3].get<int>());
+    }
     AfterAct();
+  }
+
+  // Drags the element, held that far right of its middle, by that many
+  // pixels, as the mouse.
+  void Drag(const json& element, double hold, int x, int y) {
+    driver_->Act(json::array(
+        {{{"type", "pointer"},
+          {"id", "mouse"},
+          {"parameters", {{"pointerType", "mouse"}}},
+          {"actions",
+           json::array({{{"type", "pointerMove"},
+                         {"origin", element},
+                         {"x", static_cast<int>(hold)},
+                         {"y", 0}},
+                        {{"type", "pointerDown"}, {"button", 0}},
+                        {{"type", "pointerMove"}, {"origin", "pointer"}, {"x", x}, {"y", y}},
+                        {{"type", "pointerUp"}, {"button", 0}}})}}}));
   }
 
   // The page's list of a selector is the browser's own drop-down, which
