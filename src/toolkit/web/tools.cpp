@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base64.h"
 #include "toolkit/controls.h"
 #include "toolkit/dispatch.h"
 #include "toolkit/web/native.h"
@@ -233,29 +234,6 @@ class TPaintPeer final : public TPeer {
   std::unique_ptr<TListener> schemeChanged_;
 };
 
-// Standard base64, as a data: address holds the canvas's picture.
-std::string FromBase64(std::string_view text) {
-  std::string bytes;
-  unsigned bits = 0;
-  int count = 0;
-  for (const char c : text) {
-    int value = -1;
-    if (c >= 'A' && c <= 'Z') value = c - 'A';
-    if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-    if (c >= '0' && c <= '9') value = c - '0' + 52;
-    if (c == '+') value = 62;
-    if (c == '/') value = 63;
-    if (value < 0) continue;
-    bits = (bits << 6) | static_cast<unsigned>(value);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      bytes += static_cast<char>((bits >> count) & 0xFF);
-    }
-  }
-  return bytes;
-}
-
 int StyleSize(const val& element, const char* side) {
   const std::string text = element["style"][side].as<std::string>();
   return text.empty() ? 0 : std::atoi(text.c_str());
@@ -280,7 +258,7 @@ bool TPaintBox::SaveImage(const std::string& path) const {
   const std::string address = FromJs(canvas.call<val>("toDataURL", val("image/png")));
   const std::size_t comma = address.find(',');
   if (!address.starts_with("data:image/png;base64,") || comma == std::string::npos) return false;
-  const std::string png = FromBase64(std::string_view(address).substr(comma + 1));
+  const std::string png = tarvela::FromBase64(std::string_view(address).substr(comma + 1));
   {
     std::ofstream file(std::filesystem::path(path), std::ios::binary);
     if (!file.write(png.data(), static_cast<std::streamsize>(png.size())).flush()) return false;

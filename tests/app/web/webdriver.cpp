@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base64.h"
+
 using nlohmann::json;
 
 namespace {
@@ -72,28 +74,6 @@ void Stop(pid_t pid) {
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* into) {
   static_cast<std::string*>(into)->append(data, size * count);
   return size * count;
-}
-
-std::string FromBase64(std::string_view text) {
-  std::string bytes;
-  unsigned buffer = 0;
-  int bits = 0;
-  for (const char c : text) {
-    int value = -1;
-    if (c >= 'A' && c <= 'Z') value = c - 'A';
-    if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-    if (c >= '0' && c <= '9') value = c - '0' + 52;
-    if (c == '+') value = 62;
-    if (c == '/') value = 63;
-    if (value < 0) continue;
-    buffer = (buffer << 6) | static_cast<unsigned>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes += static_cast<char>((buffer >> bits) & 0xFF);
-    }
-  }
-  return bytes;
 }
 
 }  // namespace
@@ -229,7 +209,7 @@ void TWebDriver::Act(const json& actions) {
 std::string TWebDriver::Screenshot(const json& element) {
   const std::string path =
       element.is_null() ? "/screenshot" : "/element/" + ElementId(element) + "/screenshot";
-  return FromBase64(Session("GET", path, nullptr).get<std::string>());
+  return tarvela::FromBase64(Session("GET", path, nullptr).get<std::string>());
 }
 
 void TWebDriver::PickFile(const json& element, const std::string& path) {
