@@ -17,6 +17,7 @@
 #include "engine/fighter.h"
 #include "engine/text.h"
 #include "hands.h"
+#include "platform/utf16.h"
 
 namespace {
 
@@ -27,34 +28,6 @@ constexpr std::uint32_t StreamSeed = 20261222;
 #define TARVELA_CARELESS_EVENTS 8000
 #endif
 constexpr int StreamLength = TARVELA_CARELESS_EVENTS;
-
-// UTF-16 units in the hands' UTF-8, a lone surrogate as its own three bytes.
-std::string HandsText(const std::u16string& units) {
-  std::string text;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    std::uint32_t c = units[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    }
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else if (c < 0x800) {
-      text += static_cast<char>(0xC0 | (c >> 6));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      text += static_cast<char>(0xE0 | (c >> 12));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | (c >> 18));
-      text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return text;
-}
 
 class TRandomUser {
  public:
@@ -215,7 +188,7 @@ class TRandomUser {
           u"маг", u"боец", u"вампир", u"ВК", u"вк", u"BK", u"1", u"3", u"7", u"9", u"mage"};
       text = OneOf(known);
     }
-    return HandsText(text);
+    return tarvela::Utf8(text);  // a lone surrogate as its own three bytes
   }
 
   std::string TypeText() {

@@ -45,6 +45,19 @@ def load_server():
     return module
 
 
+def take_download(test, folder, name):
+    """The bytes the browser downloaded into the folder as `name`, once it is whole; the file
+    is taken away."""
+    path = pathlib.Path(folder) / name
+    for _ in range(100):
+        if path.is_file() and not path.with_name(name + ".crdownload").exists():
+            data = path.read_bytes()
+            path.unlink()
+            return data
+        time.sleep(0.1)
+    test.fail(f"nothing downloaded as «{name}»: {os.listdir(folder)}")
+
+
 def cli(*arguments):
     run = subprocess.run([str(ARGS.bin / "tarvela-battles-cli"), *arguments],
                          capture_output=True, timeout=60)
@@ -148,14 +161,7 @@ class PageTest(unittest.TestCase):
         self.fail(f"no item «{item}» in «{menu}»")
 
     def downloaded(self, name):
-        path = pathlib.Path(self.downloads.name) / name
-        for _ in range(100):
-            if path.is_file() and not path.with_name(name + ".crdownload").exists():
-                data = path.read_bytes()
-                path.unlink()
-                return data
-            time.sleep(0.1)
-        self.fail(f"nothing downloaded as «{name}»: {os.listdir(self.downloads.name)}")
+        return take_download(self, self.downloads.name, name)
 
     def no_alert(self):
         try:

@@ -24,7 +24,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
-from page_test import load_server  # noqa: E402
+from page_test import load_server, take_download  # noqa: E402
 
 ARGS = None
 
@@ -82,14 +82,7 @@ class PaintBoxTest(unittest.TestCase):
             ".data].slice(0, 3)", self.canvas(), x, y))
 
     def downloaded(self, name):
-        path = pathlib.Path(self.downloads.name) / name
-        for _ in range(100):
-            if path.is_file() and not path.with_name(name + ".crdownload").exists():
-                data = path.read_bytes()
-                path.unlink()
-                return data
-            time.sleep(0.1)
-        self.fail(f"nothing downloaded as «{name}»: {os.listdir(self.downloads.name)}")
+        return take_download(self, self.downloads.name, name)
 
     def test_sharp_at_each_ratio_and_saved_as_shown(self):
         self.ratio(1)

@@ -9,8 +9,6 @@ Each case serves a copy of the site of its own (a port, and so an origin,
 of its own too), so that a case may change the site or stop its server.
 """
 import argparse
-import importlib.machinery
-import importlib.util
 import json
 import os
 import pathlib
@@ -26,17 +24,11 @@ from selenium import webdriver
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from page_test import load_server  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 ARGS = None
-
-
-def load_server():
-    path = ROOT / "scripts" / "serve-site"
-    loader = importlib.machinery.SourceFileLoader("serve_site", str(path))
-    spec = importlib.util.spec_from_loader("serve_site", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
 
 
 SERVER = None
