@@ -309,13 +309,27 @@ class TRosterReader {
     if (lastRead != std::string_view::npos) {
       std::string_view token = what.substr(lastRead + 12);
       token = token.substr(0, token.rfind('\''));
-      if (!token.empty()) near = ", у " + Quote(token, 30);
+      if (!token.empty()) near = ", у " + Quote(WholeLastCharacter(token, byte), 30);
     }
     Refuse("не JSON: ошибка разбора, " + Position(text_, byte) + near);
   }
 
  private:
   [[noreturn]] static void Refuse(const std::string& message) { throw TInputError(message); }
+
+  // The parser stops at the first byte it cannot take, which may be the
+  // first of a letter's two or more («Г» is 0xD0 0x93): the token it read
+  // up to `byte` gets the rest of that letter from the text, already known
+  // to be UTF-8, so that the message shows the letter and not a lone byte.
+  std::string WholeLastCharacter(std::string_view token, std::size_t byte) const {
+    std::string whole(token);
+    if (whole.empty() || static_cast<unsigned char>(whole.back()) < 0x80) return whole;
+    for (std::size_t i = byte; i < text_.size(); ++i) {
+      if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80) break;
+      whole += text_[i];
+    }
+    return whole;
+  }
 
   std::string SideKey() const { return std::string(SideKeys[side_]); }
   std::vector<TFighter>& Side() { return side_ == 0 ? Rosters.Attackers : Rosters.Defenders; }

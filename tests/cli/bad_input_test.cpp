@@ -143,6 +143,13 @@ TEST_F(BadInput, EachIsOneRussianLineOnStderrStatusTwoAndNothingOnStdout) {
        "empty.json»: файл пуст; ожидается объект JSON со списками attackers и defenders"},
       {"not JSON", {"-r", Write("text.json", "attackers: Альфа")}, 2,
        "text.json»: не JSON: ошибка разбора, строка 1, столбец 1, у «a»"},
+      // The parser stops at a letter's first byte; the message shows the
+      // whole letter, not the byte.
+      {"not JSON, a Cyrillic letter first", {"-r", Write("letter.json", "Гром и Молот")}, 2,
+       "letter.json»: не JSON: ошибка разбора, строка 1, столбец 1, у «Г»"},
+      {"not JSON, an emoji in place of a list",
+       {"-r", Write("emoji.json", "{\"attackers\": \U0001F5E1}")}, 2,
+       "emoji.json»: не JSON: ошибка разбора, строка 1, столбец 15, у «\"attackers\": \U0001F5E1»"},
       {"misspelt key",
        {"-r", Write("key.json", R"({"attackers": [{"nmae": "А", "class": "маг", "level": 1}]})")},
        2, "attackers[0]: неизвестный ключ «nmae»; допустимы name, class, level"},
