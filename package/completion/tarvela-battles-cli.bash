@@ -2,15 +2,31 @@
 # bash-completion from its completions folder.
 
 # The roster files: the program's own type, any JSON file, and folders.
+# bash-completion's own file completion reads what is typed as bash would
+# (quotes, backslashes, a leading ~) and hands the names over whole, which
+# readline then quotes on the line (compopt -o filenames), so that a name
+# holding a blank, a tab, $(…), backticks or a glob character reaches the
+# program as it is.
 _tarvela_battles_rosters() {
-  compopt -o filenames 2>/dev/null
-  COMPREPLY=($(compgen -f -X '!*.@(tarvela|json)' -- "$1") $(compgen -d -- "$1"))
+  _filedir 'tarvela|json'
+}
+
+# Whether the words before the one completed hold "--", after which
+# nothing is an option.
+_tarvela_battles_options_ended() {
+  local i
+  for ((i = 1; i < cword; i++)); do
+    [[ ${words[i]} == -- ]] && return 0
+  done
+  return 1
 }
 
 _tarvela_battles_cli() {
   local cur prev words cword
   # NAME:CLASS:LEVEL is one word, its colons included.
   _init_completion -n : || return
+  # The program takes no word after "--": there is nothing to offer.
+  _tarvela_battles_options_ended && return
   case $prev in
     -a | --attacker | -d | --defender)
       local head=${cur%:*} choices
@@ -28,7 +44,7 @@ _tarvela_battles_cli() {
       return
       ;;
     -r | --roster)
-      _tarvela_battles_rosters "$cur"
+      _tarvela_battles_rosters
       [[ -z $cur ]] && COMPREPLY+=(-)
       return
       ;;
@@ -43,11 +59,16 @@ _tarvela_battles_cli() {
 _tarvela_battles() {
   local cur prev words cword
   _init_completion || return
+  # After "--" a word is the roster file, whatever it starts with.
+  if _tarvela_battles_options_ended; then
+    _tarvela_battles_rosters
+    return
+  fi
   [[ $prev == --seed ]] && return
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "--seed" -- "$cur"))
   else
-    _tarvela_battles_rosters "$cur"
+    _tarvela_battles_rosters
   fi
 }
 

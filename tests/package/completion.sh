@@ -2,7 +2,10 @@
 # tests/package/completion.sh FOLDER: the shell completions in FOLDER
 # offer what each position of a command line takes. bash's is driven as
 # readline drives it (the words split at blanks and colons, as bash does),
-# zsh's in a pseudo-terminal, as a user's Tab drives it.
+# zsh's in a pseudo-terminal, as a user's Tab drives it; and in both shells,
+# in a pseudo-terminal, a file name no shell takes as it stands (a blank,
+# a tab, a quote, $(…), backticks, glob characters) is completed quoted, so
+# that the program gets it whole and the shell runs nothing of it.
 set -uo pipefail
 folder=$(cd "$1" && pwd)
 if [ ! -f /usr/share/bash-completion/bash_completion ]; then
@@ -13,7 +16,7 @@ fi
 . "$folder/tarvela-battles-cli.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-touch "$work/a.tarvela" "$work/b.json" "$work/c.txt"
+touch "$work/a.tarvela" "$work/b.json" "$work/c.txt" "$work/-x.tarvela"
 mkdir "$work/d"
 cd "$work"
 
@@ -41,10 +44,17 @@ complete_line 'tarvela-battles-cli -a Альфа:ма' 'маг: '
 complete_line 'tarvela-battles-cli -d Бета:f' 'fighter: '
 complete_line 'tarvela-battles-cli -a Альфа:маг:v' 'vk '
 complete_line 'tarvela-battles-cli -a :vampire:' '1 2 3 4 5 6 7 vk ВК вк '
-complete_line 'tarvela-battles-cli -r ' '- a.tarvela b.json d '
+complete_line 'tarvela-battles-cli -r ' '- -x.tarvela a.tarvela b.json d '
 complete_line 'tarvela-battles-cli --seed ' ' '
-complete_line 'tarvela-battles ' 'a.tarvela b.json d '
+complete_line 'tarvela-battles ' '-x.tarvela a.tarvela b.json d '
 complete_line 'tarvela-battles --s' '--seed '
+complete_line 'tarvela-battles -' '--seed '
+# After "--" no word is an option: the window takes its file there, the
+# command line nothing.
+complete_line 'tarvela-battles -- ' '-x.tarvela a.tarvela b.json d '
+complete_line 'tarvela-battles -- -' '-x.tarvela '
+complete_line 'tarvela-battles-cli -- -' ' '
+complete_line 'tarvela-battles-cli -a A:маг:1 -- ' ' '
 
 # zsh's, driven in a pseudo-terminal: compadd is wrapped to write down
 # every match it is given, a Tab completes the line, and a command typed
@@ -80,9 +90,80 @@ if command -v zsh >/dev/null; then
   zsh_line 'tarvela-battles-cli -a Альфа:м' 'маг '
   zsh_line 'tarvela-battles-cli -d Бета:f' 'fighter '
   zsh_line 'tarvela-battles-cli -a :vampire:' '1 2 3 4 5 6 7 vk ВК вк '
-  zsh_line 'tarvela-battles-cli -r ' '- a.tarvela b.json d '
-  zsh_line 'tarvela-battles ' 'a.tarvela b.json d '
+  zsh_line 'tarvela-battles-cli -r ' '- -x.tarvela a.tarvela b.json d '
+  zsh_line 'tarvela-battles ' '-x.tarvela a.tarvela b.json d '
+  zsh_line 'tarvela-battles -- -' '-x.tarvela '
+  zsh_line 'tarvela-battles-cli -- -' ''
   rm -rf "$(dirname "$zsh_out")"
 fi
+
+# Hostile names, each completed from its first character in a shell of a
+# pseudo-terminal, then run: the program, a function of the shell's here,
+# writes down the arguments it got. Nothing in a name may run: a file
+# "pwned" would say that something did. zsh's zpty drives both shells.
+if ! command -v zsh >/dev/null; then
+  [ "$failed" = 0 ] || exit 1
+  echo "SKIPPED: zsh is missing (Debian package zsh)"
+  exit 0
+fi
+hostile=$(mktemp -d)
+names=("a roster.json" 'b$(touch pwned).json' 'c`touch pwned`.tarvela' "e'quote.json"
+       'f?[x]*.json' "g"$'\t'"tab.json" '-h.tarvela')
+for name in "${names[@]}"; do touch "$hostile/$name"; done
+# A file the glob in the fifth name would match, were it expanded.
+touch "$hostile/fax.json" "$hostile/faxy.json"
+# pty_args SHELL SETUP LINE: what the program got when LINE was typed with
+# a Tab at its end and Enter, in SHELL started in the hostile folder after
+# SETUP; one argument a line.
+pty_args() {
+  rm -f "$hostile/.args"
+  # readline without the user's own settings.
+  (cd "$hostile" && INPUTRC=/dev/null zsh -f -c '
+    zmodload zsh/zpty
+    zpty z "$1"
+    zpty -w z "$2"
+    zpty -w z "PS1=\$'"'"'\\x52EADY> '"'"'; PROMPT=\$PS1"
+    zpty -r z got "*READY> *"
+    zpty -n -w z "$3"$'"'"'\t\n'"'"'
+    zpty -w z "echo DO\"\"NE"
+    zpty -r z got "*DONE*"
+    zpty -d z' zsh "$@")
+  [ -f "$hostile/.args" ] && tr '\0' '\n' <"$hostile/.args"
+}
+record='() { printf "%s\0" "$@" >.args; }'
+bash_setup="bind 'set bell-style none'; . /usr/share/bash-completion/bash_completion; . ${folder@Q}/tarvela-battles-cli.bash; tarvela-battles-cli$record; tarvela-battles$record"
+zsh_setup="unsetopt beep; fpath=(${folder@Q} \$fpath); autoload -U compinit; compinit -u -d ${hostile@Q}.dump; tarvela-battles-cli$record; tarvela-battles$record"
+shells=("bash --norc --noprofile -i|$bash_setup" "zsh -f -i|$zsh_setup")
+for shell in "${shells[@]}"; do
+  IFS='|' read -r start setup <<<"$shell"
+  for name in "${names[@]}"; do
+    # Typed up to where it is the one name to complete: its first
+    # character, which no other name shares, but for the glob's decoys.
+    first=${name:0:1}
+    [[ $name == f* ]] && first=f?
+    if [ "$first" = - ]; then
+      lines=("tarvela-battles -- -|--
+$name")
+    else
+      lines=("tarvela-battles-cli -r $first|-r
+$name" "tarvela-battles $first|$name")
+    fi
+    for line in "${lines[@]}"; do
+      typed=${line%%|*}
+      expected=${line#*|}
+      got=$(pty_args "$start" "$setup" "$typed")
+      if [ "$got" != "$expected" ]; then
+        echo "${start%% *}: «$typed» + Tab ran the program with «${got//$'\n'/» «}», expected «${expected//$'\n'/» «}»"
+        failed=1
+      fi
+    done
+  done
+  if [ -e "$hostile/pwned" ]; then
+    echo "${start%% *}: completing a file name ran a command of the name"
+    failed=1
+    rm -f "$hostile/pwned"
+  fi
+done
+rm -rf "$hostile" "$hostile.dump"
 [ "$failed" = 0 ] && echo "the completions offer what each position takes"
 exit "$failed"
