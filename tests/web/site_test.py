@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""The page as a site, in headless Chromium: installable, working offline
-after a first visit, replaced whole by a new build, and opening a roster
-file dropped on it.
+"""The page as a site, in headless Chromium: what it shows while it starts
+and when it cannot, installable, working offline after a first visit that
+downloads each file once, replaced whole by a new build without a page
+running two, its compressed copies, and opening a roster file dropped on
+it.
 
-site_test.py --site SITE --bin DESKTOP_BIN --cmake CMAKE
+site_test.py --site SITE --bin DESKTOP_BIN --cmake CMAKE [--pictures FOLDER]
 
 Each case serves a copy of the site of its own (a port, and so an origin,
 of its own too), so that a case may change the site or stop its server.
 """
 import argparse
+import gzip
 import json
 import os
 import pathlib
@@ -18,10 +21,12 @@ import sys
 import tempfile
 import unittest
 import urllib.parse
+import urllib.request
 import zipfile
 
 from selenium import webdriver
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
 # The shared helpers are read from the source folder, which the tests leave as it was.
@@ -34,6 +39,12 @@ ARGS = None
 
 
 SERVER = None
+# The site's compressed copies, which are no files of their own.
+COPIES = (".gz", ".br")
+
+
+def site_files(folder):
+    return sorted(p.name for p in folder.iterdir() if not p.name.endswith(COPIES))
 
 
 def cli(*arguments):
@@ -51,10 +62,12 @@ class Site:
         shutil.copytree(ARGS.site, self.path)
         self.port = 0
         self.server = None
+        # What the server answered: path, status, bytes sent, coding.
+        self.answered = []
         self.start()
 
     def start(self):
-        self.server = SERVER.serve(self.path, self.port)
+        self.server = SERVER.serve(self.path, self.port, self.answered)
         self.port = self.server.server_port
 
     def stop(self):
@@ -68,9 +81,23 @@ class Site:
         """The site as a build that changed one file writes it."""
         with open(self.path / name, "ab") as f:
             f.write(extra)
+        self.finish()
+
+    def finish(self):
+        """The build's last step: the page's build, the worker, the copies."""
         subprocess.run([str(ARGS.cmake), f"-DSITE={self.path}",
                         f"-DTEMPLATE={ROOT / 'src/toolkit/web/page/service-worker.js.in'}",
+                        f"-DGZIP={shutil.which('gzip')}", f"-DBROTLI={shutil.which('brotli') or ''}",
                         "-P", str(ROOT / "src/toolkit/web/site_worker.cmake")], check=True)
+
+    def odds_worker(self):
+        """The odds worker's script and module as the site holds them."""
+        return sorted(p.name for p in self.path.glob("tarvela-odds-worker.*")
+                      if not p.name.endswith(COPIES))
+
+    def build(self):
+        page = (self.path / "index.html").read_text(encoding="utf-8")
+        return page.split('<meta name="tk-build" content="', 1)[1].split('"', 1)[0]
 
     def cache_name(self):
         worker = (self.path / "service-worker.js").read_text(encoding="utf-8")
@@ -185,7 +212,7 @@ class SiteTest(unittest.TestCase):
             "const names = await caches.keys();"
             "const cache = await caches.open(names[0]);"
             "return [names, (await cache.keys()).map(r => new URL(r.url).pathname.slice(1)).sort()];")
-        files = sorted(p.name for p in self.site.path.iterdir() if p.name != "service-worker.js")
+        files = [name for name in site_files(self.site.path) if name != "service-worker.js"]
         self.assertEqual(kept, [[self.site.cache_name()], files])
 
         # No network at all: the browser's offline mode, and no server.
@@ -251,6 +278,277 @@ class SiteTest(unittest.TestCase):
         said = [entry["message"] for entry in self.driver.get_log("browser")
                 if entry["level"] == "SEVERE"]
         self.assertTrue(all(line.startswith("network - ") for line in said), said)
+
+    # --- Starting ----------------------------------------------------------
+
+    def picture(self, name):
+        if ARGS.pictures:
+            self.driver.save_screenshot(str(ARGS.pictures / f"start-{name}.png"))
+
+    def start_panel(self):
+        """The start panel's text as shown, or None once it is gone."""
+        return self.driver.execute_script(
+            "const panel = document.getElementById('tk-start');"
+            "return panel && getComputedStyle(panel).display !== 'none' ? panel.innerText : null")
+
+    def test_a_slow_line_shows_the_name_and_the_loading_until_the_window(self):
+        self.driver.execute_cdp_cmd("Network.enable", {})
+        # About a slow mobile line: the module takes seconds to come.
+        self.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 150, "downloadThroughput": 40_000, "uploadThroughput": 40_000})
+        self.driver.get("about:blank")
+        self.driver.execute_script("location.href = arguments[0]", self.site.url())
+        # The page is there; its program has not come yet.
+        self.wait("location.pathname === '/index.html' && document.getElementById('tk-start') !== null"
+                  " && document.readyState === 'complete'", 60)
+        self.assertEqual(self.driver.title, "Генератор Битв Тарвелы.")
+        self.assertEqual(self.start_panel(), "Генератор Битв Тарвелы.\n\nЗагрузка…")
+        self.assertFalse(self.driver.execute_script("return !!document.querySelector('.tk-main')"))
+        self.picture("loading")
+        self.wait("document.querySelector('.tk-main:not([hidden])') !== null", 60)
+        self.assertIsNone(self.start_panel())
+        self.assertEqual(self.driver.title, "Генератор Битв Тарвелы.")
+        self.assertEqual(self.boxes(), [])
+
+    NO_SIMD = """
+        // A browser without WebAssembly SIMD: it compiles no module of the program.
+        const refuse = () => Promise.reject(new WebAssembly.CompileError('invalid SIMD opcode'));
+        WebAssembly.validate = () => false;
+        WebAssembly.instantiate = WebAssembly.instantiateStreaming = refuse;
+    """
+
+    def test_a_page_that_cannot_start_says_why_and_what_to_do(self):
+        again = ("Обновите страницу; если это не поможет, выложите на сервер заново все файлы "
+                 "сайта из его архива (если сайт не ваш, сообщите об этом его владельцу).")
+        wasm = self.site.path / "tarvela-battles.wasm"
+        script = self.site.path / "tarvela-battles.js"
+
+        def remove(path):
+            for each in [path] + [path.with_name(path.name + ending) for ending in COPIES]:
+                each.unlink(missing_ok=True)
+
+        def replace(path, data):
+            remove(path)
+            path.write_bytes(data)
+
+        cases = [
+            ("disk", None, lambda: None,
+             "Страница открыта прямо с диска (её адрес начинается с file://), а этот браузер не "
+             "запускает с диска программу страницы. Откройте папку сайта через веб-сервер (как это "
+             "сделать, написано в файле README.txt из архива сайта) или откройте эту страницу в "
+             "Firefox: он запускает её и с диска."),
+            ("old-browser", self.NO_SIMD, lambda: None,
+             "Этот браузер устарел для этой страницы: он не выполняет WebAssembly с командами SIMD, "
+             "на которых работает её программа. Обновите браузер или откройте страницу в другом, "
+             "более новом: Chrome или Edge с версии 91, Firefox с 89, Safari с 16.4."),
+            ("no-module", None, lambda: remove(wasm),
+             "Не удалось загрузить программу страницы: на сервере нет файла «tarvela-battles.wasm» "
+             "(ответ 404): сайт выложен не целиком. " + again),
+            # A host that answers a missing file with its own page.
+            ("not-a-module", None, lambda: replace(wasm, b"<!DOCTYPE html><p>Not found</p>"),
+             "Не удалось запустить программу страницы: файл «tarvela-battles.wasm» на сервере "
+             "повреждён или вовсе не программа. " + again),
+            ("cut-module", None, lambda: replace(wasm, wasm.read_bytes()[:100_000]),
+             "Не удалось запустить программу страницы: файл «tarvela-battles.wasm» на сервере "
+             "повреждён или вовсе не программа. " + again),
+            # A module of another build: whole, but not the script's.
+            ("other-build", None,
+             lambda: replace(wasm, (site.path / site.odds_worker()[1]).read_bytes()),
+             "Не удалось запустить программу страницы: её файлы на сервере не от одной версии "
+             "сайта, или браузер не смог её выполнить"),
+            ("no-script", None, lambda: remove(script),
+             "Не удалось загрузить программу страницы: на сервере нет файла «tarvela-battles.js» "
+             "(ответ 404): сайт выложен не целиком. " + again),
+        ]
+        for name, before, change, said in cases:
+            with self.subTest(case=name):
+                site = Site()
+                try:
+                    wasm = site.path / "tarvela-battles.wasm"
+                    script = site.path / "tarvela-battles.js"
+                    change()
+                    added = None
+                    if before:
+                        added = self.driver.execute_cdp_cmd(
+                            "Page.addScriptToEvaluateOnNewDocument", {"source": before})
+                    self.driver.get("about:blank")
+                    self.driver.get(site.path.joinpath("index.html").as_uri() if name == "disk"
+                                    else site.url())
+                    self.wait("document.querySelector('.tk-start-failed') !== null", 15)
+                    if added:
+                        self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                                    {"identifier": added["identifier"]})
+                    self.assertEqual(self.driver.title, "Генератор Битв Тарвелы.")
+                    caption, text = self.start_panel().split("\n\n")
+                    self.assertEqual(caption, "Генератор Битв Тарвелы.")
+                    self.assertTrue(text.startswith(said), text)
+                    self.assertEqual(text.endswith(again), name != "disk" and name != "old-browser")
+                    # Nothing else: no window, no box, no bar of progress.
+                    self.assertFalse(self.driver.execute_script(
+                        "return !!document.querySelector('.tk-main, dialog[open]') || "
+                        "getComputedStyle(document.querySelector('.tk-start-progress')).display !== 'none'"))
+                    self.picture(name)
+                finally:
+                    self.driver.get("about:blank")
+                    site.stop()
+                    site.folder.cleanup()
+                self.driver.get_log("browser")
+
+    # --- A first visit -----------------------------------------------------
+
+    def test_a_first_visit_downloads_each_file_once(self):
+        # As the browser asks: brotli where the site has it, then gzip.
+        for compressed in (True, False):
+            with self.subTest(compressed=compressed):
+                site = Site()
+                try:
+                    if not compressed:
+                        for copy in site.path.glob("*.*"):
+                            if copy.name.endswith(COPIES):
+                                copy.unlink()
+                    self.driver.get("about:blank")
+                    self.driver.get(site.url())
+                    self.wait("document.querySelector('.tk-main:not([hidden])') !== null")
+                    self.wait("navigator.serviceWorker.controller !== null")
+                    # The worker's install has ended: its cache is whole.
+                    self.assertEqual(self.run_async(
+                        "const names = await caches.keys();"
+                        "return (await (await caches.open(names[0])).keys()).length;"),
+                        len(site_files(site.path)) - 1)
+                    paths = [answer["path"] for answer in site.answered]
+                    files = ["/" + name for name in site_files(site.path)]
+                    self.assertEqual(sorted(paths), files)
+                    self.assertTrue(all(answer["status"] == 200 for answer in site.answered))
+                    sent = {answer["path"][1:]: answer["bytes"] for answer in site.answered}
+                    for name, size in sent.items():
+                        copy = site.path / (name + ".br")
+                        self.assertEqual(size, (copy if compressed and copy.is_file()
+                                                else site.path / name).stat().st_size, name)
+                    print(f"\nA first visit ({'compressed' if compressed else 'as the files stand'}): "
+                          f"{sum(sent.values())} bytes in {len(sent)} answers", file=sys.stderr)
+                finally:
+                    self.driver.get("about:blank")
+                    site.stop()
+                    site.folder.cleanup()
+
+    def test_the_copies_are_sent_when_asked_and_decode_to_the_files(self):
+        def decoded(data, coding):
+            if coding == "gzip":
+                return gzip.decompress(data)
+            if coding == "br":
+                return subprocess.run(["brotli", "-d", "-c"], input=data, capture_output=True,
+                                      check=True).stdout
+            return data
+
+        copied = sorted(p.name[:-3] for p in self.site.path.glob("*.gz"))
+        self.assertIn("tarvela-battles.wasm", copied)
+        self.assertEqual(copied, sorted(p.name[:-3] for p in self.site.path.glob("*.br")))
+        # Pictures and files too small to gain have none.
+        self.assertNotIn("icon-512.png", copied)
+        cases = [("gzip, deflate, br", "br"), ("gzip, deflate", "gzip"), ("br;q=0, gzip", "gzip"),
+                 ("gzip;q=0.5, br;q=0.2", "gzip"), ("*", "br"), ("identity", None), ("", None),
+                 ("gzip;q=0, br;q=0", None)]
+        for name in copied + ["icon-512.png"]:
+            original = (self.site.path / name).read_bytes()
+            for asked, coding in cases:
+                with self.subTest(file=name, asked=asked):
+                    request = urllib.request.Request(f"http://127.0.0.1:{self.site.port}/{name}",
+                                                     headers={"Accept-Encoding": asked})
+                    with urllib.request.urlopen(request) as answer:
+                        body = answer.read()
+                        sent = coding if name in copied else None
+                        self.assertEqual(answer.headers.get("Content-Encoding"), sent)
+                        self.assertEqual(answer.headers.get("Vary"),
+                                         "Accept-Encoding" if name in copied else None)
+                        self.assertEqual(int(answer.headers["Content-Length"]), len(body))
+                        self.assertEqual(decoded(body, sent), original)
+        # The browser takes them as the files: the page plays, and its worker
+        # kept each file whole (its digest checked).
+        self.open("#a=Альфа:маг:2&d=Гамма:вампир:2&seed=42")
+        self.controlled()
+        self.assertIn(("/tarvela-battles.wasm", "br"),
+                      [(a["path"], a["coding"]) for a in self.site.answered])
+        status, text, err = cli("--seed", "42", "-a", "Альфа:маг:2", "-d", "Гамма:вампир:2")
+        self.assertEqual(status, 0, err)
+        self.assertEqual(self.shown(), text)
+
+    # --- One build a page -------------------------------------------------
+
+    def choose(self, menu, item):
+        for title in self.driver.find_elements(By.CSS_SELECTOR, ".tk-menu-title"):
+            if title.text == menu:
+                title.click()
+                break
+        for entry in self.driver.find_elements(By.CSS_SELECTOR, ".tk-menu-list:not([hidden]) .tk-menu-item"):
+            if entry.text.split("\n")[0] == item:
+                entry.click()
+                return
+        self.fail(f"no item «{item}» in «{menu}»")
+
+    def odds(self, battles, seed):
+        self.choose("Битва", "Шансы на победу…")
+        for name, value in (("Число битв", battles), ("Зерно расчёта", seed)):
+            field = self.driver.find_element(By.CSS_SELECTOR, f'[aria-label="{name}"]')
+            field.click()
+            field.send_keys(Keys.CONTROL, "a")
+            field.send_keys(Keys.DELETE)
+            field.send_keys(str(value))
+        self.driver.find_element(By.CSS_SELECTOR, '[aria-label="Начать расчёт"]').click()
+        WebDriverWait(self.driver, 120).until(
+            lambda d: d.find_element(By.CSS_SELECTOR, '[aria-label="Начать расчёт"]').is_enabled()
+            and self.value("Отчёт о шансах"))
+        return self.value("Отчёт о шансах").split("\nТочно, без розыгрыша")[0]
+
+    def test_a_page_stays_on_its_build_when_the_server_turns_to_another(self):
+        teams = ["-a", "Альфа:маг:2", "-d", "Гамма:вампир:2"]
+        # A page of build A that no worker took over: its worker's install
+        # failed (here: no worker on the server).
+        worker = self.site.path / "service-worker.js"
+        for each in [worker] + [worker.with_name(worker.name + ending) for ending in COPIES]:
+            each.unlink(missing_ok=True)
+        self.open("#a=Альфа:маг:2&d=Гамма:вампир:2")
+        self.assertFalse(self.driver.execute_script("return !!navigator.serviceWorker.controller"))
+        self.driver.get_log("browser")  # the browser's line on the worker missing
+        build_a, worker_a = self.site.build(), self.site.odds_worker()
+
+        # The server turns to build B, with an odds worker of its own; A's
+        # files stay beside it, as a host that uploads a build over another.
+        script_a, module_a = (self.site.path / name for name in worker_a)
+        named_b = "tarvela-odds-worker.0123456789abcdef"
+        (self.site.path / (named_b + ".js")).write_text(
+            script_a.read_text(encoding="utf-8").replace(module_a.name, named_b + ".wasm")
+            + "\n// build B\n", encoding="utf-8")
+        shutil.copy(module_a, self.site.path / (named_b + ".wasm"))
+        kept_a = {name: (self.site.path / name).read_bytes() for name in worker_a}
+        for name in worker_a:
+            (self.site.path / name).unlink()
+        self.site.rebuild("page.css", b"\n/* build B */\n")
+        for name, data in kept_a.items():
+            (self.site.path / name).write_bytes(data)
+        self.assertNotEqual(self.site.build(), build_a)
+
+        # B's worker installs (as another tab of the site would have it) and
+        # runs, but leaves the page of build A alone.
+        self.run_async("await navigator.serviceWorker.register('service-worker.js');"
+                       "await navigator.serviceWorker.ready;")
+        self.wait("navigator.serviceWorker.getRegistration().then(r => window.active = !!(r && r.active))"
+                  " && window.active === true")
+        self.run_async("await new Promise(done => setTimeout(done, 2500));")
+        self.assertFalse(self.driver.execute_script("return !!navigator.serviceWorker.controller"))
+        kept = self.run_async(
+            "const cache = await caches.open((await caches.keys())[0]);"
+            "return (await cache.keys()).map(r => new URL(r.url).pathname.slice(1))"
+            ".filter(name => name.startsWith('tarvela-odds-worker')).sort();")
+        self.assertEqual(kept, [named_b + ".js", named_b + ".wasm"])
+
+        # Its odds run on A's worker, from the server, and equal the command line's.
+        del self.site.answered[:]
+        report = self.odds(500, 3)
+        _, expected, _ = cli(*teams, "--odds", "500", "--seed", "3")
+        self.assertEqual(report, expected.replace(str(ARGS.bin / "tarvela-battles-cli"), "tarvela-battles-cli"))
+        asked = {answer["path"][1:] for answer in self.site.answered}
+        self.assertTrue(set(worker_a) <= asked, asked)
+        self.assertFalse(any(name.startswith(named_b) for name in asked), asked)
 
     # --- Dropping a file -------------------------------------------------
 
@@ -371,10 +669,20 @@ class ZipTest(unittest.TestCase):
                 for path in site.iterdir():
                     os.utime(path, (0, 1e9))
             self.assertEqual(zips[0].read_bytes(), zips[1].read_bytes())
+            note = ROOT / "src" / "toolkit" / "web" / "page" / "README.txt"
             with zipfile.ZipFile(zips[0]) as packed:
-                self.assertEqual(packed.namelist(), sorted(p.name for p in site.iterdir()))
+                # The site with its compressed copies, and the note on serving it.
+                self.assertEqual(packed.namelist(), sorted([p.name for p in site.iterdir()] + [note.name]))
+                self.assertTrue(any(name.endswith(".br") for name in packed.namelist()))
                 for entry in packed.infolist():
-                    self.assertEqual(packed.read(entry), (site / entry.filename).read_bytes())
+                    source = site / entry.filename if entry.filename != note.name else note
+                    self.assertEqual(packed.read(entry), source.read_bytes())
+            # In Russian, then in English, each saying how to serve the folder.
+            russian, english = note.read_text(encoding="utf-8").split("\n\n\n")
+            for said in ("file://", "scripts/serve-site", "python3 -m http.server", "Accept-Encoding",
+                         "application/wasm"):
+                self.assertIn(said, russian)
+                self.assertIn(said, english)
 
 
 if __name__ == "__main__":
@@ -382,6 +690,7 @@ if __name__ == "__main__":
     parser.add_argument("--site", type=pathlib.Path, required=True)
     parser.add_argument("--bin", type=pathlib.Path, required=True)
     parser.add_argument("--cmake", type=pathlib.Path, required=True)
+    parser.add_argument("--pictures", type=pathlib.Path)
     ARGS, rest = parser.parse_known_args()
     if not (ARGS.bin / "tarvela-battles-cli").is_file():
         sys.exit(f"site_test: {ARGS.bin / 'tarvela-battles-cli'} is missing: build the desktop's Release first")

@@ -14,15 +14,13 @@
 
 #include "jobs/jobs.h"
 #include "jobs/web/messages.h"
+#include "jobs/web/worker_script.h"
 
 namespace tarvela {
 
 using emscripten::val;
 
 namespace {
-
-// The workers' script, served beside the page.
-constexpr const char* WorkerScript = "tarvela-odds-worker.js";
 
 // The listeners alive, by number: the page holds the number, so that an
 // event that comes late for a job gone finds nothing.
