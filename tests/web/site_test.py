@@ -310,6 +310,21 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(self.driver.title, "Генератор Битв Тарвелы.")
         self.assertEqual(self.boxes(), [])
 
+    def test_without_scripts_the_page_says_it_needs_them(self):
+        self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+        try:
+            self.driver.get("about:blank")
+            self.driver.get(self.site.url())
+            # Read through the browser's own protocol: the page runs no script.
+            found = self.driver.execute_cdp_cmd("Runtime.evaluate", {
+                "expression": "document.getElementById('tk-start').innerText", "returnByValue": True})
+            self.picture("no-scripts")
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+        self.assertEqual(found["result"]["value"],
+                         "Генератор Битв Тарвелы.\n\nДля этой страницы нужен JavaScript: включите его в "
+                         "настройках браузера для этого сайта и обновите страницу.")
+
     NO_SIMD = """
         // A browser without WebAssembly SIMD: it compiles no module of the program.
         const refuse = () => Promise.reject(new WebAssembly.CompileError('invalid SIMD opcode'));

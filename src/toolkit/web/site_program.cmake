@@ -5,7 +5,8 @@
 #   cmake -DFROM=DIR -DPROGRAM=NAME -DTO=DIR[|DIR...] -DHEADER=FILE
 #         -DVARIABLE=NAME -P site_program.cmake
 # A page thus starts only the worker of its own build, whichever build
-# the server or a cache holds by then. Another build's copies in TO go.
+# the server or a cache holds by then. Another build's copies in TO go, and
+# so do copies under the program's own name, as an older build left them.
 file(SHA256 ${FROM}/${PROGRAM}.js script_digest)
 file(SHA256 ${FROM}/${PROGRAM}.wasm module_digest)
 string(SHA256 digest "${script_digest} ${module_digest}")
@@ -26,7 +27,8 @@ endif()
 
 string(REPLACE "|" ";" TO "${TO}")
 foreach(folder IN LISTS TO)
-  file(GLOB others ${folder}/${PROGRAM}.*.js ${folder}/${PROGRAM}.*.wasm)
+  file(GLOB others ${folder}/${PROGRAM}.js ${folder}/${PROGRAM}.wasm
+                  ${folder}/${PROGRAM}.*.js ${folder}/${PROGRAM}.*.wasm)
   foreach(other IN LISTS others)
     get_filename_component(name ${other} NAME)
     if(NOT name MATCHES "^${named}\\.")
