@@ -78,7 +78,7 @@ class PageTest(unittest.TestCase):
     def setUpClass(cls):
         cls.server = load_server().serve(ARGS.site)
         options = webdriver.ChromeOptions()
-        for argument in ("--headless=new", "--disable-gpu", "--window-size=1000,760",
+        for argument in ("--headless=new", "--disable-gpu", "--window-size=1280,900",
                          "--force-device-scale-factor=1"):
             options.add_argument(argument)
         # The browser's sandbox refuses to start as root; anyone else keeps it.
@@ -655,13 +655,26 @@ class PageTest(unittest.TestCase):
         finally:
             self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
 
-    def test_a_phones_width_draws_the_whole_window_smaller(self):
+    def test_a_narrow_window_lays_its_controls_out_for_its_width(self):
         self.driver.set_window_size(412, 860)
         try:
             self.open("#seed=42")
-            width, room = self.driver.execute_script(
-                "return [document.querySelector('.tk-main').getBoundingClientRect().right, innerWidth]")
-            self.assertLessEqual(width, room)
+            right, room, wide = self.driver.execute_script(
+                "return [document.querySelector('.tk-main').getBoundingClientRect().right,"
+                " document.documentElement.clientWidth,"
+                " document.documentElement.scrollWidth > document.documentElement.clientWidth]")
+            self.assertLessEqual(right, room)
+            self.assertFalse(wide)
+            # Nothing is drawn smaller than designed; the fields take the
+            # window's width, the attackers' column above the defenders'.
+            self.assertEqual(self.driver.execute_script(
+                "return [...document.querySelectorAll('.tk-main *')].filter(e => e.currentCSSZoom !== 1)"
+                ".length"), 0)
+            first, second = (self.driver.execute_script(self.RECT, self.control(name))
+                             for name in ("Имя атакующего", "Имя защищающегося"))
+            self.assertLess(first[3], second[1])
+            self.assertEqual(first[0], second[0])
+            self.assertGreater(first[2] - first[0], room - 60)
             # Still used by touch: a fighter added, a battle played.
             self.add("a", "Альфа:маг:2")
             self.add("d", "Бета:боец:3")
@@ -670,9 +683,10 @@ class PageTest(unittest.TestCase):
             status, text, _ = cli("--seed", "42", "-a", "Альфа:маг:2", "-d", "Бета:боец:3")
             self.assertEqual(self.value("Журнал битвы") + "\n" + self.value("Результаты битвы"), text)
             self.tab("Состав").click()
-            self.driver.save_screenshot(str(ARGS.pictures / "window-phone.png"))
+            self.driver.execute_script("scrollTo(0, 0)")
+            self.driver.save_screenshot(str(ARGS.pictures / "window-narrow.png"))
         finally:
-            self.driver.set_window_size(1000, 760)
+            self.driver.set_window_size(1280, 900)
 
     # Where the window's frame is drawn and whether anything of it scrolls:
     # the frame itself, or the page beside it.
@@ -686,6 +700,7 @@ class PageTest(unittest.TestCase):
     def click_where_drawn(self, element):
         """A click at the middle of where the element is drawn, as a finger's."""
         x, y, hit = self.driver.execute_script(
+            "arguments[0].scrollIntoView({block: 'nearest'});"
             "const r = arguments[0].getBoundingClientRect(), x = r.left + r.width / 2,"
             " y = r.top + r.height / 2;"
             "return [x, y, arguments[0].contains(document.elementFromPoint(x, y))]", element)

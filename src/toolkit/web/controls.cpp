@@ -46,6 +46,8 @@ void TControl::SetBounds(const TBounds& bounds) {
   style.set("top", Pixels(bounds.Top));
   style.set("width", Pixels(bounds.Width));
   style.set("height", Pixels(bounds.Height));
+  // The width it may grow to where the window is laid out for the screen.
+  style.call<void>("setProperty", val("--tk-width"), ToJs(Pixels(bounds.Width)));
 }
 
 void TControl::SetFont(const TFontDescription& font) {
@@ -53,7 +55,10 @@ void TControl::SetFont(const TFontDescription& font) {
   // The form's family where the machine has it, else one of close widths.
   style.set("fontFamily",
             ToJs("\"" + std::string(font.Name) + "\", \"Liberation Sans\", Arial, sans-serif"));
-  style.set("fontSize", Pixels(std::max(1, font.Height < 0 ? -font.Height : font.Height)));
+  const std::string size = Pixels(std::max(1, font.Height < 0 ? -font.Height : font.Height));
+  style.set("fontSize", ToJs(size));
+  // The designed size, which text laid out for a phone never goes below.
+  style.call<void>("setProperty", val("--tk-font"), ToJs(size));
   style.set("fontWeight", font.Bold ? "bold" : "normal");
 }
 

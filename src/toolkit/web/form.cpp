@@ -39,39 +39,209 @@ std::unique_ptr<TFormPeer> MakeFormPeer(TComponent* owner) {
   return std::make_unique<TFormPeer>(frame, title, menuBar, client, secondary);
 }
 
-// A window larger than the page's view is drawn smaller to fit it whole,
-// all of it at once by one scale for both sides, so that nothing of it is
-// out of reach and it stays usable by touch on a phone; where it fits it
-// stands at its designed size. The main window keeps a margin of the
-// page's all round; a secondary one stands below the top of the view by
-// its own margin (page.css). Whatever is drawn smaller takes clicks and
-// touches where it is drawn.
+// --- Fitting the screen ---------------------------------------------------
+//
+// A window stands at its designed size where the screen is as wide as it
+// is. On a narrower screen, and on a touch screen, the same controls are
+// laid out for the screen's width instead (page.css, .tk-narrow): each
+// parent's controls in columns, one below the other where the screen is
+// narrow and side by side where it is wide, with text that reads on a
+// phone and targets a finger hits. Nothing is ever drawn smaller than
+// designed, so that the browser's zoom enlarges the window as it does any
+// page, which then reflows or scrolls.
+
 void PlaceInView(val frame, double left, double top, bool whole);
 
-void FitToView(val frame, bool secondary) {
-  if (frame["hidden"].as<bool>()) return;
-  val style = frame["style"];
-  // A window moved keeps its place in the view at its new scale.
-  const val before = frame.call<val>("getBoundingClientRect");
-  style.set("zoom", "1");
-  const double width = frame["offsetWidth"].as<double>();
-  const double height = frame["offsetHeight"].as<double>();
-  const double roomWidth = val::global("innerWidth").as<double>() - 16;
-  const double roomHeight = val::global("innerHeight").as<double>() - (secondary ? 56 : 16);
-  if (width <= 0 || height <= 0 || roomWidth <= 0 || roomHeight <= 0) return;
-  const double scale = std::min({1.0, roomWidth / width, roomHeight / height});
-  // Rounded down, so that the window drawn is never wider than the room.
-  if (scale < 1) style.set("zoom", ToJs(std::to_string(std::floor(scale * 10000) / 10000)));
-  if (!frame["dataset"]["moved"].isUndefined()) {
-    PlaceInView(frame, before["left"].as<double>(), before["top"].as<double>(), true);
+bool IsSet(const val& value) { return !value.isUndefined() && !value.isNull(); }
+
+// The width of the screen the page is shown on, in the page's pixels, the
+// page's own scroll bar included (it comes and goes with the page's
+// height). A phone's browser widens its layout to content wider than the
+// screen, and innerWidth then reads the content's width; the visual
+// viewport, at the scale it is zoomed to, keeps the screen's.
+double ScreenWidth() {
+  const double width = val::global("innerWidth").as<double>();
+  const val view = val::global("visualViewport");
+  if (!IsSet(view)) return width;
+  const double bar = width - Document()["documentElement"]["clientWidth"].as<double>();
+  return std::min(width, view["width"].as<double>() * view["scale"].as<double>() + bar);
+}
+
+bool TouchScreen() {
+  return val::global("matchMedia")(val("(pointer: coarse)"))["matches"].as<bool>();
+}
+
+// The part of the page the user sees, which a phone's keyboard shortens:
+// a window laid out for the screen stands in it whole (page.css).
+void NoteVisibleView() {
+  val root = Document()["documentElement"]["style"];
+  const val view = val::global("visualViewport");
+  if (!IsSet(view) || std::abs(view["scale"].as<double>() - 1) > 0.01) {
+    root.call<void>("removeProperty", val("--tk-view-top"));
+    root.call<void>("removeProperty", val("--tk-view-height"));
+    return;
+  }
+  root.call<void>("setProperty", val("--tk-view-top"),
+                  ToJs(std::to_string(view["offsetTop"].as<double>()) + "px"));
+  root.call<void>("setProperty", val("--tk-view-height"),
+                  ToJs(std::to_string(view["height"].as<double>()) + "px"));
+}
+
+// A control as it was designed to stand in its parent.
+struct TDesigned {
+  val Element = val::undefined();
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+};
+
+double StylePixels(const val& style, const char* side) {
+  return std::atof(style[side].as<std::string>().c_str());
+}
+
+// The controls placed in the container, at their designed bounds; the
+// container's other children (a selector's list, a tab strip) have none.
+std::vector<TDesigned> DesignedControls(const val& container) {
+  std::vector<TDesigned> controls;
+  const val children = container["children"];
+  for (int i = 0; i < children["length"].as<int>(); ++i) {
+    val child = children[i];
+    const val style = child["style"];
+    if (style["left"].as<std::string>().empty()) continue;
+    const double left = StylePixels(style, "left");
+    const double top = StylePixels(style, "top");
+    controls.push_back(
+        {child, left, top, left + StylePixels(style, "width"), top + StylePixels(style, "height")});
+  }
+  return controls;
+}
+
+// Whether the label names the control, the one it stands over or beside.
+bool Names(const TDesigned& label, const TDesigned& control) {
+  const val target = label.Element["htmlFor"];
+  return target.isString() && !target.as<std::string>().empty() &&
+         control.Element["id"].as<std::string>() == target.as<std::string>();
+}
+
+// The controls split into columns at the vertical gaps that no control
+// spans, from the left; each column read by its rows (controls whose
+// heights overlap), each row from the left; and a label put just before
+// the control it names.
+std::vector<std::vector<TDesigned>> ReadingOrder(std::vector<TDesigned> controls) {
+  std::stable_sort(controls.begin(), controls.end(),
+                   [](const TDesigned& a, const TDesigned& b) { return a.Left < b.Left; });
+  std::vector<std::vector<TDesigned>> columns;
+  double right = 0;
+  for (const TDesigned& control : controls) {
+    if (columns.empty() || control.Left >= right) {
+      columns.emplace_back();
+      right = control.Right;
+    }
+    right = std::max(right, control.Right);
+    columns.back().push_back(control);
+  }
+  for (auto& column : columns) {
+    std::stable_sort(column.begin(), column.end(),
+                     [](const TDesigned& a, const TDesigned& b) { return a.Top < b.Top; });
+    for (std::size_t row = 0; row < column.size();) {
+      std::size_t end = row + 1;
+      double bottom = column[row].Bottom;
+      while (end < column.size() && column[end].Top < bottom) {
+        bottom = std::max(bottom, column[end].Bottom);
+        ++end;
+      }
+      std::stable_sort(column.begin() + static_cast<std::ptrdiff_t>(row),
+                       column.begin() + static_cast<std::ptrdiff_t>(end),
+                       [](const TDesigned& a, const TDesigned& b) {
+                         return a.Left != b.Left ? a.Left < b.Left : a.Top < b.Top;
+                       });
+      row = end;
+    }
+    std::vector<TDesigned> read;
+    std::vector<TDesigned> labels;
+    for (const TDesigned& control : column) {
+      const bool names = std::any_of(column.begin(), column.end(),
+                                     [&](const TDesigned& other) { return Names(control, other); });
+      (names ? labels : read).push_back(control);
+    }
+    for (const TDesigned& label : labels) {
+      const auto named = std::find_if(read.begin(), read.end(), [&](const TDesigned& control) {
+        return Names(label, control);
+      });
+      read.insert(named, label);
+    }
+    column = std::move(read);
+  }
+  return columns;
+}
+
+// Gives each control of the window its place in the layout for the
+// screen: its column, and its place in the order the columns are read.
+// The controls' order in the page, and so the order Tab takes, stays.
+void ArrangeForScreen(const val& frame) {
+  const val containers = frame.call<val>("querySelectorAll", val(".tk-client, .tk-sheet"));
+  for (int i = 0; i < containers["length"].as<int>(); ++i) {
+    val container = containers[i];
+    const auto columns = ReadingOrder(DesignedControls(container));
+    container["style"].call<void>("setProperty", val("--tk-columns"),
+                                  ToJs(std::to_string(std::max<std::size_t>(1, columns.size()))));
+    int order = 0;
+    for (std::size_t column = 0; column < columns.size(); ++column) {
+      for (std::size_t at = 0; at < columns[column].size(); ++at) {
+        const val element = columns[column][at].Element;
+        val style = element["style"];
+        style.set("order", ++order);
+        style.call<void>("setProperty", val("--tk-column"), ToJs(std::to_string(column + 1)));
+        element["classList"].call<void>("toggle", val("tk-column-start"),
+                                        val(column > 0 && at == 0));
+      }
+    }
   }
 }
 
-// A secondary window stands where it was put: it is moved by the page's
-// pixels of the view, while its own left and top are in its drawn scale.
-double Zoom(const val& frame) {
-  const double zoom = std::atof(frame["style"]["zoom"].as<std::string>().c_str());
-  return zoom > 0 ? zoom : 1;
+void FitToView(val frame, bool secondary) {
+  NoteVisibleView();
+  if (frame["hidden"].as<bool>()) return;
+  val classes = frame["classList"];
+  // The designed size, measured once, when the window first stands at it.
+  val dataset = frame["dataset"];
+  if (dataset["designedWidth"].isUndefined()) {
+    classes.call<void>("remove", val("tk-narrow"), val("tk-wide"), val("tk-tall"));
+    dataset.set("designedWidth", frame["offsetWidth"]);
+    dataset.set("designedHeight", frame["offsetHeight"]);
+  }
+  const double width = std::atof(dataset["designedWidth"].as<std::string>().c_str());
+  // The main window keeps the page's margin on either side, a secondary
+  // one as much (page.css).
+  const double room = ScreenWidth() - 16;
+  const bool narrow = width > room || TouchScreen();
+  if (narrow) ArrangeForScreen(frame);
+  classes.call<void>("toggle", val("tk-narrow"), val(narrow));
+  classes.call<void>("toggle", val("tk-wide"), val(narrow && width <= room));
+  if (!secondary) {
+    // The tab strips stand below the menu bar, both kept in sight.
+    const val bar = frame.call<val>("querySelector", val(".tk-menubar"));
+    frame["style"].call<void>("setProperty", val("--tk-bar-height"),
+                              ToJs(std::to_string(bar["offsetHeight"].as<int>()) + "px"));
+  }
+  if (!secondary || narrow) return;
+  // A secondary window taller than the view below its margin (page.css)
+  // scrolls what is below its title bar, as wide as designed beside its
+  // scroll bar.
+  const double height = std::atof(dataset["designedHeight"].as<std::string>().c_str());
+  const bool tall = height + 56 > val::global("innerHeight").as<double>();
+  classes.call<void>("toggle", val("tk-tall"), val(tall));
+  if (tall) {
+    val client = frame.call<val>("querySelector", val(".tk-client"));
+    const int bar = client["offsetWidth"].as<int>() - client["clientWidth"].as<int>();
+    client["style"].call<void>("setProperty", val("--tk-scroll-bar"),
+                               ToJs(std::to_string(bar) + "px"));
+  }
+  if (!dataset["moved"].isUndefined()) {
+    const val before = frame.call<val>("getBoundingClientRect");
+    PlaceInView(frame, before["left"].as<double>(), before["top"].as<double>(), true);
+  }
 }
 
 // Puts the window's top left corner at that point of the view, moved as
@@ -92,12 +262,11 @@ void PlaceInView(val frame, double left, double top, bool whole) {
                     std::max(grip - width, val::global("innerWidth").as<double>() - grip));
   const double bottom = whole ? rect["height"].as<double>() : title;
   top = std::clamp(top, 0.0, std::max(0.0, val::global("innerHeight").as<double>() - bottom));
-  const double zoom = Zoom(frame);
   val style = frame["style"];
   style.set("margin", "0");
   style.set("right", "auto");
-  style.set("left", ToJs(std::to_string(left / zoom) + "px"));
-  style.set("top", ToJs(std::to_string(top / zoom) + "px"));
+  style.set("left", ToJs(std::to_string(left) + "px"));
+  style.set("top", ToJs(std::to_string(top) + "px"));
   frame["dataset"].set("moved", "1");
 }
 
@@ -138,7 +307,11 @@ class TMover {
 
  private:
   void Start(val& event) {
-    if (event["button"].as<int>() != 0) return;
+    // A window laid out for the screen stands where it is.
+    if (event["button"].as<int>() != 0 ||
+        frame_["classList"].call<bool>("contains", val("tk-narrow"))) {
+      return;
+    }
     event.call<void>("preventDefault");
     pointer_ = event["pointerId"].as<int>();
     event["currentTarget"].call<void>("setPointerCapture", event["pointerId"]);
@@ -314,11 +487,15 @@ TForm::TForm(TComponent* Owner, const TFormDescription& description)
     }));
   }
   Build(description);
-  // A window shown fits the view again when the view changes, as when a
-  // phone is turned.
-  peer.Keep(Listen(
-      val::global("window"), "resize",
-      [frame = peer.Frame(), secondary = peer.Secondary()](val) { FitToView(frame, secondary); }));
+  // A window shown fits the view again when the view changes: the page's
+  // window resized or zoomed, a phone turned or its keyboard opened.
+  const auto fit = [frame = peer.Frame(), secondary = peer.Secondary()](val) {
+    FitToView(frame, secondary);
+  };
+  peer.Keep(Listen(val::global("window"), "resize", fit));
+  if (IsSet(val::global("visualViewport"))) {
+    peer.Keep(Listen(val::global("visualViewport"), "resize", fit));
+  }
   if (!peer.Secondary()) {
     TDropTarget::Attach(*this, peer, description.OnDropFiles, description.DropHint);
   }

@@ -758,7 +758,7 @@ class TWebHands final : public THands {
     driver_->SetWindowSize(412, 860);
     Settle();
     written = Write(phone, driver_->Screenshot(json())) && written;
-    driver_->SetWindowSize(1000, 760);
+    driver_->SetWindowSize(1280, 900);
     Settle();
     return written;
   }

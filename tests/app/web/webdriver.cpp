@@ -108,7 +108,7 @@ TWebDriver::TWebDriver(const std::string& site, const std::string& downloads) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 
-  json arguments = {"--headless=new", "--disable-gpu", "--window-size=1000,760",
+  json arguments = {"--headless=new", "--disable-gpu", "--window-size=1280,900",
                     "--force-device-scale-factor=1", "--lang=ru"};
   // The browser's sandbox refuses to start as root; anyone else keeps it.
   if (geteuid() == 0) arguments.push_back("--no-sandbox");
