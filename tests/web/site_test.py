@@ -97,7 +97,7 @@ class Site:
 
     def build(self):
         page = (self.path / "index.html").read_text(encoding="utf-8")
-        return page.split('<meta name="tk-build" content="', 1)[1].split('"', 1)[0]
+        return page.split('<script src="start.js" data-build="', 1)[1].split('"', 1)[0]
 
     def cache_name(self):
         worker = (self.path / "service-worker.js").read_text(encoding="utf-8")

@@ -44,8 +44,8 @@ string(SHA256 SITE_BUILD "${listing}")
 string(SUBSTRING ${SITE_BUILD} 0 16 SITE_BUILD)
 if(EXISTS ${SITE}/index.html)
   file(READ ${SITE}/index.html page)
-  string(REGEX REPLACE "<meta name=\"tk-build\" content=\"[^\"]*\">"
-         "<meta name=\"tk-build\" content=\"${SITE_BUILD}\">" page "${page}")
+  string(REGEX REPLACE "<script src=\"start.js\" data-build=\"[^\"]*\""
+         "<script src=\"start.js\" data-build=\"${SITE_BUILD}\"" page "${page}")
   write(${SITE}/index.html "${page}")
 endif()
 

@@ -10,9 +10,9 @@
 
 (function () {
   const panel = document.getElementById("tk-start");
-  const self = document.currentScript;
+  const loader = document.currentScript;
   const program = Array.prototype.find.call(document.scripts, function (script) {
-    return script !== self && script.src;
+    return script !== loader && script.src;
   });
 
   if (!panel || !program) {
@@ -35,10 +35,10 @@
   }
 
   // The site's service worker asks an open page its build, which the site
-  // wrote into the page (a page that is not the site's names none).
+  // wrote into the page, on this script (a page that is not the site's names
+  // none).
   function answerSiteWorker() {
-    const named = document.querySelector('meta[name="tk-build"]');
-    const build = named ? named.content : "";
+    const build = loader.dataset.build || "";
     let workers;
     try {
       workers = build ? navigator.serviceWorker : undefined;
