@@ -37,6 +37,11 @@ std::string_view HelpStoppedStatus();
 // nothing written to it can arrive; false when that cannot be told.
 bool StandardOutputGone();
 
+// What standard input is when no roster can be read from it at all: closed
+// («закрыт»), opened for writing only, or a folder; empty when it may be
+// read. Read as it stands, each would look like an empty file.
+std::string StandardInputFault();
+
 // Whether stderr is a terminal or console, where a progress bar is drawn.
 bool StandardErrorIsTerminal();
 // The width of that terminal in columns, or 0 when it cannot be told.

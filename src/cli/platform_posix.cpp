@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -45,6 +46,15 @@ std::string_view HelpStoppedStatus() {
 сигнала — расчёт прерван сигналом (130 — Ctrl-C, 143 — SIGTERM,
 129 — SIGHUP): --odds выводит цифры сыгранных битв, --exact — ничего.
 )";
+}
+
+std::string StandardInputFault() {
+  const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+  if (flags < 0) return "закрыт";
+  if ((flags & O_ACCMODE) == O_WRONLY) return "открыт только для записи";
+  struct stat in {};
+  if (::fstat(STDIN_FILENO, &in) == 0 && S_ISDIR(in.st_mode)) return "это папка";
+  return {};
 }
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }

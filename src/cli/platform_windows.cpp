@@ -146,6 +146,29 @@ bool StandardOutputGone() {
          pipe.NamedPipeState == PipeClosingState;
 }
 
+// A handle the program was given without read access (a file opened for
+// writing) says so in what the system granted it; a console's handles are
+// the console's own and are left to it.
+std::string StandardInputFault() {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (in == nullptr || in == INVALID_HANDLE_VALUE) return "закрыт";
+  SetLastError(NO_ERROR);
+  const DWORD type = GetFileType(in);
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return "закрыт";
+  if (type == FILE_TYPE_CHAR) return {};
+  PUBLIC_OBJECT_BASIC_INFORMATION object{};
+  if (NtQueryObject(in, ObjectBasicInformation, &object, sizeof object, nullptr) >= 0 &&
+      (object.GrantedAccess & FILE_READ_DATA) == 0) {
+    return "открыт только для записи";
+  }
+  BY_HANDLE_FILE_INFORMATION file{};
+  if (type == FILE_TYPE_DISK && GetFileInformationByHandle(in, &file) != 0 &&
+      (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return "это папка";
+  }
+  return {};
+}
+
 bool StandardErrorIsTerminal() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)); }
 
 int StandardErrorColumns() {

@@ -4,15 +4,20 @@
 #include <string>
 
 #include "input/input_error.h"
+#include "platform.h"
 
 namespace tarvela::cli {
 
 TRosters BuildRosters(const TOptions& options) {
   TRosters rosters;
   // "-" is standard input, as usual; a file of that name is ./-.
-  if (options.RosterFile) {
-    rosters = *options.RosterFile == "-" ? ReadRosterStream(std::cin, "стандартный ввод: ")
-                                         : ReadRosterFile(*options.RosterFile);
+  if (options.RosterFile && *options.RosterFile == "-") {
+    if (const std::string fault = StandardInputFault(); !fault.empty()) {
+      throw TInputError("стандартный ввод: " + fault + "; ожидается файл JSON с командами");
+    }
+    rosters = ReadRosterStream(std::cin, "стандартный ввод: ");
+  } else if (options.RosterFile) {
+    rosters = ReadRosterFile(*options.RosterFile);
   }
   CheckSideSize("атакующих", rosters.Attackers.size(), options.Attackers.size(), "-a");
   CheckSideSize("защищающихся", rosters.Defenders.size(), options.Defenders.size(), "-d");

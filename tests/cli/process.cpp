@@ -71,7 +71,17 @@ TRun Spawn(std::vector<std::string> argvText, const TSpawn& how) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, how.Stdin.c_str(), O_RDONLY, 0);
+  switch (how.StdinKind) {
+    case TSpawn::EStdin::Read:
+      posix_spawn_file_actions_addopen(&actions, 0, how.Stdin.c_str(), O_RDONLY, 0);
+      break;
+    case TSpawn::EStdin::WriteOnly:
+      posix_spawn_file_actions_addopen(&actions, 0, how.Stdin.c_str(), O_WRONLY, 0);
+      break;
+    case TSpawn::EStdin::Closed:
+      posix_spawn_file_actions_addclose(&actions, 0);
+      break;
+  }
   int pipeEnds[2] = {-1, -1};
   switch (how.StdoutKind) {
     case TSpawn::EStdout::Captured:

@@ -25,8 +25,11 @@ struct TSpawn {
   // terminal, `timeout` or a closed terminal would.
   std::vector<int> Signals;
   std::chrono::milliseconds Gap{0};
-  // The file standard input reads.
+  // The file standard input reads, or writes for EStdin::WriteOnly; with
+  // EStdin::Closed the program has no standard input at all.
   std::string Stdin = "/dev/null";
+  enum class EStdin { Read, WriteOnly, Closed };
+  EStdin StdinKind = EStdin::Read;
   // Where standard output goes: a file the test reads back, a file of its
   // own (/dev/full) or a pipe whose reader has gone before the program
   // starts.

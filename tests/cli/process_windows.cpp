@@ -129,6 +129,21 @@ HANDLE StandardOutput(const TSpawn& how, const std::filesystem::path& captured) 
   return Inheritable(captured, true);
 }
 
+// The program's stdin as `how` asks: NUL, the file named opened for
+// writing only, or no handle at all.
+HANDLE StandardInput(const TSpawn& how) {
+  switch (how.StdinKind) {
+    case TSpawn::EStdin::Read:
+      break;
+    case TSpawn::EStdin::WriteOnly:
+      return Inheritable(std::filesystem::path(std::u8string(how.Stdin.begin(), how.Stdin.end())),
+                         true);
+    case TSpawn::EStdin::Closed:
+      return nullptr;
+  }
+  return Inheritable(L"NUL", false);
+}
+
 TRun Start(const std::wstring& commandLine, const TStop& when, const TSpawn& how = {}) {
   const bool stop = when.Stop;
   const auto dir = std::filesystem::temp_directory_path();
@@ -147,7 +162,7 @@ TRun Start(const std::wstring& commandLine, const TStop& when, const TSpawn& how
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = Inheritable(L"NUL", false);
+  startup.hStdInput = StandardInput(how);
   startup.hStdOutput = StandardOutput(how, outPath);
   startup.hStdError = when.ErrOnConsole ? ConsoleOutput(true) : Inheritable(errPath, true);
   if (startup.hStdError == INVALID_HANDLE_VALUE) {
@@ -162,7 +177,7 @@ TRun Start(const std::wstring& commandLine, const TStop& when, const TSpawn& how
   const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                       nullptr, &startup, &process);
   for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
-    CloseHandle(handle);
+    if (handle != nullptr) CloseHandle(handle);
   }
   TRun run;
   if (!started) {

@@ -186,6 +186,39 @@ TEST(Program, RosterFromStandardInput) {
 }
 #endif
 
+// Standard input that is no file to read, closed or opened for writing
+// only (or, where the system allows one there, a folder), is named for
+// what it is, where reading it would have found an empty file.
+TEST(Program, StandardInputThatCannotBeReadSaysWhatItIs) {
+  using EStdin = testing::TSpawn::EStdin;
+  const testing::TTempFolder folder("stdin-kind");
+  struct TCase {
+    const char* Name;
+    EStdin Kind;
+    std::string Path;
+    const char* What;
+  };
+  std::vector<TCase> cases = {
+      {"closed", EStdin::Closed, "", "закрыт"},
+      {"opened for writing only", EStdin::WriteOnly, folder.Write("out.txt", ""),
+       "открыт только для записи"},
+  };
+#ifndef _WIN32
+  cases.push_back({"a folder", EStdin::Read, folder.Text(), "это папка"});
+#endif
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testing::TSpawn how;
+    how.StdinKind = c.Kind;
+    if (!c.Path.empty()) how.Stdin = c.Path;
+    const TRun run = RunProgram({"-r", "-", "-s", "1"}, how);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, std::string("tarvela-battles-cli: стандартный ввод: ") + c.What +
+                           "; ожидается файл JSON с командами\n");
+  }
+}
+
 // Output that cannot be written, to a full disk or to a pipe whose reader
 // has gone, is one line on stderr and status 1, never a kill by SIGPIPE; an
 // odds run into such a pipe stops at once, on Windows too, and says that
