@@ -42,8 +42,9 @@ int RunExactMode(const TOptions& options, const TRosters& rosters, std::ostream&
     err << ProgramName << ": " << ExactRefusal(result, rosters) << '\n';
     return ExitBadInput;
   }
-  return WriteOutput(
-      out, err, options.Json ? FormatExactJson(result, rosters) : FormatExactText(result, rosters));
+  const std::string report =
+      options.Json ? FormatExactJson(result, rosters) : FormatExactText(result, rosters);
+  return guard ? WriteStoppableOutput(out, err, report) : WriteOutput(out, err, report);
 }
 
 }  // namespace tarvela::cli

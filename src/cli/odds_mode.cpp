@@ -73,7 +73,9 @@ int RunOddsMode(const TOptions& options, const TRosters& rosters, std::ostream& 
                                ? "; итоги прерванного расчёта (" + std::to_string(result.Battles) +
                                      " из " + std::to_string(odds.Battles) + " битв) потеряны"
                                : std::string();
-  if (const int written = WriteOutput(out, err, report, lost); written != ExitOk) return written;
+  const int written =
+      guard ? WriteStoppableOutput(out, err, report, lost) : WriteOutput(out, err, report, lost);
+  if (written != ExitOk) return written;
   const int signal = guard ? TInterruptGuard::Signal() : 0;
   return signal != 0 ? ExitInterrupted(signal) : ExitOk;
 }

@@ -301,6 +301,78 @@ TEST(Odds, StopSignalsWriteThePartialFiguresAndExitWith128AndTheSignal) {
   }
 }
 
+#endif
+
+// A reader that has stopped reading without going away leaves a report
+// larger than the pipe holds waiting for ever. A stop signal still ends the
+// program, whatever it was writing: the report of a finished run caught in
+// the pipe, or the figures of the run the signal stopped; a line says the
+// output is lost. The time from the first signal to the end is reported;
+// a program not ended 10 s after it is killed, and fails the case.
+TEST(Odds, StopSignalEndsTheProgramWhoseReaderNoLongerReads) {
+  const testing::TTempFolder folder("stalled");
+  // 200 against 200 with names of 199 letters: a report of 170 KB.
+  std::string big = R"({"attackers": [)";
+  for (int side = 0; side < 2; ++side) {
+    for (int k = 0; k < 200; ++k) {
+      if (k > 0) big += ", ";
+      big += R"({"name": ")";
+      for (int c = 0; c < 199; ++c) big += "Я";
+      big += side == 0 ? R"(", "class": "маг", "level": 7})" : R"(", "class": "боец", "level": 7})";
+    }
+    big += side == 0 ? R"(], "defenders": [)" : "]}";
+  }
+  const std::vector<std::string> roster = {"-r", folder.Write("big.json", big)};
+  using EWhen = testing::TSpawn::EWhen;
+  struct TCase {
+    const char* Name;
+    std::vector<int> Signals;
+    EWhen When;
+    std::vector<std::string> Args;
+    bool Stopped;  // the signal stopped the run, whose figures are lost
+  };
+  const std::vector<std::string> finished = {"--odds", "20", "--seed", "1"};
+  const std::vector<std::string> endless = {"--odds", "1000000000", "--json"};
+  const TCase cases[] = {
+      {"SIGINT, the finished report waiting", {SIGINT}, EWhen::OutWaiting, finished, false},
+      {"SIGINT stops the run, its figures waiting", {SIGINT}, EWhen::ErrLine, endless, true},
+#ifndef _WIN32
+      {"SIGTERM, the finished report waiting", {SIGTERM}, EWhen::OutWaiting, finished, false},
+      {"SIGHUP stops the run, its figures waiting", {SIGHUP}, EWhen::ErrLine, endless, true},
+      {"SIGINT then SIGTERM, the report waiting",
+       {SIGINT, SIGTERM},
+       EWhen::OutWaiting,
+       finished,
+       false},
+#endif
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testing::TSpawn how;
+    how.Signals = c.Signals;
+    how.Gap = std::chrono::milliseconds(50);
+    how.SignalWhen = c.When;
+    how.StdoutKind = testing::TSpawn::EStdout::StalledPipe;
+    const TRun run = RunProgram(With(roster, c.Args), how);
+    std::printf("[ figure ] %s: ended %.1f ms after the first signal\n", c.Name, run.StopMs);
+    EXPECT_EQ(run.Signal, 0) << "killed 10 s after the signal";
+    EXPECT_EQ(run.Status, 128 + c.Signals.front()) << run.Err;
+    const std::string line =
+        "tarvela-battles-cli: вывод не записан в stdout: читающая вывод программа не принимает "
+        "его, а программу остановили";
+    const auto at = run.Err.find(line);
+    ASSERT_NE(at, std::string::npos) << run.Err;
+    const std::string rest = run.Err.substr(at + line.size());
+    if (c.Stopped) {
+      EXPECT_TRUE(rest.starts_with("; итоги прерванного расчёта (")) << rest;
+      EXPECT_TRUE(rest.ends_with(" из 1000000000 битв) потеряны\n")) << rest;
+    } else {
+      EXPECT_EQ(rest, "\n");
+    }
+  }
+}
+
+#ifndef _WIN32
 // The text report names the seeds played, and says when they have gaps.
 TEST(Odds, PartialTextNamesTheSeedsPlayed) {
   testing::TSpawn how;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,10 +93,13 @@ TRun Spawn(std::vector<std::string> argvText, const TSpawn& how) {
       posix_spawn_file_actions_addopen(&actions, 1, how.StdoutFile.c_str(), O_WRONLY, 0);
       break;
     case TSpawn::EStdout::ClosedPipe:
-      if (::pipe(pipeEnds) != 0) ADD_FAILURE() << "no pipe";
-      ::close(pipeEnds[0]);
+    case TSpawn::EStdout::StalledPipe:
+      if (::pipe2(pipeEnds, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+      if (how.StdoutKind == TSpawn::EStdout::ClosedPipe) {
+        ::close(pipeEnds[0]);
+        pipeEnds[0] = -1;
+      }
       posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-      posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
       break;
   }
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -106,15 +110,25 @@ TRun Spawn(std::vector<std::string> argvText, const TSpawn& how) {
   if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
   TRun run;
   if (spawned != 0) {
+    if (pipeEnds[0] >= 0) ::close(pipeEnds[0]);
     ADD_FAILURE() << "cannot start " << argv[0];
     return run;
   }
+  // What the stalled pipe holds, written and not read.
+  const auto waiting = [&pipeEnds] {
+    int bytes = 0;
+    return pipeEnds[0] >= 0 && ::ioctl(pipeEnds[0], FIONREAD, &bytes) == 0 && bytes > 0;
+  };
   const auto started = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point signalled;
   if (!how.Signals.empty()) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Slurp(errPath).find('\n') == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
+    const auto ready = [&] {
+      return how.SignalWhen == TSpawn::EWhen::OutWaiting
+                 ? waiting()
+                 : Slurp(errPath).find('\n') != std::string::npos;
+    };
+    while (!ready() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -125,7 +139,16 @@ TRun Spawn(std::vector<std::string> argvText, const TSpawn& how) {
     }
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  if (pipeEnds[0] >= 0 && !how.Signals.empty()) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) ::kill(pid, SIGKILL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  } else {
+    ::waitpid(pid, &status, 0);
+  }
+  if (pipeEnds[0] >= 0) ::close(pipeEnds[0]);
   run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (!how.Signals.empty()) {
     run.StopMs =

@@ -21,19 +21,25 @@ struct TRun {
 
 struct TSpawn {
   // Sent once stderr holds a whole line (the run has announced its seed and
-  // is playing) and a tenth of a second more, `Gap` apart, as Ctrl-C in a
-  // terminal, `timeout` or a closed terminal would.
+  // is playing), or with EWhen::OutWaiting once stdout's stalled pipe holds
+  // bytes (the report is being written), and a tenth of a second more,
+  // `Gap` apart, as Ctrl-C in a terminal, `timeout` or a closed terminal
+  // would.
   std::vector<int> Signals;
   std::chrono::milliseconds Gap{0};
+  enum class EWhen { ErrLine, OutWaiting };
+  EWhen SignalWhen = EWhen::ErrLine;
   // The file standard input reads, or writes for EStdin::WriteOnly; with
   // EStdin::Closed the program has no standard input at all.
   std::string Stdin = "/dev/null";
   enum class EStdin { Read, WriteOnly, Closed };
   EStdin StdinKind = EStdin::Read;
   // Where standard output goes: a file the test reads back, a file of its
-  // own (/dev/full) or a pipe whose reader has gone before the program
-  // starts.
-  enum class EStdout { Captured, File, ClosedPipe };
+  // own (/dev/full), a pipe whose reader has gone before the program
+  // starts, or one whose reader stays but reads nothing, so that a write
+  // larger than the pipe holds waits for ever. A program that has not
+  // ended 10 s after it was signalled into a stalled pipe is killed.
+  enum class EStdout { Captured, File, ClosedPipe, StalledPipe };
   EStdout StdoutKind = EStdout::Captured;
   std::string StdoutFile;
 };

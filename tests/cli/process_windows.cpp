@@ -106,23 +106,28 @@ struct TStop {
 
 // The program's stdout as `how` asks: the file the test reads back, a file
 // of the test's choice, or the writing end of a pipe whose reading end is
-// closed before the program starts.
-HANDLE StandardOutput(const TSpawn& how, const std::filesystem::path& captured) {
+// closed before the program starts, or kept in `reader` and never read.
+HANDLE StandardOutput(const TSpawn& how, const std::filesystem::path& captured, HANDLE& reader) {
   switch (how.StdoutKind) {
     case TSpawn::EStdout::Captured:
       break;
     case TSpawn::EStdout::File:
       return Inheritable(
           std::filesystem::path(std::u8string(how.StdoutFile.begin(), how.StdoutFile.end())), true);
-    case TSpawn::EStdout::ClosedPipe: {
+    case TSpawn::EStdout::ClosedPipe:
+    case TSpawn::EStdout::StalledPipe: {
       SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-      HANDLE reader = INVALID_HANDLE_VALUE;
       HANDLE writer = INVALID_HANDLE_VALUE;
       if (!CreatePipe(&reader, &writer, &inherit, 0)) {
         ADD_FAILURE() << "no pipe, error " << GetLastError();
         return INVALID_HANDLE_VALUE;
       }
-      CloseHandle(reader);
+      // The reading end stays the test's own.
+      SetHandleInformation(reader, HANDLE_FLAG_INHERIT, 0);
+      if (how.StdoutKind == TSpawn::EStdout::ClosedPipe) {
+        CloseHandle(reader);
+        reader = INVALID_HANDLE_VALUE;
+      }
       return writer;
     }
   }
@@ -163,7 +168,8 @@ TRun Start(const std::wstring& commandLine, const TStop& when, const TSpawn& how
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = StandardInput(how);
-  startup.hStdOutput = StandardOutput(how, outPath);
+  HANDLE reader = INVALID_HANDLE_VALUE;
+  startup.hStdOutput = StandardOutput(how, outPath, reader);
   startup.hStdError = when.ErrOnConsole ? ConsoleOutput(true) : Inheritable(errPath, true);
   if (startup.hStdError == INVALID_HANDLE_VALUE) {
     ADD_FAILURE() << "no console for stderr, error " << GetLastError();
@@ -187,6 +193,10 @@ TRun Start(const std::wstring& commandLine, const TStop& when, const TSpawn& how
   // The console's screen, read while the program writes to it.
   const HANDLE screen = when.ErrOnConsole ? ConsoleOutput(false) : INVALID_HANDLE_VALUE;
   const auto shown = [&] {
+    if (how.SignalWhen == TSpawn::EWhen::OutWaiting) {
+      DWORD waiting = 0;
+      return PeekNamedPipe(reader, nullptr, 0, nullptr, &waiting, nullptr) != 0 && waiting > 0;
+    }
     return when.ErrOnConsole ? ConsoleText(screen).find(when.Shown) != std::string::npos
                              : Slurp(errPath).find('\n') != std::string::npos;
   };
@@ -206,7 +216,10 @@ TRun Start(const std::wstring& commandLine, const TStop& when, const TSpawn& how
   // A program that missed its Ctrl-C, or that its reader has gone, would
   // play on for hours.
   const bool bounded = stop || how.StdoutKind == TSpawn::EStdout::ClosedPipe;
-  if (WaitForSingleObject(process.hProcess, bounded ? 120'000 : INFINITE) != WAIT_OBJECT_0) {
+  const bool stalled = stop && reader != INVALID_HANDLE_VALUE;
+  if (WaitForSingleObject(process.hProcess, stalled   ? 10'000
+                                            : bounded ? 120'000
+                                                      : INFINITE) != WAIT_OBJECT_0) {
     ADD_FAILURE() << "the program did not stop";
     TerminateProcess(process.hProcess, 255);
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -217,6 +230,7 @@ TRun Start(const std::wstring& commandLine, const TStop& when, const TSpawn& how
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled)
             .count();
   }
+  if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hThread);
