@@ -197,8 +197,17 @@ void RefuseUnevenForms(const std::vector<std::string>& args) {
 }
 
 TOptions ParseOptions(const std::vector<std::string>& args) {
-  RefuseUnevenForms(args);
   TOptions options;
+  // The platform's own words for the help count as -h does, anywhere
+  // before "--".
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (IsSystemHelpWord(arg)) {
+      options.Help = true;
+      return options;
+    }
+  }
+  RefuseUnevenForms(args);
   std::string rosterFile;
   std::string seedText;
   std::vector<std::string> attackers;
@@ -307,7 +316,7 @@ std::string HelpText() {
                                     битвы крупнее — до 10000000 состояний и
                                     6 бойцов на сторону; не сочетается с --odds
                                     и --seed
-  -h, --help                        эта справка
+  {help}                    эта справка
       --version                     версия программы
 
 ИМЯ может быть пустым и содержать двоеточия: строка делится по двум последним.
@@ -348,6 +357,7 @@ JSON для --exact (вероятности от 0 до 1): {"draws": "generator
       {"{jobs}", std::to_string(MaxOddsJobs)},
       {"{fighters}", std::to_string(MaxFighters)},
       {"{name}", std::to_string(MaxNameLength)},
+      {"{help}", std::string(HelpFlags())},
       {"{examples}", std::string(HelpExamples())},
       {"{stopped}", std::string(HelpStoppedStatus())},
   };

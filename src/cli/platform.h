@@ -26,6 +26,14 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // with ExitFailed, as for a full disk.
 void PrepareStandardStreams();
 
+// Whether `word` asks for the help as the platform's own programs take it
+// besides -h and --help: /? and -? on Windows, as cmd.exe's commands do;
+// nothing elsewhere, where /? is a path like any other.
+bool IsSystemHelpWord(std::string_view word);
+// How the help's line names those words: "-h, --help", and ", /?" after
+// it on Windows.
+std::string_view HelpFlags();
+
 // The help's lines that differ: the examples, quoted for the platform's
 // shell and naming the sample roster where the package puts it, and the
 // end of the exit statuses' paragraph, with the keys and signals that stop

@@ -33,6 +33,10 @@ bool StandardOutputGone() {
   return ::poll(&ready, 1, 0) == 1 && (ready.revents & (POLLERR | POLLHUP)) != 0;
 }
 
+bool IsSystemHelpWord(std::string_view /*word*/) { return false; }
+
+std::string_view HelpFlags() { return "-h, --help    "; }
+
 std::string_view HelpExamples() {
   return R"(  tarvela-battles-cli -r /usr/share/doc/tarvela-battles/examples/roster.json --seed 42
   tarvela-battles-cli -a 'Альфа:маг:2' -d 'Бета:боец:3' -d 'Гамма:вампир:4' --seed 2 --json

@@ -116,6 +116,10 @@ void PrepareStandardStreams() {
   Prepare(std::cerr, stderr, STD_ERROR_HANDLE);
 }
 
+bool IsSystemHelpWord(std::string_view word) { return word == "/?" || word == "-?"; }
+
+std::string_view HelpFlags() { return "-h, --help, /?"; }
+
 // The examples as they are typed into cmd.exe in the program's folder,
 // where the package puts the sample roster.
 std::string_view HelpExamples() {

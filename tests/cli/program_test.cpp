@@ -275,6 +275,20 @@ TEST(Program, HelpAndVersionGoToStdout) {
     EXPECT_NE(help.Out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(RunProgram({"-h"}).Out, help.Out);
+#ifdef _WIN32
+  // /? and -? as cmd.exe's own commands take them, alone or among options.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"/?"}, {"-?"}, {"-a", "Альфа:маг:1", "/?"}}) {
+    const TRun asked = RunProgram(args);
+    EXPECT_EQ(asked.Status, 0) << args.back();
+    EXPECT_EQ(asked.Out, help.Out) << args.back();
+  }
+  EXPECT_NE(help.Out.find("  -h, --help, /?  "), std::string::npos);
+#else
+  // Elsewhere /? is a word like any other, and the program takes none.
+  EXPECT_EQ(RunProgram({"/?"}).Status, 2);
+  EXPECT_EQ(RunProgram({"-?"}).Status, 2);
+#endif
   EXPECT_NE(help.Out.find("1 — вывод не записан"), std::string::npos);
   // With no arguments at all the help is all there is to show.
   const TRun bare = RunProgram({});
