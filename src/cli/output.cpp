@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <system_error>
@@ -81,6 +82,8 @@ int WriteStoppableOutput(std::ostream& out, std::ostream& err, std::string_view 
     watcher = std::thread(watch);
   } catch (const std::system_error&) {
     // No thread to spare: the text is written as any other, unwatched.
+  } catch (const std::bad_alloc&) {
+    // Nor the memory for one: the same.
   }
   const std::optional<int> error = Put(out, text);
   {
