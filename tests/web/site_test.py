@@ -299,8 +299,7 @@ class SiteTest(unittest.TestCase):
         self.driver.get("about:blank")
         self.driver.execute_script("location.href = arguments[0]", self.site.url())
         # The page is there; its program has not come yet.
-        self.wait("location.pathname === '/index.html' && document.getElementById('tk-start') !== null"
-                  " && document.readyState === 'complete'", 60)
+        self.wait("location.pathname === '/index.html' && document.readyState !== 'loading'", 60)
         self.assertEqual(self.driver.title, "Генератор Битв Тарвелы.")
         self.assertEqual(self.start_panel(), "Генератор Битв Тарвелы.\n\nЗагрузка…")
         self.assertFalse(self.driver.execute_script("return !!document.querySelector('.tk-main')"))
@@ -324,6 +323,21 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(found["result"]["value"],
                          "Генератор Битв Тарвелы.\n\nДля этой страницы нужен JavaScript: включите его в "
                          "настройках браузера для этого сайта и обновите страницу.")
+
+    def test_a_module_sent_under_another_type_still_starts(self):
+        # A host that knows no .wasm: the module compiles from its bytes.
+        types = SERVER.Handler.extensions_map
+        SERVER.Handler.extensions_map = dict(types, **{".wasm": "application/octet-stream"})
+        try:
+            self.open("#a=Альфа:маг:2&d=Гамма:вампир:2&seed=42")
+        finally:
+            SERVER.Handler.extensions_map = types
+        # The browser refused to compile it as it came, then compiled its bytes.
+        said = " ".join(entry["message"] for entry in self.driver.get_log("browser"))
+        self.assertIn("Incorrect response MIME type", said)
+        self.assertIsNone(self.start_panel())
+        self.assertEqual(self.boxes(), [])
+        self.assertEqual(self.shown(), cli("--seed", "42", "-a", "Альфа:маг:2", "-d", "Гамма:вампир:2")[1])
 
     NO_SIMD = """
         // A browser without WebAssembly SIMD: it compiles no module of the program.
