@@ -1,6 +1,7 @@
 #include "app/odds_chart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/text.h"
@@ -11,10 +12,11 @@ namespace {
 using tarvela::SideAttackers;
 using tarvela::SideDefenders;
 
-// The teams' hues sit at middle lightness, so that they read on a white
-// window and on a dark one alike; the rest comes from the platform.
-constexpr TRgb SideColour[2] = {{52, 120, 214}, {214, 86, 48}};
-constexpr TRgb TurnsColour{70, 160, 90};
+// The teams' hues and the histogram's, at middle lightness; each painting
+// darkens or lightens them as far as the theme's ground needs (ColoursOf).
+// The rest comes from the platform.
+constexpr TRgb SideHue[2] = {{52, 120, 214}, {214, 86, 48}};
+constexpr TRgb TurnsHue{70, 160, 90};
 
 // `from` moved towards `to` by `share` (0 to 1).
 TRgb Mixed(TRgb from, TRgb to, double share) {
@@ -24,16 +26,55 @@ TRgb Mixed(TRgb from, TRgb to, double share) {
   return {mix(from.Red, to.Red), mix(from.Green, to.Green), mix(from.Blue, to.Blue)};
 }
 
+// How bright a colour looks, 0 for black to 1 for white, and how far two
+// colours stand apart, from 1 (the same) to 21 (black on white), as
+// readability is measured for text on the screen.
+double Luminance(TRgb colour) {
+  const auto linear = [](unsigned char part) {
+    const double value = part / 255.0;
+    return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.Red) + 0.7152 * linear(colour.Green) + 0.0722 * linear(colour.Blue);
+}
+
+double Contrast(TRgb a, TRgb b) {
+  const auto [dark, light] = std::minmax(Luminance(a), Luminance(b));
+  return (light + 0.05) / (dark + 0.05);
+}
+
+// What small text needs to be read with ease.
+constexpr double ReadableContrast = 4.5;
+
+// The colour moved towards the ink as little as it takes to stand out
+// from the ground as text needs: darker on a light ground, lighter on a
+// dark one, its hue kept as far as it can be.
+TRgb Readable(TRgb colour, TRgb ground, TRgb ink) {
+  for (int step = 0; step <= 40; ++step) {
+    const TRgb moved = Mixed(colour, ink, step / 40.0);
+    if (Contrast(moved, ground) >= ReadableContrast) return moved;
+  }
+  return ink;
+}
+
 // The colours of one painting, read from the platform's theme as it is when
 // the chart is painted: each painting works its own out and hands them on.
+// Every colour that draws text or a bar reads on the background.
 struct TChartColours {
   TRgb Background, Ink, Faint, Track;
+  TRgb Sides[2];
+  TRgb Turns;
 };
 
 TChartColours ColoursOf(TCanvas& canvas) {
   const TRgb background = canvas.SystemColor(clWindow);
   const TRgb ink = canvas.SystemColor(clWindowText);
-  return {background, ink, Mixed(background, ink, 0.55), Mixed(background, ink, 0.12)};
+  const auto readable = [&](TRgb colour) { return Readable(colour, background, ink); };
+  return {background,
+          ink,
+          readable(Mixed(background, ink, 0.55)),
+          Mixed(background, ink, 0.12),
+          {readable(SideHue[0]), readable(SideHue[1])},
+          readable(TurnsHue)};
 }
 
 constexpr int Margin = 8;
@@ -87,7 +128,7 @@ int DrawWins(TCanvas& canvas, const TChartColours& colours, int top, int width,
         Margin, y + (barHeight - line) / 2,
         Fitted(canvas, std::string(tarvela::SideTitles[side]), std::max(0, labelWidth - 8)),
         colours.Ink);
-    RateBar(canvas, colours, track, result.Rate(wins), SideColour[side]);
+    RateBar(canvas, colours, track, result.Rate(wins), colours.Sides[side]);
     // The interval: a line with its ends marked.
     const tarvela::TInterval interval = tarvela::WilsonInterval(wins, result.Battles);
     const int low = XOf(track, interval.Low);
@@ -159,7 +200,7 @@ int DrawTurns(TCanvas& canvas, const TChartColours& colours, int top, int width,
     const int right = plot.Left + 1 + static_cast<int>((c + 1) * columnWidth);
     canvas.FillRect(
         {left, plot.Top + plot.Height - 1 - barHeight, std::max(1, right - left - 1), barHeight},
-        TurnsColour);
+        colours.Turns);
   }
   // Height ticks at 0, half the peak column and the peak, the shares of
   // battles the scale stands for when columns are shared.
@@ -225,9 +266,10 @@ void DrawFighters(TCanvas& canvas, const TChartColours& colours, int top, int wi
           Margin, y,
           Fitted(canvas, tarvela::RosterLine(fighter.Name, fighter.ClassIndex, fighter.Level),
                  nameWidth),
-          SideColour[side]);
+          colours.Sides[side]);
       const double rate = result.Rate(result.InFight[side][k]);
-      RateBar(canvas, colours, {barLeft, y + 2, barWidth, rowHeight - 4}, rate, SideColour[side]);
+      RateBar(canvas, colours, {barLeft, y + 2, barWidth, rowHeight - 4}, rate,
+              colours.Sides[side]);
       canvas.TextOut(barLeft + barWidth + 8, y, tarvela::Percent(rate), colours.Ink);
       y += rowHeight;
       ++drawn;

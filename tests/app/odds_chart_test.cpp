@@ -1,9 +1,11 @@
 // The odds pictures at any width: every text stands inside the picture,
-// however narrow (titles cut with "…"), with the turns histogram numbered on both axes.
+// however narrow (titles cut with "…"), with the turns histogram numbered on both axes;
+// every text reads on the picture's ground in a light theme and a dark one.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,14 +21,17 @@ class TRecordingCanvas final : public TCanvas {
   struct TText {
     int X, Y, Width;
     std::string Text;
+    TRgb Colour;
   };
   std::vector<TText> Texts;
+  TRgb Ground{255, 255, 255};
+  TRgb Ink{0, 0, 0};
 
   void FillRect(const TBounds&, TRgb) override {}
   void FrameRect(const TBounds&, TRgb) override {}
   void Line(int, int, int, int, TRgb) override {}
-  void TextOut(int x, int y, std::string_view text, TRgb) override {
-    Texts.push_back({x, y, TextWidth(text), std::string(text)});
+  void TextOut(int x, int y, std::string_view text, TRgb colour) override {
+    Texts.push_back({x, y, TextWidth(text), std::string(text), colour});
   }
   int TextWidth(std::string_view text) override {
     int characters = 0;
@@ -34,9 +39,7 @@ class TRecordingCanvas final : public TCanvas {
     return 7 * characters;
   }
   int TextHeight() override { return 14; }
-  TRgb SystemColor(TColor color) override {
-    return color == clWindowText ? TRgb{0, 0, 0} : TRgb{255, 255, 255};
-  }
+  TRgb SystemColor(TColor color) override { return color == clWindowText ? Ink : Ground; }
 };
 
 tarvela::TRosters Teams() {
@@ -85,6 +88,43 @@ TEST(OddsChart, TheHistogramIsNumberedOnBothAxesAndTitled) {
   // The peak, 56 battles of 1000 at 5 turns, tops the scale, its half below.
   for (const char* expected : {"5,60 %", "2,80 %"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+}
+
+// The contrast ratio of two colours, as WCAG measures it.
+double Contrast(TRgb a, TRgb b) {
+  const auto luminance = [](TRgb c) {
+    const auto linear = [](unsigned char part) {
+      const double v = part / 255.0;
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.Red) + 0.7152 * linear(c.Green) + 0.0722 * linear(c.Blue);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(OddsChart, EveryTextReadsOnItsGroundInALightThemeAndADarkOne) {
+  const tarvela::TRosters rosters = Teams();
+  const tarvela::TOddsResult result = Figures();
+  struct TTheme {
+    const char* Name;
+    TRgb Ground, Ink;
+  };
+  // White, a browser's dark canvas, a dark field, and a grey between.
+  const TTheme themes[] = {{"white", {255, 255, 255}, {0, 0, 0}},
+                           {"dark canvas", {18, 18, 18}, {255, 255, 255}},
+                           {"dark field", {30, 30, 30}, {240, 240, 240}},
+                           {"grey", {212, 208, 200}, {0, 0, 0}}};
+  for (const TTheme& theme : themes) {
+    TRecordingCanvas canvas;
+    canvas.Ground = theme.Ground;
+    canvas.Ink = theme.Ink;
+    DrawOddsPicture(canvas, 480, 420, {&result, &rosters, nullptr, false});
+    ASSERT_FALSE(canvas.Texts.empty());
+    for (const TRecordingCanvas::TText& text : canvas.Texts) {
+      EXPECT_GE(Contrast(text.Colour, theme.Ground), 4.5) << theme.Name << ": " << text.Text;
+    }
+  }
 }
 
 }  // namespace
