@@ -119,7 +119,7 @@ class THands {
   // (the caret twice when nothing is selected).
   virtual std::pair<int, int> Selection(std::string_view control) = 0;
   // Whether Tab past the window's last control comes round to its first;
-  // on a page it goes on to the menu bar and out of the page.
+  // on a page it goes on out of the window's controls.
   virtual bool TabComesRound() { return true; }
   // The name of the control that has the focus (a selector for its field),
   // or "" when none of the window's has it.

@@ -30,7 +30,7 @@ TEST_F(WindowKeyboardTest, TabGoesAlongTheTabOrderOfTheSheetInFront) {
                               "Edit2",   "Memo1",     "Memo2",       "Button1",   "Button3",
                               "Button4", "Button5",   "PageControl1"};
   // Past the last control the focus comes round to the tabs, or on a page
-  // leaves the window's controls for the menu bar; Shift+Tab comes back.
+  // leaves the window's controls; Shift+Tab comes back.
   const auto reached = [&](const std::string& next) {
     return next == "PageControl1" && !hands.TabComesRound() ? std::string() : next;
   };

@@ -288,8 +288,9 @@ void TButton::SetCaption(std::string_view caption) {
 namespace {
 
 // The page control: a strip of tabs above the sheets, one sheet shown.
-// Tab reaches the active tab only; the arrow keys move between the tabs,
-// as the page's tab strips do.
+// Tab reaches the active tab only, where the page control stands in the
+// window's order; the arrow keys move between the tabs, as the page's tab
+// strips do.
 class TPagesPeer final : public TPeer {
  public:
   explicit TPagesPeer(const TControl& parent) : TPeer(MakeControl("div", "tk-pages", parent)) {
@@ -327,14 +328,9 @@ class TPagesPeer final : public TPeer {
     for (std::size_t i = 0; i < tabs_.size(); ++i) {
       const bool on = static_cast<int>(i) == index;
       tabs_[i].call<void>("setAttribute", val("aria-selected"), val(on ? "true" : "false"));
-      tabs_[i].set("tabIndex", on ? tabIndex_ : -1);
+      tabs_[i].set("tabIndex", on ? 0 : -1);
       sheets_[i].set("hidden", !on);
     }
-  }
-  // The tab order's place of the page control, held by its active tab.
-  void SetTabIndex(int tabIndex) {
-    tabIndex_ = tabIndex;
-    Activate(active_);
   }
 
  private:
@@ -356,7 +352,6 @@ class TPagesPeer final : public TPeer {
   std::vector<val> tabs_;
   std::vector<val> sheets_;
   int active_ = -1;
-  int tabIndex_ = 0;
 };
 
 // A sheet's element lives in its page control; the peer leaves it there
@@ -386,11 +381,6 @@ void TPageControl::SetActivePage(TTabSheet* sheet) {
   if (found != sheets_.end()) {
     PeerOf<TPagesPeer>(*this).Activate(static_cast<int>(found - sheets_.begin()));
   }
-}
-
-// For the form's tab order (form.cpp).
-void SetPagesTabIndex(const TPageControl& pages, int tabIndex) {
-  PeerOf<TPagesPeer>(pages).SetTabIndex(tabIndex);
 }
 
 // Lines appended outside any handler reach their boxes once the page's

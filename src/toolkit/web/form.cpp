@@ -20,22 +20,33 @@ namespace {
 
 TFormPeer& FormPeer(const TForm& form) { return static_cast<TFormPeer&>(form.Peer()); }
 
+// The main window is the page's main part, named by its caption, under a
+// banner that holds the caption and the menu bar, the page's navigation;
+// a secondary window is a dialog named by its caption.
 std::unique_ptr<TFormPeer> MakeFormPeer(TComponent* owner) {
   const bool secondary = dynamic_cast<TForm*>(owner) != nullptr;
   val body = Document()["body"];
   val frame = MakeElement(secondary ? "dialog" : "div", body);
   frame.set("className", secondary ? "tk-window tk-dialog" : "tk-window tk-main");
   frame.set("hidden", true);
-  val title = MakeElement(secondary ? "h2" : "h1", frame);
+  val banner = secondary ? frame : MakeElement("header", frame);
+  if (!secondary) banner.set("className", "tk-banner");
+  val title = MakeElement(secondary ? "h2" : "h1", banner);
   title.set("className", secondary ? "tk-title" : "tk-title tk-hidden");
   title.set("id", ToJs(NewElementId()));
-  frame.call<void>("setAttribute", val("aria-labelledby"), title["id"]);
-  val menuBar = MakeElement("div", frame);
+  val menuPlace = banner;
+  if (!secondary) {
+    menuPlace = MakeElement("nav", banner);
+    menuPlace.call<void>("setAttribute", val("aria-label"), ToJs("Меню"));
+    menuPlace.set("hidden", true);
+  }
+  val menuBar = MakeElement("div", menuPlace);
   menuBar.set("className", "tk-menubar");
   menuBar.call<void>("setAttribute", val("role"), val("menubar"));
   menuBar.set("hidden", true);
-  val client = MakeElement("div", frame);
+  val client = MakeElement(secondary ? "div" : "main", frame);
   client.set("className", "tk-client");
+  (secondary ? frame : client).call<void>("setAttribute", val("aria-labelledby"), title["id"]);
   return std::make_unique<TFormPeer>(frame, title, menuBar, client, secondary);
 }
 
@@ -439,14 +450,6 @@ class TDropTarget : public std::enable_shared_from_this<TDropTarget> {
   int depth_ = 0;
 };
 
-// Each window numbers its tab stops from a base of its own, so that the
-// page's Tab goes through one window's controls before the next's.
-int NextTabBase() {
-  static int base = 0;
-  base += 1000;
-  return base;
-}
-
 }  // namespace
 
 TFormPeer::TFormPeer(val frame, val title, val menuBar, val client, bool secondary)
@@ -454,8 +457,12 @@ TFormPeer::TFormPeer(val frame, val title, val menuBar, val client, bool seconda
       frame_(std::move(frame)),
       title_(std::move(title)),
       menuBar_(std::move(menuBar)),
-      secondary_(secondary) {
-  TabBase = NextTabBase();
+      secondary_(secondary) {}
+
+void TFormPeer::ShowMenuBar() {
+  menuBar_.set("hidden", false);
+  // The main window's bar stands in a landmark of its own, shown with it.
+  if (!secondary_) menuBar_["parentElement"].set("hidden", false);
 }
 
 TFormPeer::~TFormPeer() { frame_.call<void>("remove"); }
@@ -513,19 +520,18 @@ void TForm::Show() {
   if (peer.Secondary()) Raise(frame);
   FitToView(frame, peer.Secondary());
   // The window opens with the focus on its first tab stop, as on the
-  // desktop.
-  const val stops = frame.call<val>("querySelectorAll", val("[tabindex]"));
-  val first = val::undefined();
-  int lowest = 0;
+  // desktop: the first control of its inside that Tab reaches.
+  const val stops = peer.Element().call<val>("querySelectorAll",
+                                             val("input, textarea, button, select, [tabindex]"));
   for (int i = 0; i < stops["length"].as<int>(); ++i) {
-    const val stop = stops[i];
-    const int tabIndex = stop["tabIndex"].as<int>();
-    if (tabIndex > 0 && (lowest == 0 || tabIndex < lowest)) {
-      lowest = tabIndex;
-      first = stop;
+    val stop = stops[i];
+    if (stop["tabIndex"].as<int>() < 0 || stop["disabled"].isTrue() ||
+        !stop.call<bool>("checkVisibility")) {
+      continue;
     }
+    stop.call<void>("focus");
+    break;
   }
-  if (!first.isUndefined()) first.call<void>("focus");
 }
 
 void TForm::Close() {
@@ -587,14 +593,97 @@ void TForm::Place(const TBounds& frame, std::optional<std::pair<int, int>> fixed
   style.set("height", std::to_string(height) + "px");
 }
 
+namespace {
+
+// Where a control was placed within its parent (TControl::SetBounds).
+TBounds PlacedBounds(const TControl& control) {
+  const val style = Native(control)["style"];
+  const auto pixels = [&](const char* side) {
+    return std::atoi(style[side].as<std::string>().c_str());
+  };
+  return {pixels("left"), pixels("top"), pixels("width"), pixels("height")};
+}
+
+// Whether `below` stands under `above`, across some of its width.
+bool StandsUnder(const TBounds& below, const TBounds& above) {
+  return below.Top >= above.Top + above.Height && below.Left < above.Left + above.Width &&
+         above.Left < below.Left + below.Width;
+}
+
+}  // namespace
+
+// The page's Tab goes through the controls in the order they stand in the
+// page, which is also the order a screen reader reads them in. So within
+// each container the tab stops stand in the window's tab order, each right
+// after the labels that name it; any other control that is no tab stop (a
+// heading over a column, a status line, a picture) stands before the first
+// tab stop under it, and one with none under it at the end, in the order
+// they are read.
+// Where each is drawn is its placement's, which this leaves as it is.
 void TForm::SetTabOrder(const std::vector<TControl*>& chain) {
-  const int base = FormPeer(*this).TabBase;
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    const int tabIndex = base + static_cast<int>(i) + 1;
-    if (auto* pages = dynamic_cast<TPageControl*>(chain[i])) {
-      SetPagesTabIndex(*pages, tabIndex);
-    } else {
-      Native(*chain[i]).set("tabIndex", tabIndex);
+  struct TContainer {
+    val Element;
+    std::vector<TControl*> Stops;
+    std::vector<TControl*> Others;
+  };
+  std::vector<TContainer> containers;
+  const auto find = [&](const TControl& control) -> TContainer* {
+    const val parent = Native(control)["parentElement"];
+    for (TContainer& container : containers) {
+      if (container.Element.strictlyEquals(parent)) return &container;
+    }
+    return nullptr;
+  };
+  for (TControl* stop : chain) {
+    TContainer* container = find(*stop);
+    if (container == nullptr) {
+      containers.push_back({Native(*stop)["parentElement"], {}, {}});
+      container = &containers.back();
+    }
+    container->Stops.push_back(stop);
+  }
+  for (const auto& control : controls_) {
+    if (std::find(chain.begin(), chain.end(), control.get()) != chain.end()) continue;
+    if (TContainer* container = find(*control)) container->Others.push_back(control.get());
+  }
+
+  for (TContainer& container : containers) {
+    const auto names = [](const TControl& label, const TControl& control) {
+      const val element = Native(label);
+      return element["tagName"].as<std::string>() == "LABEL" &&
+             element["htmlFor"].strictlyEquals(Native(control)["id"]);
+    };
+    const auto namesAny = [&](const TControl& label) {
+      return std::any_of(container.Stops.begin(), container.Stops.end(),
+                         [&](const TControl* stop) { return names(label, *stop); });
+    };
+    std::vector<TControl*> free;
+    for (TControl* other : container.Others) {
+      if (!namesAny(*other)) free.push_back(other);
+    }
+    std::stable_sort(free.begin(), free.end(), [](const TControl* a, const TControl* b) {
+      const TBounds at = PlacedBounds(*a);
+      const TBounds bt = PlacedBounds(*b);
+      return std::pair(at.Top, at.Left) < std::pair(bt.Top, bt.Left);
+    });
+    const auto place = [&](TControl& control) {
+      for (TControl* other : container.Others) {
+        if (names(*other, control)) container.Element.call<void>("appendChild", Native(*other));
+      }
+      container.Element.call<void>("appendChild", Native(control));
+    };
+    std::vector<bool> placed(free.size(), false);
+    for (TControl* stop : container.Stops) {
+      const TBounds under = PlacedBounds(*stop);
+      for (std::size_t i = 0; i < free.size(); ++i) {
+        if (placed[i] || !StandsUnder(under, PlacedBounds(*free[i]))) continue;
+        place(*free[i]);
+        placed[i] = true;
+      }
+      place(*stop);
+    }
+    for (std::size_t i = 0; i < free.size(); ++i) {
+      if (!placed[i]) place(*free[i]);
     }
   }
 }

@@ -119,7 +119,7 @@ TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
     : peer_(std::make_unique<TMenuPeer>()), caption_(caption), shortCut_(shortCut) {
   auto& formPeer = static_cast<TFormPeer&>(form.Peer());
   val bar = formPeer.MenuBar();
-  bar.set("hidden", false);
+  formPeer.ShowMenuBar();
   TMenuPeer& peer = *peer_;
   if (parent == nullptr) {
     val holder = MakeElement("div", bar);

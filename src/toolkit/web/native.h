@@ -89,8 +89,8 @@ class TFormPeer final : public TPeer {
   val Title() const { return title_; }
   val MenuBar() const { return menuBar_; }
   bool Secondary() const { return secondary_; }
-  // Tab stops of this window are numbered from here.
-  int TabBase = 0;
+  // Shows the menu bar, once the window has a menu.
+  void ShowMenuBar();
 
  private:
   val frame_;
@@ -101,10 +101,6 @@ class TFormPeer final : public TPeer {
 
 inline val Native(const TControl& control) { return control.Peer().Element(); }
 inline val NativeInside(const TControl& control) { return control.Peer().Inside(); }
-
-// The page control's place in the tab order, held by its active tab
-// (controls.cpp, for form.cpp).
-void SetPagesTabIndex(const TPageControl& pages, int tabIndex);
 
 // What the user last asked of the window by a menu command or a button,
 // for an answer that the page gives later than the handler can wait: a
