@@ -219,6 +219,35 @@ class JudgesTest(unittest.TestCase):
                     frame, name)]
                 self.assertEqual(self.tab_walk(frame), enabled)
 
+    def test_the_menus_take_the_arrow_keys_their_roles_promise(self):
+        self.open(self.TEAMS)
+        state = """
+            const a = document.activeElement;
+            const open = [...document.querySelectorAll('.tk-menu-list:not([hidden])')];
+            return [a.classList.contains('tk-menu-item') ? a.firstChild.textContent : a.textContent,
+                    open.map(list => list.previousElementSibling.textContent)];
+        """
+        # The bar's menus, and each one's items that take a click now.
+        titles, items = self.driver.execute_script("""
+            const titles = [...document.querySelectorAll('.tk-menu-title')];
+            return [titles.map(t => t.textContent), titles.map(t => [...t.parentElement
+                .querySelectorAll('.tk-menu-item:not(:disabled)')].map(i => i.firstChild.textContent))];
+        """)
+        first, second = titles[0], titles[1]
+        self.driver.execute_script("document.querySelector('.tk-menu-title').focus()")
+        steps = [(Keys.ARROW_DOWN, [items[0][0], [first]]),
+                 (Keys.ARROW_DOWN, [items[0][1], [first]]),
+                 (Keys.ARROW_UP, [items[0][0], [first]]),
+                 (Keys.ARROW_UP, [items[0][-1], [first]]),
+                 (Keys.HOME, [items[0][0], [first]]),
+                 (Keys.ARROW_RIGHT, [items[1][0], [second]]),
+                 (Keys.ESCAPE, [second, []]),
+                 (Keys.ARROW_LEFT, [first, []]),
+                 (Keys.ARROW_LEFT, [titles[-1], []])]
+        for key, expected in steps:
+            self.driver.switch_to.active_element.send_keys(key)
+            self.assertEqual(self.driver.execute_script(state), expected, repr(key))
+
     def test_each_window_is_a_landmark_or_a_dialog_named_by_its_caption(self):
         self.open(self.TEAMS)
         main = self.driver.find_element(By.CSS_SELECTOR, "main")

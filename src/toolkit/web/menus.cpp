@@ -4,6 +4,7 @@
 
 #include "toolkit/menus.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <utility>
@@ -112,6 +113,57 @@ std::pair<std::string, std::string> SplitAccessKey(std::string_view caption) {
   return {shown, key};
 }
 
+void Open(TMenuPeer& menu) {
+  CloseMenus();
+  menu.List.set("hidden", false);
+  menu.Button.call<void>("setAttribute", val("aria-expanded"), val("true"));
+}
+
+// The arrow keys in a menu on the bar, as a desktop's menus take them:
+// left and right to the menu beside it on the same bar (opened at its first
+// item if this one was open), down into the menu and up and down its items, Home and End to
+// its first and last. Whether the key was one of them.
+bool Arrow(TMenuPeer& menu, const std::string& key) {
+  const bool open = !menu.List["hidden"].as<bool>();
+  if (key == "ArrowLeft" || key == "ArrowRight") {
+    const val bar = menu.Button.call<val>("closest", val(".tk-menubar"));
+    std::vector<TMenuPeer*> beside;
+    for (TMenuPeer* other : Menus()) {
+      if (other->Button.call<val>("closest", val(".tk-menubar")).strictlyEquals(bar)) {
+        beside.push_back(other);
+      }
+    }
+    const auto at = std::find(beside.begin(), beside.end(), &menu);
+    if (at == beside.end()) return false;
+    const std::size_t count = beside.size();
+    const std::size_t here = static_cast<std::size_t>(at - beside.begin());
+    TMenuPeer& next = *beside[(here + (key == "ArrowRight" ? 1 : count - 1)) % count];
+    next.Button.call<void>("focus");
+    if (open) Arrow(next, "ArrowDown");
+    return true;
+  }
+  if (key != "ArrowDown" && key != "ArrowUp" && key != "Home" && key != "End") return false;
+  if (!open && key != "ArrowDown") return false;
+  const val items = menu.List.call<val>("querySelectorAll", val(".tk-menu-item:not(:disabled)"));
+  const int count = items["length"].as<int>();
+  if (!open) Open(menu);
+  if (count == 0) return true;
+  int current = -1;
+  for (int i = 0; i < count; ++i) {
+    if (items[i].strictlyEquals(Document()["activeElement"])) current = i;
+  }
+  int next = 0;
+  if (key == "End" || (key == "ArrowUp" && current <= 0)) {
+    next = count - 1;
+  } else if (key == "ArrowUp") {
+    next = current - 1;
+  } else if (key == "ArrowDown" && current >= 0) {
+    next = (current + 1) % count;
+  }
+  items[next].call<void>("focus");
+  return true;
+}
+
 }  // namespace
 
 TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
@@ -147,8 +199,9 @@ TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
       peer.List.set("hidden", false);
       peer.Button.call<void>("setAttribute", val("aria-expanded"), val("true"));
     }));
-    // Escape closes the menu and gives the focus back to its title; in the
-    // open menu an item's access key chooses it.
+    // Escape closes the menu and gives the focus back to its title; the
+    // arrow keys go along the bar and up and down the menu; in the open
+    // menu an item's access key chooses it.
     peer.Listeners.push_back(Listen(holder, "keydown", [&peer](val event) {
       const std::string key = event["key"].as<std::string>();
       if (key == "Escape") {
@@ -156,10 +209,15 @@ TMenuItem::TMenuItem(TForm& form, TMenuItem* parent, std::string_view caption,
         peer.Button.call<void>("focus");
         return;
       }
-      if (peer.List["hidden"].as<bool>() || event["ctrlKey"].as<bool>() ||
-          event["altKey"].as<bool>() || event["metaKey"].as<bool>()) {
+      if (event["ctrlKey"].as<bool>() || event["altKey"].as<bool>() ||
+          event["metaKey"].as<bool>() || event["shiftKey"].as<bool>()) {
         return;
       }
+      if (Arrow(peer, key)) {
+        event.call<void>("preventDefault");
+        return;
+      }
+      if (peer.List["hidden"].as<bool>()) return;
       const val typed = event["key"].call<val>("toLowerCase");
       const val items = peer.List.call<val>("querySelectorAll", val("[data-access-key]"));
       for (int i = 0; i < items["length"].as<int>(); ++i) {
