@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/odds_chart.h"
 #include "engine/text.h"
@@ -158,8 +159,8 @@ void TOddsForm::StartButtonClick(TObject* /*Sender*/) {
   StopButton->SetEnabled(true);
   ShowBattleButton->SetEnabled(false);
   ReportMemo->Lines->Clear();
-  CommandEdit->SetText(session_.CliCommand(
-      rosters_, "--odds " + std::to_string(requested_) + " --seed " + std::to_string(*seed)));
+  ShowCommand(rosters_,
+              "--odds " + std::to_string(requested_) + " --seed " + std::to_string(*seed));
   ShowStatus();
   Chart->Invalidate();
   timer_.SetEnabled(true);
@@ -180,8 +181,22 @@ void TOddsForm::ShowBattleButtonClick(TObject* /*Sender*/) {
   if (ownerWindow_ != nullptr) ownerWindow_->Show();
 }
 
+void TOddsForm::ShowCommand(const tarvela::TRosters& rosters, std::string tail) {
+  commandRosters_ = rosters;
+  commandTail_ = std::move(tail);
+  CommandEdit->SetText(session_.CliCommand(commandRosters_, commandTail_));
+}
+
+// The copy is made from the run's teams, whole, whatever the field holds of
+// it; a roster saved since names its file.
 void TOddsForm::CopyCommandButtonClick(TObject* /*Sender*/) {
-  if (!CommandEdit->Text().empty()) SetClipboardText(CommandEdit->Text());
+  if (commandTail_.empty()) return;
+  const std::string command = session_.CliCommand(commandRosters_, commandTail_);
+  CommandEdit->SetText(command);
+  SetClipboardText(command);
+  if (const auto note = TSession::CommandTooLongNote(command)) {
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), *note);
+  }
 }
 
 void TOddsForm::Poll() {
@@ -247,9 +262,8 @@ void TOddsForm::ShowEstimate() {
   // then gives the figures shown. Otherwise it stays the whole run's, and
   // the status says so.
   if (SameFiguresCommand()) {
-    CommandEdit->SetText(session_.CliCommand(
-        resultRosters_,
-        "--odds " + std::to_string(result_->Battles) + " --seed " + std::to_string(result_->Seed)));
+    ShowCommand(resultRosters_, "--odds " + std::to_string(result_->Battles) + " --seed " +
+                                    std::to_string(result_->Seed));
   }
   ShowReport();
   ShowBattleButton->SetEnabled(result_->UnderdogSeed.has_value());

@@ -90,4 +90,8 @@ class TOddsForm : public TForm {
   std::optional<tarvela::TOddsResult> result_;
   std::optional<tarvela::TExactResult> exact_;
   tarvela::TRosters resultRosters_;
+  // The command «Те же цифры» gives: its teams and what follows them.
+  tarvela::TRosters commandRosters_;
+  std::string commandTail_;
+  void ShowCommand(const tarvela::TRosters& rosters, std::string tail);
 };

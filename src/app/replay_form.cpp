@@ -90,16 +90,30 @@ void TReplayForm::ShowLastBattle() {
   if (KeyEdit->Text().empty()) KeyEdit->SetText(key);
 }
 
+// Each copy takes its text from the session, whole, whatever a field would
+// hold of it.
 void TReplayForm::CopyLinkButtonClick(TObject* /*Sender*/) {
-  if (session_.LastBattle() && CopyLinkButton->Enabled()) SetClipboardText(LinkEdit->Text());
+  const auto page = TApplication::PageAddress();
+  if (!session_.LastBattle() || !page) return;
+  const std::string link = session_.LastBattleLink(*page);
+  LinkEdit->SetText(link);
+  SetClipboardText(link);
 }
 
 void TReplayForm::CopyKeyButtonClick(TObject* /*Sender*/) {
-  if (session_.LastBattle()) SetClipboardText(LastKeyEdit->Text());
+  if (session_.LastBattle()) SetClipboardText(session_.LastBattle()->Key.Text());
 }
 
 void TReplayForm::CopyCommandButtonClick(TObject* /*Sender*/) {
-  if (session_.LastBattle()) SetClipboardText(CommandEdit->Text());
+  if (!session_.LastBattle()) return;
+  // A roster saved since the battle makes the command short: it names the
+  // file now.
+  const std::string command = session_.ReplayCommand();
+  CommandEdit->SetText(command);
+  SetClipboardText(command);
+  if (const auto note = TSession::CommandTooLongNote(command)) {
+    ShowMessageBox(TMsgDlgType::mtWarning, Caption(), *note);
+  }
 }
 
 void TReplayForm::PlayButtonClick(TObject* /*Sender*/) {

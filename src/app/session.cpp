@@ -161,6 +161,18 @@ std::string TSession::LastBattleLink(std::string_view page) const {
   return tarvela::BattleLink(page, battle.Rosters, battle.Key);
 }
 
+std::optional<std::string> TSession::CommandTooLongNote(std::string_view command) {
+  const tarvela::TCommandLength length = tarvela::MeasureForShell(command);
+  if (length.Fits()) return std::nullopt;
+  return std::string(
+             "Команда скопирована целиком, но командная строка не примет её: длина "
+             "команды в ") +
+         (length.InBytes ? "байтах" : "знаках") + " — " + tarvela::Grouped(length.Length) +
+         ", а предел — " + tarvela::Grouped(length.Limit) +
+         ". Сохраните состав в файл («Файл» → «Сохранить состав…»): тогда команда назовёт "
+         "файл и станет короткой.";
+}
+
 int TSession::Listen(std::function<void()> battleShown) {
   listeners_.emplace_back(++lastListener_, std::move(battleShown));
   return lastListener_;

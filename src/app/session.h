@@ -94,6 +94,10 @@ class TSession {
   // The link that opens the last battle's teams and plays it, at the page
   // `page` (an address without '#'). Only with a battle shown.
   std::string LastBattleLink(std::string_view page) const;
+  // What a window says once it has copied a command whole that is longer
+  // than the platform's shell takes, and how to make it short; none when
+  // the shell takes it.
+  static std::optional<std::string> CommandTooLongNote(std::string_view command);
 
   // --- Listeners ------------------------------------------------------
   // `battleShown` is called each time a battle has been written to the log

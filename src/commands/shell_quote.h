@@ -4,6 +4,7 @@
 // them: the words of a fighter and of an option, quoted for a POSIX shell
 // or for cmd.exe.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,19 @@ std::string CmdQuote(std::string_view word);
 // command the program prints: ShellQuote, or CmdQuote on Windows (one file
 // each, shell_posix.cpp and shell_windows.cpp).
 std::string QuoteForShell(std::string_view word);
+
+// A command's length and the longest line the platform's shell takes, both
+// in the shell's own measure: bytes on a POSIX system, whose kernel takes
+// at most ARG_MAX bytes of arguments for a program; UTF-16 units on
+// Windows, whose cmd.exe takes a line of at most 8191 (one file each, as
+// QuoteForShell).
+struct TCommandLength {
+  std::size_t Length = 0;
+  std::size_t Limit = 0;
+  bool InBytes = false;
+  bool Fits() const { return Length <= Limit; }
+};
+TCommandLength MeasureForShell(std::string_view command);
 
 // Appends " SHORT VALUE" to `command`, the value quoted by QuoteForShell; a
 // value that begins with '-' goes as " --LONG=VALUE" instead, which no

@@ -642,6 +642,73 @@ TEST_F(WindowMenuTest, AReplayedKeyPlaysAsTheCommandLineAndLeavesTheRunAlone) {
   EXPECT_FALSE(hands.Visible("ReplayForm"));
 }
 
+// Every copy is the whole text, however long: 200 fighters a side, each
+// named with 199 letters, make commands far past the 32,767 characters a
+// line field keeps unless told otherwise. A command the platform's shell
+// would not take whole is still copied whole, and the window says so.
+TEST_F(WindowMenuTest, CopiedCommandsAreWholeHoweverLong) {
+  THands& hands = Hands();
+  std::vector<std::string> arguments;
+  for (int i = 0; i < 200; ++i) {
+    // Letters of four bytes and two UTF-16 units: the longest a name gets.
+    arguments.insert(arguments.end(), {"-a", Repeated("𝔄", 199) + ":вампир:ВК", "-d",
+                                       Repeated("Я", 198) + std::to_string(i % 10) + ":маг:7"});
+  }
+  arguments.insert(arguments.end(), {"--seed", "5"});
+  hands.StartWith(arguments);
+  hands.SetClipboard("");
+  Press("Ctrl+Shift+C");
+  const std::string battle = hands.Clipboard();
+  ASSERT_FALSE(battle.empty());
+
+  const auto expectWhole = [&](const std::string& shown, const std::string& tail) {
+    const std::string command = hands.Clipboard();
+    EXPECT_EQ(command, shown);
+    EXPECT_GT(Units(command).size(), 32767u);
+    EXPECT_TRUE(EndsWith(command, tail)) << command.substr(command.size() - 60);
+    const std::vector<TMessageBox> boxes = hands.TakeBoxes();
+    if (tarvela::MeasureForShell(command).Fits()) {
+      EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].Text);
+      return std::optional<std::string>(command);
+    }
+    EXPECT_EQ(boxes.size(), 1u);
+    if (!boxes.empty()) {
+      EXPECT_TRUE(StartsWith(boxes[0].Text,
+                             "Команда скопирована целиком, но командная строка не примет её"))
+          << boxes[0].Text;
+    }
+    return std::optional<std::string>();
+  };
+
+  hands.Choose("ReplayItem");
+  ASSERT_TRUE(hands.Visible("ReplayForm"));
+  hands.Click("CopyCommandButton");
+  if (const auto command = expectWhole(hands.Text("ReplayForm.CommandEdit"), " --seed 5+0")) {
+    const TRun replay = RunShell(*command);
+    EXPECT_EQ(replay.Status, 0) << replay.Err;
+    EXPECT_EQ(replay.Out, battle);
+  }
+  hands.Close("ReplayForm");
+
+  // «Те же цифры» in the odds window; a side five times weaker loses at
+  // once, so its 10 000 battles are quick.
+  Press("F6");
+  ASSERT_TRUE(hands.Visible("OddsForm"));
+  hands.Fill("BattlesEdit", "10000");
+  hands.Fill("SeedEdit", "5");
+  hands.Click("StartButton");
+  ASSERT_TRUE(hands.Wait([&] { return !hands.Odds().Running; }, std::chrono::seconds(60)));
+  hands.SetClipboard("");
+  hands.Click("OddsForm.CopyCommandButton");
+  if (const auto command =
+          expectWhole(hands.Text("OddsForm.CommandEdit"), " --odds 10000 --seed 5")) {
+    const TRun odds = RunShell(*command + " --json");
+    EXPECT_EQ(odds.Status, 0) << odds.Err;
+    EXPECT_NE(odds.Out.find("\"seed\": 5"), std::string::npos) << odds.Out.substr(0, 200);
+  }
+  hands.Close("OddsForm");
+}
+
 TEST_F(WindowMenuTest, ASavedBattleIsItsKeyLineThenTheCommandLinesText) {
   THands& hands = Hands();
   AddAttacker("Альфа", "маг", "ВК");

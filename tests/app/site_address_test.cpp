@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "commands/link.h"
 #include "hands.h"
 
 namespace {
@@ -56,6 +57,40 @@ TEST(WindowSiteAddress, LinksPointToTheBuildsSite) {
     EXPECT_EQ(hands.Clipboard(), link);
   }
   hands.Close("ReplayForm");
+  EXPECT_TRUE(hands.TakeBoxes().empty());
+}
+
+// A link is copied whole however long it is: 200 fighters a side, each
+// named with 199 letters of four bytes, make the longest link there is,
+// near a million characters, far past what a line field keeps unless told
+// otherwise, and within what browsers take in an address (2 MB in Chromium,
+// 1 MB in Firefox).
+TEST(WindowSiteAddress, TheLongestLinkIsCopiedWhole) {
+  if (Site.empty()) GTEST_SKIP() << "a build without a site's address makes no links";
+  THands& hands = Hands();
+  hands.Reset();
+  std::string name;
+  for (int i = 0; i < 199; ++i) name += "𝔄";
+  std::vector<std::string> arguments;
+  for (int i = 0; i < 200; ++i) {
+    arguments.insert(arguments.end(), {"-a", name + ":вампир:ВК", "-d", name + ":вампир:7"});
+  }
+  arguments.insert(arguments.end(), {"--seed", "9+4"});
+  hands.StartWith(arguments);
+  const std::string link = tarvela::BattleLink(Site, hands.Teams(), {9, 4});
+  EXPECT_GT(link.size(), 900'000u);
+  EXPECT_LT(link.size(), 1'000'000u);
+
+  hands.Choose("ReplayItem");
+  ASSERT_TRUE(hands.Visible("ReplayForm"));
+  EXPECT_EQ(hands.Text("LinkEdit"), link);
+  hands.SetClipboard("прежнее");
+  hands.Click("CopyLinkButton");
+  EXPECT_EQ(hands.Clipboard(), link);
+  hands.Close("ReplayForm");
+  hands.SetClipboard("прежнее");
+  hands.Choose("CopyLinkItem");
+  EXPECT_EQ(hands.Clipboard(), link);
   EXPECT_TRUE(hands.TakeBoxes().empty());
 }
 

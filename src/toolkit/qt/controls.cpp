@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <limits>
 
 #include "toolkit/backend.h"
 #include "toolkit/controls.h"
@@ -98,7 +99,11 @@ void TLabel::SetAlignment(TAlignment alignment) {
 
 // --- TEdit ----------------------------------------------------------------
 
-TEdit::TEdit(TControl& parent) : TControl(std::make_unique<TPeer>(new QLineEdit(Native(parent)))) {}
+TEdit::TEdit(TControl& parent) : TControl(std::make_unique<TPeer>(new QLineEdit(Native(parent)))) {
+  // A line field keeps at most 32,767 characters unless told otherwise and
+  // cuts what is set beyond them: here it holds whatever it is given.
+  Native(*this)->setMaxLength(std::numeric_limits<int>::max());
+}
 
 std::string TEdit::Text() const { return FromQString(Native(*this)->text()); }
 

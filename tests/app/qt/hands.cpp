@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -536,7 +537,12 @@ TRun RunShell(const std::string& command) {
   environment.insert("PATH",
                      QFileInfo(TARVELA_CLI).absolutePath() + ":" + environment.value("PATH"));
   shell.setProcessEnvironment(environment);
-  shell.start("sh", {"-c", ToQString(command)});
+  // Read as a line typed or pasted into the shell: a command longer than
+  // the system takes as one argument (sh -c) is still one line to a shell.
+  shell.start("sh", {});
+  shell.write(command.data(), static_cast<qint64>(command.size()));
+  shell.write("\n");
+  shell.closeWriteChannel();
   if (!shell.waitForFinished(120000)) return {};
   return {shell.exitCode(), shell.readAllStandardOutput().toStdString(),
           shell.readAllStandardError().toStdString()};

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QTest>
+#include <limits>
 #include <vector>
 
 #include "support.h"
@@ -100,7 +101,8 @@ class WindowLayoutTest : public QObject {
       QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     }
     if (auto* edit = dynamic_cast<TEdit*>(control)) {
-      QCOMPARE(Native(*edit)->maxLength(), 32767);  // Qt's default: no limit of our own
+      // No limit of its own: Qt's default of 32,767 would cut a text set.
+      QCOMPARE(Native(*edit)->maxLength(), std::numeric_limits<int>::max());
     }
     if (auto* box = dynamic_cast<TComboBox*>(control)) QVERIFY(Native(*box)->isEditable());
     if (auto* memo = dynamic_cast<TMemo*>(control)) {

@@ -971,6 +971,18 @@ TRun RunCli(const std::vector<std::string>& arguments) {
 
 TRun RunShell(const std::string& command) {
   const std::string folder = std::filesystem::path(TARVELA_CLI).parent_path().string();
-  return Run({"sh", "-c", command},
-             {"PATH=" + folder + ":" + Environment("PATH", "/usr/bin:/bin")});
+  // Read from a file, as a line typed into the shell: a command longer
+  // than the system takes as one argument (sh -c) is still one line.
+  char name[] = "/tmp/tarvela-web-command-XXXXXX";
+  const int file = mkstemp(name);
+  if (file < 0) return {};
+  const bool written =
+      write(file, command.data(), command.size()) == static_cast<ssize_t>(command.size());
+  close(file);
+  TRun run;
+  if (written) {
+    run = Run({"sh", name}, {"PATH=" + folder + ":" + Environment("PATH", "/usr/bin:/bin")});
+  }
+  unlink(name);
+  return run;
 }
