@@ -155,8 +155,10 @@ void TOddsForm::StartButtonClick(TObject* /*Sender*/) {
 
   ProgressBar->SetMax(static_cast<int>(requested_));
   ProgressBar->SetPosition(0);
-  StartButton->SetEnabled(false);
+  // «Остановить» first: a «Начать» pressed from the keyboard hands the
+  // focus on to it.
   StopButton->SetEnabled(true);
+  StartButton->SetEnabled(false);
   ShowBattleButton->SetEnabled(false);
   ReportMemo->Lines->Clear();
   ShowCommand(rosters_,

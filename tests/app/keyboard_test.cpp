@@ -56,6 +56,83 @@ TEST_F(WindowKeyboardTest, TabGoesAlongTheTabOrderOfTheSheetInFront) {
   }
 }
 
+// Two fighters a side entered by the keyboard alone: each field that Tab
+// or Shift+Tab reaches, a selector that had the focus before included,
+// shows its whole text selected, so that what is typed replaces the last
+// fighter's entry instead of going in front of it.
+TEST_F(WindowKeyboardTest, TwoFightersASideEnteredByTheKeyboardAlone) {
+  THands& hands = Hands();
+  const auto press = [&](std::string_view key, int times) {
+    for (int i = 0; i < times; ++i) hands.Press(key);
+  };
+  hands.Focus("PageControl1");
+  // Name, class, level, then six Tabs on to «Добавить» (Button1).
+  hands.Press("Tab");
+  for (const char* fighter : {"Альфа|боец|3", "Бета|вампир|5"}) {
+    const std::string entry = fighter;
+    const std::size_t first = entry.find('|');
+    const std::size_t second = entry.rfind('|');
+    ASSERT_EQ(hands.Focused(), "Edit1");
+    hands.Type("", entry.substr(0, first));
+    hands.Press("Tab");
+    hands.Type("", entry.substr(first + 1, second - first - 1));
+    hands.Press("Tab");
+    hands.Type("", entry.substr(second + 1));
+    press("Tab", 6);
+    ASSERT_EQ(hands.Focused(), "Button1");
+    hands.Press("Space");
+    press("Shift+Tab", 8);
+  }
+  // The defenders' fields go level, class, name; «Добавить» (Button5) is
+  // six Tabs on from the name.
+  press("Tab", 3);
+  for (const char* fighter : {"2|маг|Гамма", "ВК|боец|Дельта"}) {
+    const std::string entry = fighter;
+    const std::size_t first = entry.find('|');
+    const std::size_t second = entry.rfind('|');
+    ASSERT_EQ(hands.Focused(), "ComboBox4");
+    hands.Type("", entry.substr(0, first));
+    hands.Press("Tab");
+    hands.Type("", entry.substr(first + 1, second - first - 1));
+    hands.Press("Tab");
+    hands.Type("", entry.substr(second + 1));
+    press("Tab", 6);
+    ASSERT_EQ(hands.Focused(), "Button5");
+    hands.Press("Enter");
+    press("Shift+Tab", 8);
+  }
+  EXPECT_EQ(Lines("Memo1"), (TLines{"Альфа - боец 3 уровня", "Бета - вампир 5 уровня"}));
+  EXPECT_EQ(Lines("Memo2"), (TLines{"Гамма - маг 2 уровня", "Дельта - боец вне категорий"}));
+  const tarvela::TRosters teams = hands.Teams();
+  ASSERT_EQ(teams.Attackers.size(), 2u);
+  ASSERT_EQ(teams.Defenders.size(), 2u);
+  EXPECT_EQ(teams.Attackers[1].Name, "Бета");
+  EXPECT_EQ(teams.Defenders[1].Name, "Дельта");
+}
+
+// Ctrl+Tab and Ctrl+PgDn bring the next sheet to the front, Ctrl+Shift+Tab
+// and Ctrl+PgUp the one before, round at either end, from a field on a
+// sheet as from the tabs; the focus stays where keys still reach.
+TEST_F(WindowKeyboardTest, CtrlTabAndCtrlPageKeysSwitchTheSheets) {
+  THands& hands = Hands();
+  hands.Focus("Edit1");
+  const std::pair<const char*, const char*> steps[] = {
+      {"Ctrl+Tab", "TabSheet2"},      {"Ctrl+Tab", "TabSheet3"},
+      {"Ctrl+Tab", "TabSheet1"},      {"Ctrl+Shift+Tab", "TabSheet3"},
+      {"Ctrl+PageDown", "TabSheet1"}, {"Ctrl+PageDown", "TabSheet2"},
+      {"Ctrl+PageUp", "TabSheet1"},   {"Ctrl+PageUp", "TabSheet3"},
+  };
+  for (const auto& [keys, sheet] : steps) {
+    SCOPED_TRACE(keys);
+    hands.Press(keys);
+    EXPECT_EQ(hands.SheetInFront(), sheet);
+    EXPECT_TRUE(hands.Visible(sheet));
+    EXPECT_NE(hands.Focused(), "");
+  }
+  // Typing goes on where the focus is: a field's text is no sheet key.
+  EXPECT_EQ(hands.Text("Edit1"), "");
+}
+
 // Every button of the window, each counted in place of what it does: the
 // key on it clicks it once, with itself as the sender, and no other.
 TEST_F(WindowKeyboardTest, AKeyOnAFocusedButtonClicksIt) {

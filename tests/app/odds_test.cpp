@@ -184,6 +184,33 @@ TEST_F(WindowOddsTest, AStopKeepsPartialFiguresWhileTheMainWindowAnswers) {
   EXPECT_TRUE(hands.Picture("OddsForm", "window-OddsForm-stopped.png"));
 }
 
+// The odds window under the keyboard alone: «Начать» and «Остановить»
+// disable themselves when pressed, and the focus goes on to the next
+// control of the window rather than being lost, so that Tab and Esc still
+// work there.
+TEST_F(WindowOddsTest, AButtonThatDisablesItselfHandsTheFocusOn) {
+  THands& hands = Hands();
+  Crowds(40);
+  OpenOdds();
+  Retype("BattlesEdit", "10000000");
+  hands.Focus("StartButton");
+  hands.Press("Space");
+  ASSERT_TRUE(hands.Odds().Running);
+  EXPECT_FALSE(hands.Enabled("StartButton"));
+  EXPECT_EQ(hands.Focused(), "StopButton");
+  hands.Press("Space");
+  ASSERT_TRUE(hands.Wait(Stopped, 60s));
+  EXPECT_FALSE(hands.Enabled("StopButton"));
+  // The next control along the tab order that takes the focus.
+  const std::string next = hands.Enabled("ShowBattleButton") ? "ShowBattleButton" : "ReportMemo";
+  EXPECT_EQ(hands.Focused(), next);
+  hands.Press("Tab");
+  EXPECT_NE(hands.Focused(), next);
+  EXPECT_NE(hands.Focused(), "");
+  hands.Press("Escape");
+  EXPECT_FALSE(hands.Visible("OddsForm"));
+}
+
 // How light a colour looks, 0 to 255.
 int Lightness(TRgb colour) { return (2 * colour.Red + 5 * colour.Green + colour.Blue) / 8; }
 

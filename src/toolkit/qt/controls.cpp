@@ -3,9 +3,11 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QShortcut>
 #include <QStyleOptionTab>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -421,9 +423,35 @@ class TTabBar final : public QTabBar {
   }
 };
 
+// The page control. Ctrl+Tab and Ctrl+PgDn bring the next sheet to the
+// front, Ctrl+Shift+Tab and Ctrl+PgUp the one before, round at either end,
+// wherever the focus is in the window, as a tab control does on Windows;
+// a focus left on a sheet gone behind goes to the tabs.
 class TPagesWidget final : public QTabWidget {
  public:
-  explicit TPagesWidget(QWidget* parent) : QTabWidget(parent) { setTabBar(new TTabBar(this)); }
+  explicit TPagesWidget(QWidget* parent) : QTabWidget(parent) {
+    setTabBar(new TTabBar(this));
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [key, step] : keys) {
+      auto* shortcut = new QShortcut(key, this);
+      shortcut->setContext(Qt::WindowShortcut);
+      QObject::connect(shortcut, &QShortcut::activated, this, [this, step = step] { Step(step); });
+    }
+  }
+
+ private:
+  void Step(int step) {
+    if (count() < 2) return;
+    setCurrentIndex(((currentIndex() + step) % count() + count()) % count());
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !focus->isVisible()) tabBar()->setFocus(Qt::TabFocusReason);
+  }
 };
 
 }  // namespace

@@ -14,10 +14,50 @@
 #include "toolkit/dispatch.h"
 #include "toolkit/web/native.h"
 
+namespace {
+
+// The window's next tab stop after `element` that takes the focus now, round
+// from the end; undefined when none does.
+val NextTabStop(const val& element) {
+  const val window = element.call<val>("closest", val(".tk-window"));
+  if (window.isNull()) return val::undefined();
+  const int from = element["tabIndex"].as<int>();
+  const val stops = window.call<val>("querySelectorAll", val("[tabindex]"));
+  val after = val::undefined(), first = val::undefined();
+  int afterIndex = 0, firstIndex = 0;
+  for (int i = 0; i < stops["length"].as<int>(); ++i) {
+    const val stop = stops[i];
+    const int tabIndex = stop["tabIndex"].as<int>();
+    if (tabIndex <= 0 || stop == element || stop["disabled"] == val(true) ||
+        stop.call<val>("getClientRects")["length"].as<int>() == 0) {
+      continue;
+    }
+    if (tabIndex > from && (afterIndex == 0 || tabIndex < afterIndex)) {
+      afterIndex = tabIndex;
+      after = stop;
+    }
+    if (firstIndex == 0 || tabIndex < firstIndex) {
+      firstIndex = tabIndex;
+      first = stop;
+    }
+  }
+  return after.isUndefined() ? first : after;
+}
+
+}  // namespace
+
 void TControl::SetEnabled(bool enabled) {
   val element = Native(*this);
+  // A control disabled while it has the focus hands it on to the next one
+  // of its window, rather than to the page's body.
+  const bool focused =
+      !enabled && element.call<bool>("contains", val::global("document")["activeElement"]);
   element.set("disabled", !enabled);
   element.call<void>("setAttribute", val("aria-disabled"), val(enabled ? "false" : "true"));
+  if (focused) {
+    const val next = NextTabStop(element);
+    if (!next.isUndefined()) next.call<void>("focus");
+  }
 }
 
 bool TControl::Enabled() const {

@@ -598,6 +598,19 @@ TTabSheet::TTabSheet(TPageControl& pages, std::string_view caption)
   pagesPeer.ShowSelected();
 }
 
+bool StepSheet(HWND pages, bool forward) {
+  auto* peer = dynamic_cast<TPagesPeer*>(PeerOf(pages));
+  if (peer == nullptr || peer->sheets.size() < 2) return peer != nullptr;
+  const int count = static_cast<int>(peer->sheets.size());
+  TabCtrl_SetCurSel(pages,
+                    ((TabCtrl_GetCurSel(pages) + (forward ? 1 : -1)) % count + count) % count);
+  peer->ShowSelected();
+  // A focus left on a sheet gone behind goes to the tabs.
+  const HWND focus = GetFocus();
+  if (focus == nullptr || !IsWindowVisible(focus)) SetFocus(pages);
+  return true;
+}
+
 TPageControl::TPageControl(TControl& parent)
     : TControl(MakePeer<TPagesPeer>(*this, parent, WC_TABCONTROLW,
                                     WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,

@@ -194,11 +194,14 @@ class TFormPeer final : public TPeer {
   void Focus(HWND control) {
     SetFocus(control);
     // A single-line field shows all its text selected, so that typing
-    // replaces it, as when Tab brings it the focus in a dialog.
-    const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
-    if ((SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0 &&
+    // replaces it, as when Tab brings it the focus in a dialog: the field
+    // that took the focus, which for a selector is its edit field.
+    const HWND field = GetFocus();
+    if (field == nullptr || (field != control && !IsChild(control, field))) return;
+    const LONG_PTR style = GetWindowLongPtrW(field, GWL_STYLE);
+    if ((SendMessageW(field, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0 &&
         (style & ES_MULTILINE) == 0) {
-      SendMessageW(control, EM_SETSEL, 0, -1);
+      SendMessageW(field, EM_SETSEL, 0, -1);
     }
   }
 
@@ -255,6 +258,24 @@ bool EditKeepsKey(HWND focus, WPARAM key) {
 
 }  // namespace
 
+// The page control that holds `focus`, or else the window's first one;
+// null when the window has none.
+HWND PageControlOf(HWND root, HWND focus) {
+  const auto isPages = [](HWND window) {
+    wchar_t className[32]{};
+    GetClassNameW(window, className, 32);
+    return lstrcmpiW(className, WC_TABCONTROLW) == 0;
+  };
+  for (HWND at = focus; at != nullptr && at != root; at = GetParent(at)) {
+    if (isPages(at)) return at;
+  }
+  for (HWND child = FindWindowExW(root, nullptr, nullptr, nullptr); child != nullptr;
+       child = FindWindowExW(root, child, nullptr, nullptr)) {
+    if (isPages(child)) return child;
+  }
+  return nullptr;
+}
+
 bool HandleNavigation(const MSG& message) {
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
   const HWND root = GetAncestor(message.hwnd, GA_ROOT);
@@ -267,6 +288,17 @@ bool HandleNavigation(const MSG& message) {
   if (message.message != WM_KEYDOWN) return false;
   const bool control = Pressed(VK_CONTROL);
   const bool alt = Pressed(VK_MENU);
+  // Ctrl+Tab and Ctrl+PgDn: the next sheet; with Shift, or Ctrl+PgUp, the
+  // one before; wherever the focus is in a window with a page control.
+  if (control && !alt &&
+      (message.wParam == VK_TAB || message.wParam == VK_NEXT || message.wParam == VK_PRIOR)) {
+    const HWND pages = PageControlOf(root, message.hwnd);
+    if (pages != nullptr) {
+      const bool forward =
+          message.wParam == VK_TAB ? !Pressed(VK_SHIFT) : message.wParam == VK_NEXT;
+      return StepSheet(pages, forward);
+    }
+  }
   if (message.wParam == VK_TAB && !control && !alt) {
     form->MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) == 0);
     return true;
@@ -294,6 +326,11 @@ bool HandleNavigation(const MSG& message) {
     return true;
   }
   return false;
+}
+
+void FocusNextControl(HWND control) {
+  auto* form = dynamic_cast<TFormPeer*>(PeerOf(GetAncestor(control, GA_ROOT)));
+  if (form != nullptr) form->MoveFocus(true);
 }
 
 HMENU MenuBarOf(TForm& form) { return FormPeerOf(form).MenuBar(); }

@@ -114,6 +114,12 @@ TPeer* PeerOf(HWND window);
 // then goes no further. The message loop passes every message here first;
 // tests pumping messages do the same.
 bool HandleNavigation(const MSG& message);
+// Brings the next sheet of a page control to the front, or the one before,
+// round at either end; false when `pages` is no page control.
+bool StepSheet(HWND pages, bool forward);
+// Moves the focus from `control`, which has it, to the next control along
+// its form's tab order that can take it, as Tab would.
+void FocusNextControl(HWND control);
 
 // A form's menu bar, made and attached to the window on first use.
 HMENU MenuBarOf(TForm& form);

@@ -10,7 +10,17 @@
 #include "toolkit/dispatch.h"
 #include "toolkit/win32/native.h"
 
-void TControl::SetEnabled(bool enabled) { EnableWindow(Native(*this), enabled ? TRUE : FALSE); }
+void TControl::SetEnabled(bool enabled) {
+  const HWND window = Native(*this);
+  // A control disabled while it has the focus hands it on to the next one
+  // of its window, which would otherwise keep the focus on a control that
+  // takes no keys.
+  const HWND focus = GetFocus();
+  if (!enabled && focus != nullptr && (focus == window || IsChild(window, focus))) {
+    FocusNextControl(window);
+  }
+  EnableWindow(window, enabled ? TRUE : FALSE);
+}
 
 bool TControl::Enabled() const { return IsWindowEnabled(Native(*this)) != FALSE; }
 

@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/help_form.h"
-
 namespace {
 
 std::unique_ptr<TApplication>& TheApplication() {
@@ -157,9 +155,13 @@ std::string FocusedName() {
       if (entry.Kind != TControlKind::TabSheet) name = entry.Name;
     }
   }
-  // The help window's text box goes by its own name.
-  if (name.empty() && Form1->HelpForm() != nullptr && Native(*Form1->HelpForm()->HelpMemo) == focus)
-    name = "HelpMemo";
+  // A secondary window's control goes by its own name: the deepest window
+  // that holds the focus and is one of the toolkit's controls.
+  for (HWND at = focus; name.empty() && at != nullptr; at = GetParent(at)) {
+    const TPeer* peer = PeerOf(at);
+    if (peer == nullptr || dynamic_cast<TForm*>(&peer->Control()) != nullptr) continue;
+    name = peer->Control().Name();
+  }
   return name;
 }
 
