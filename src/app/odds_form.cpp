@@ -42,11 +42,12 @@ const TControlDescription Controls[] = {
     {.Kind = Button, .Name = "ShowBattleButton", .Bounds = {596, 8, 180, 28},
      .Caption = "Показать эту битву", .TabOrder = 4,
      .OnClick = Handler(&TOddsForm::ShowBattleButtonClick)},
-    {.Kind = ProgressBar, .Name = "ProgressBar", .Bounds = {12, 46, 560, 20},
+    {.Kind = ProgressBar, .Name = "ProgressBar", .Bounds = {12, 46, 360, 20},
      .AccessibleName = "Ход расчёта"},
     // Reaching the right edge, as the command's label reaches the bottom:
-    // the window fits its content with a margin.
-    {.Kind = Label, .Name = "StatusLabel", .Bounds = {584, 46, 392, 20}},
+    // the window fits its content with a margin. Two lines high, for the
+    // longest status, a stop's with the exact solve's, which wraps.
+    {.Kind = Label, .Name = "StatusLabel", .Bounds = {384, 40, 592, 34}},
     {.Kind = Memo, .Name = "ReportMemo", .Bounds = {12, 76, 470, 500}, .Font = ReportFont,
      .TabOrder = 5, .ScrollBars = TMemo::ssVertical, .ReadOnly = true,
      .AccessibleName = "Отчёт о шансах"},
@@ -75,11 +76,12 @@ const TFormDescription Description{
     .EscapeCloses = true,
 };
 
-// A whole number from `low` to `high`, or a message naming the text.
+// A whole number from `low` to `high`, its digits grouped by threes or not,
+// or a message naming the text.
 std::optional<std::uint64_t> ReadCount(const std::string& text, std::uint64_t low,
                                        std::uint64_t high, const std::string& field,
                                        std::string& problem) {
-  if (const auto value = tarvela::ReadCount(text, low, high)) return value;
+  if (const auto value = tarvela::ReadGroupedCount(text, low, high)) return value;
   problem = "В поле «" + field + "» набрано " + tarvela::Quote(text) +
             "; ожидается целое число от " + std::to_string(low) + " до " + std::to_string(high) +
             ".";

@@ -15,6 +15,12 @@ namespace tarvela {
 std::optional<std::uint64_t> ReadCount(std::string_view text, std::uint64_t low,
                                        std::uint64_t high);
 
+// ReadCount, also of digits in groups of three as Russians write them,
+// parted by a blank, a no-break space (U+00A0), a narrow no-break space
+// (U+202F) or a thin space (U+2009): "10 000", "1 234 567".
+std::optional<std::uint64_t> ReadGroupedCount(std::string_view text, std::uint64_t low,
+                                              std::uint64_t high);
+
 // ReadCount, or a TInputError naming the text, what is wrong with it (not a
 // number, or out of range: a negative number is a number, only out of
 // range) and `expected`: "«12x» — не число; ожидается EXPECTED".

@@ -96,6 +96,9 @@ class THands {
   // Whether a window stands on the screen where its description places
   // it; a page lays its one window out itself, at the top of the page.
   virtual bool WindowsStandWhereDescribed() { return true; }
+  // Whether a label shows its whole caption within its place, on as many
+  // lines as it needs, none of them cut.
+  virtual bool ShowsWholeCaption(std::string_view label) = 0;
   // The height of the control's characters in pixels, and whether they
   // are bold.
   struct TFontShown {

@@ -177,6 +177,10 @@ TEST_F(WindowOddsTest, AStopKeepsPartialFiguresWhileTheMainWindowAnswers) {
     EXPECT_EQ(hands.Text("StatusLabel"),
               "Остановлено: цифры по сыгранным битвам; команда внизу даёт цифры всего расчёта");
   }
+  // The status is read whole, however long, as is every other label.
+  for (const char* label : {"BattlesLabel", "SeedLabel", "StatusLabel", "CommandLabel"}) {
+    EXPECT_TRUE(hands.ShowsWholeCaption(label)) << label << ": " << hands.Text(label);
+  }
   // The report is read from its top, which says it is partial.
   EXPECT_EQ(hands.Selection("ReportMemo").first, 0);
   EXPECT_EQ(hands.TopLine("ReportMemo"), 0);
@@ -317,6 +321,27 @@ TEST_F(WindowOddsTest, TheEstimateNeverWaitsForTheExactSolveAndStopsAreImmediate
   }
 }
 
+// Digits grouped by threes, as Russians write them and the help writes
+// «10 000», are taken with any of the blanks they are parted by.
+TEST_F(WindowOddsTest, GroupedDigitsAreTaken) {
+  THands& hands = Hands();
+  for (const std::string& fighter : SmallAttackers) Enter(fighter, true);
+  for (const std::string& fighter : SmallDefenders) Enter(fighter, false);
+  OpenOdds();
+  for (const std::string blank : {" ", "\u00A0", "\u202F", "\u2009"}) {
+    SCOPED_TRACE(static_cast<int>(Units(blank)[0]));
+    hands.Fill("BattlesEdit", "1" + blank + "000");
+    hands.Fill("SeedEdit", "4" + blank + "294" + blank + "967" + blank + "295");
+    hands.Click("StartButton");
+    ASSERT_TRUE(hands.Wait(Stopped, 60s));
+    const THands::TOddsRun odds = hands.Odds();
+    ASSERT_TRUE(odds.Result.has_value());
+    EXPECT_EQ(odds.Result->Battles, 1000u);
+    EXPECT_EQ(odds.Result->Seed, 4294967295u);
+    EXPECT_TRUE(hands.Text("OddsForm.CommandEdit").ends_with(" --odds 1000 --seed 4294967295"));
+  }
+}
+
 TEST_F(WindowOddsTest, CountsAndSeedsThatAreRefused) {
   struct TCase {
     const char* Battles;
@@ -330,6 +355,10 @@ TEST_F(WindowOddsTest, CountsAndSeedsThatAreRefused) {
       {"", "1", "«»"},                        // empty
       {"100", "4294967296", "«4294967296»"},  // seed too large
       {"100", "-1", "«-1»"},                  // negative seed
+      {"10 00", "1", "«10 00»"},              // groups not of three
+      {"1000 000", "1", "«1000 000»"},        // a first group of four
+      {"100", "1 2345", "«1 2345»"},          // a last group of four
+      {" 100", "1", "« 100»"},                // a blank before
   };
   THands& hands = Hands();
   OpenOdds();

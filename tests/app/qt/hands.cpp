@@ -210,6 +210,16 @@ class TQtHands final : public TInProcessHands {
     Native(*found)->trigger();
   }
 
+  bool ShowsWholeCaption(std::string_view control) override {
+    auto* label = qobject_cast<QLabel*>(Native(*ControlNamed(control)));
+    if (label == nullptr) throw std::invalid_argument(std::string(control) + " is no label");
+    const QRect room = label->contentsRect();
+    const QRect needed = label->fontMetrics().boundingRect(
+        QRect(room.left(), room.top(), room.width(), std::numeric_limits<int>::max() / 2),
+        static_cast<int>(label->alignment()) | Qt::TextWordWrap, label->text());
+    return needed.width() <= room.width() && needed.height() <= room.height();
+  }
+
   std::string Text(std::string_view control) override {
     TComponent* component = Component(control);
     if (auto* form = dynamic_cast<TForm*>(component)) {

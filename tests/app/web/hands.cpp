@@ -427,6 +427,14 @@ class TWebHands final : public THands {
                {std::string(control)}));
   }
 
+  bool ShowsWholeCaption(std::string_view control) override {
+    return Script(
+               "const e = H.find(arguments[0]);"
+               "return e.scrollWidth <= e.clientWidth && e.scrollHeight <= e.clientHeight;",
+               {std::string(control)})
+        .get<bool>();
+  }
+
   TPlace Place(std::string_view control) override {
     const json place = Script(
         "const e = H.find(arguments[0]);"

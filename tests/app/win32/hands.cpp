@@ -201,6 +201,23 @@ class TWin32Hands final : public TInProcessHands {
     throw std::invalid_argument(std::string(item) + " is on no menu");
   }
 
+  bool ShowsWholeCaption(std::string_view control) override {
+    const HWND label = Native(*ControlNamed(control));
+    RECT room{};
+    GetClientRect(label, &room);
+    RECT needed = room;
+    const HDC context = GetDC(label);
+    const HGDIOBJ old =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    const std::wstring caption = Utf16(TextOf(label));
+    // As the static control draws it: at blanks onto further lines.
+    DrawTextW(context, caption.c_str(), static_cast<int>(caption.size()), &needed,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    SelectObject(context, old);
+    ReleaseDC(label, context);
+    return needed.right - needed.left <= room.right && needed.bottom - needed.top <= room.bottom;
+  }
+
   std::string Text(std::string_view control) override {
     TControl* found = ControlNamed(control);
     if (auto* box = dynamic_cast<TComboBox*>(found)) {
