@@ -145,9 +145,11 @@ void TForm1::AddFighter(std::int32_t side, TEdit* name, TComboBox* classBox, TCo
     case tarvela::TNameProblem::ControlChar:
       // A pasted line break would list one fighter on two lines and split
       // the battle's one line per event.
-      problems.push_back("Имя в поле «ИМЯ» команды " + TeamName(side) +
-                         " содержит перевод строки или другой управляющий знак, а имя должно "
-                         "быть одной строкой. Наберите имя заново.");
+      problems.push_back(
+          "Имя в поле «ИМЯ» команды " + TeamName(side) +
+          " содержит перевод строки или другой управляющий знак (" +
+          tarvela::CharacterCode(tarvela::FirstControlChar(fighterName).value_or(0)) +
+          "), а имя должно быть одной строкой. Наберите имя заново.");
       break;
     case tarvela::TNameProblem::None:
       break;

@@ -23,6 +23,12 @@ void AppendCodePointEscape(std::string& out, std::uint32_t cp) {
 
 }  // namespace
 
+std::string CharacterCode(std::uint32_t cp) {
+  char text[12];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(cp));
+  return text;
+}
+
 std::string Quote(std::string_view value, std::size_t maxChars) {
   std::string out = "«";
   std::size_t chars = 0;

@@ -4,6 +4,7 @@
 // names the bad value and says what was expected; the command line prints
 // it on stderr, the window shows it in a warning box.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ std::string Quote(std::string_view value, std::size_t maxChars = 60);
 inline std::string QuoteWhole(std::string_view value) {
   return Quote(value, std::string_view::npos);
 }
+
+// A character by its code, as refusals name one: "U+202E".
+std::string CharacterCode(std::uint32_t cp);
 
 // A refusal as a box shows it, a sentence of its own: a small Latin or
 // Russian letter at its start made a capital. The command line's line,

@@ -35,12 +35,6 @@ const std::string ClassExpected =
 const std::string LevelExpected =
     "ожидается ВК (или вк, vk) или число от 1 до " + std::to_string(LevelCount - 1);
 
-std::string HexCode(std::uint32_t cp) {
-  char text[8];
-  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(cp));
-  return text;
-}
-
 // A value where a fighter's name, class or level goes, kept as the parser
 // gave it until the whole fighter has been read.
 struct TScalar {
@@ -416,7 +410,8 @@ void CheckFighterName(std::string_view name) {
                         " символов (в нём " + std::to_string(Utf8Length(name).value_or(0)) + ")");
     case TNameProblem::ControlChar:
       throw TInputError("в имени " + Quote(name) + " управляющий символ " +
-                        HexCode(FirstControlChar(name).value_or(0)) + "; в имени они недопустимы");
+                        CharacterCode(FirstControlChar(name).value_or(0)) +
+                        "; в имени они недопустимы");
   }
 }
 

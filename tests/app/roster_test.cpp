@@ -167,7 +167,10 @@ std::vector<TRefusal> Refusals() {
       // Pasted names that would break the list's one line per fighter, or
       // that hold no character where the platform would quietly write one.
       {"name with \\n", SideAttackers, "Аль\nфа", "маг", "ВК", 0,
-       {"«ИМЯ»", "«АТАКУЮЩИЕ»", lineBreak}},
+       {"«ИМЯ»", "«АТАКУЮЩИЕ»", lineBreak, "(U+000A)"}},
+      // An invisible control of writing direction, named by its code.
+      {"name with U+202E", SideDefenders, "Бета\u202Eатеб", "маг", "ВК", 1,
+       {"«ИМЯ»", "«ЗАЩИЩАЮЩИЕСЯ»", "управляющий знак (U+202E)"}},
       {"name with \\r\\n", SideDefenders, "Бета\r\n", "маг", "ВК", 1,
        {"«ИМЯ»", "«ЗАЩИЩАЮЩИЕСЯ»", lineBreak}},
       {"lone high surrogate", SideAttackers, "Аль" + high + "фа", "маг", "ВК", 0,
