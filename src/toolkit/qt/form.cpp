@@ -11,9 +11,11 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "toolkit/qt/native.h"
 
@@ -110,9 +112,28 @@ TForm::TForm(TComponent* Owner, const TFormDescription& description)
 
 std::string TForm::Caption() const { return NativeWindow(*this)->windowTitle().toStdString(); }
 
+namespace {
+
+// Inside the area of the screen the window stands on that is left to
+// windows, clear of panels and docks: moved in from an edge it would cross,
+// and to the area's top left corner where it is larger than the area.
+void FitAvailableArea(QWidget* window) {
+  const QRect frame = window->frameGeometry();
+  QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (screen == nullptr) screen = window->screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+  const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+  if (left != frame.left() || top != frame.top()) window->move(left, top);
+}
+
+}  // namespace
+
 void TForm::Show() {
   QWidget* window = NativeWindow(*this);
   window->show();
+  FitAvailableArea(window);
   window->raise();
   window->activateWindow();
 }

@@ -8,6 +8,8 @@
 
 #include "toolkit/form.h"
 
+#include <algorithm>
+
 #include "toolkit/win32/dpi.h"
 #include "toolkit/win32/native.h"
 
@@ -84,6 +86,28 @@ class TFormPeer final : public TPeer {
       SetWindowPos(Handle(), nullptr, 0, 0, outer.cx, outer.cy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+  }
+
+  // Inside the work area of the monitor the window stands on, clear of the
+  // taskbar: moved in from an edge it would cross, and to the area's top
+  // left corner where it is larger than the area. The place is kept at 96
+  // dots per inch, so that a change of monitor keeps it.
+  void FitWorkArea() {
+    RECT frame{};
+    GetWindowRect(Handle(), &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+    const RECT& work = monitor.rcWork;
+    const LONG left =
+        std::max(work.left, std::min(frame.left, work.right - (frame.right - frame.left)));
+    const LONG top =
+        std::max(work.top, std::min(frame.top, work.bottom - (frame.bottom - frame.top)));
+    if (left == frame.left && top == frame.top) return;
+    SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int dpi = DpiOf(Handle());
+    frame_.Left = MulDiv(left, USER_DEFAULT_SCREEN_DPI, dpi);
+    frame_.Top = MulDiv(top, USER_DEFAULT_SCREEN_DPI, dpi);
   }
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
@@ -350,6 +374,7 @@ std::string TForm::Caption() const { return Utf8(WindowText(Native(*this))); }
 
 void TForm::Show() {
   const HWND window = Native(*this);
+  FormPeerOf(*this).FitWorkArea();
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
   // The focus shows from the start, a frame on the control that has it,

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "hands.h"
 #include "support.h"
 
+#include "app/odds_form.h"
 #include "engine/fighter.h"
 
 using tarvela::SideAttackers;
@@ -163,6 +165,58 @@ TEST_F(WindowTest, ScalesToTheDotsPerInchOfItsMonitor) {
   EXPECT_EQ(inside.right, 815);
   EXPECT_EQ(PlaceOf(ByName("Button5")).left, 416);
   EXPECT_EQ(FontOf(ByName("Button5")).lfHeight, -16);
+}
+
+// Every window opens inside the work area of its monitor, clear of the
+// taskbar, wherever it stood or its description places it: the odds
+// window left crossing the bottom right corner comes back inside when it
+// is shown again, and the main window at 150 % dots per inch (1223 pixels
+// wide and over 800 high where it is described, 256 by 201) fits the
+// work area (the tests' screen is 1280 x 1024).
+TEST_F(WindowTest, WindowsOpenInsideTheWorkArea) {
+  const HWND window = Native(*Form1);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT area = monitor.rcWork;
+  const auto inside = [&](HWND shown) {
+    RECT frame{};
+    GetWindowRect(shown, &frame);
+    EXPECT_GE(frame.left, area.left);
+    EXPECT_GE(frame.top, area.top);
+    EXPECT_LE(frame.right, area.right);
+    EXPECT_LE(frame.bottom, area.bottom);
+  };
+  THands& hands = Hands();
+  hands.Focus("PageControl1");
+  hands.Press("F6");
+  ASSERT_TRUE(hands.Visible("OddsForm"));
+  const HWND odds = Native(*Form1->OddsForm());
+  inside(odds);
+  hands.Close("OddsForm");
+  SetWindowPos(odds, nullptr, area.right - 100, area.bottom - 100, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  hands.Press("F6");
+  ASSERT_TRUE(hands.Visible("OddsForm"));
+  inside(odds);
+  hands.Close("OddsForm");
+
+  const auto changeDpi = [&](int dpi) {
+    RECT suggested{Scale(171, dpi), Scale(134, dpi), 0, 0};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  };
+  changeDpi(144);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  ASSERT_TRUE(frame.right > area.right || frame.bottom > area.bottom)
+      << "the screen holds the window at 150 % where it is described";
+  Form1->Show();
+  inside(window);
+  // Back at 96 dots per inch, where it is described, which it fits.
+  changeDpi(96);
+  Form1->Show();
+  GetWindowRect(window, &frame);
+  EXPECT_EQ(std::make_pair(frame.left, frame.top), std::make_pair(171L, 134L));
 }
 
 // The program as a user starts it, with the arguments given.
