@@ -27,13 +27,14 @@ std::string CmdQuote(std::string_view word);
 
 // A word for the shell of the platform the program runs on, which reads a
 // command the program prints: ShellQuote, or CmdQuote on Windows (one file
-// each, shell_posix.cpp and shell_windows.cpp).
+// each, shell_posix.cpp, shell_windows.cpp and, for the page, shell_web.cpp).
 std::string QuoteForShell(std::string_view word);
 
 // A command's length and the longest line the platform's shell takes, both
 // in the shell's own measure: bytes on a POSIX system, whose kernel takes
 // at most ARG_MAX bytes of arguments for a program; UTF-16 units on
-// Windows, whose cmd.exe takes a line of at most 8191 (one file each, as
+// Windows, whose cmd.exe takes a line of at most 8191; in a page, bytes up
+// to the smaller of the usual POSIX systems' limits (one file each, as
 // QuoteForShell).
 struct TCommandLength {
   std::size_t Length = 0;
