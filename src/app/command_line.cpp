@@ -1,9 +1,12 @@
 #include "app/command_line.h"
 
 #include "app/form1.h"
+#include "commands/link.h"
 #include "input/input_error.h"
 #include "input/key_text.h"
 #include "rosterfile/roster.h"
+#include "toolkit/application.h"
+#include "toolkit/message_box.h"
 
 namespace {
 
@@ -106,4 +109,24 @@ void ApplyStartOptions(TForm1& form, const TStartOptions& options) {
     form.Button6Click(&form);
     form.PageControl1->SetActivePage(form.TabSheet2);
   }
+}
+
+void OpenStartLink(TForm1& form, std::string_view link) {
+  const tarvela::TLinkReading reading = tarvela::ReadLink(link);
+  TStartOptions options;
+  options.Seed = reading.Key;
+  options.Attackers = reading.Attackers;
+  options.Defenders = reading.Defenders;
+  if (reading.Whole()) {
+    ApplyStartOptions(form, options);
+  } else {
+    // What was read opens, a side never more than it holds; the battle of
+    // the key might not be the link's with these teams, and is left to
+    // «НАЧАТЬ».
+    if (options.Seed) form.SeekRun(*options.Seed);
+    form.AddFighters(options.Attackers, options.Defenders);
+    ShowMessageBox(TMsgDlgType::mtWarning, form.Caption(), reading.Warning);
+  }
+  // The address now names what the window holds, whatever it named.
+  if (Application != nullptr) Application->LinkChanged();
 }

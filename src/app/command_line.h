@@ -6,10 +6,11 @@
 // instead of the time of day, for a session that plays the same battles
 // again; a roster file opens as «Открыть состав…» opens it, and -a and -d
 // add fighters after its own, as the command line's do. A battle's link
-// holds the same options.
+// holds the teams and the seed, and is read as a link.
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/battle_key.h"
@@ -37,3 +38,10 @@ TStartOptions ParseStartOptions(const std::vector<std::string>& arguments);
 // in a warning box and gets none of them. With a seed and fighters of -a
 // or -d, the first battle is played and shown, as a battle's link asks.
 void ApplyStartOptions(TForm1& form, const TStartOptions& options);
+
+// The link the program was opened by (a page's address), read as what
+// someone was sent rather than a command line (commands/link.h): the window
+// opens with whatever of it could be read, and when something could not,
+// one warning box says so in the link's own terms and no battle is played.
+// A link read whole opens as the same options would, its battle played.
+void OpenStartLink(TForm1& form, std::string_view link);

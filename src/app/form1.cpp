@@ -75,15 +75,27 @@ TForm1::TForm1(TComponent* Owner)
         PageControl1->SetActivePage(TabSheet2);
         Memo3->ShowStart();
         Memo4->ShowStart();
+        TeamsChanged();
       })) {}
 
-TForm1::~TForm1() { session_.StopListening(shownListener_); }
+TForm1::~TForm1() {
+  if (Application != nullptr) Application->KeepLink({});
+  session_.StopListening(shownListener_);
+}
 
 void TForm1::Button3Click(TObject* /*Sender*/) { ClearTeam(SideAttackers, Memo1); }
 
 void TForm1::FormCreate(TObject* /*Sender*/) {
   session_.Start(tarvela::TimeOfDaySeed());
   session_.SetOutputs(&log_, &results_);
+  // A page's address is a link to the teams as they stand, and the last
+  // battle while they are its teams: copied, it opens them; reloaded, the
+  // page comes back as it was.
+  if (Application != nullptr) Application->KeepLink([this] { return session_.TeamsLink(); });
+}
+
+void TForm1::TeamsChanged() {
+  if (Application != nullptr) Application->LinkChanged();
 }
 
 void TForm1::Button4Click(TObject* /*Sender*/) { ClearTeam(SideDefenders, Memo2); }
@@ -166,11 +178,13 @@ void TForm1::AddFighter(std::int32_t side, TEdit* name, TComboBox* classBox, TCo
 
   Battle().AddFighter(side, tarvela::TFighter(fighterName, classIndex, level));
   roster->Lines->Add(tarvela::RosterLine(fighterName, classIndex, level));
+  TeamsChanged();
 }
 
 void TForm1::ClearTeam(std::int32_t side, TMemo* roster) {
   Battle().ClearSide(side);
   roster->Lines->Clear();
+  TeamsChanged();
 }
 
 bool TForm1::CheckBattleShown() {
@@ -200,6 +214,7 @@ bool TForm1::AddFighters(const std::vector<tarvela::TFighter>& attackers,
       roster->Lines->Add(tarvela::RosterLine(fighter.Name, fighter.ClassIndex, fighter.Level));
     }
   }
+  TeamsChanged();
   return true;
 }
 
@@ -218,6 +233,7 @@ bool TForm1::OpenRoster(const std::string& path) {
       roster->Lines->Add(tarvela::RosterLine(fighter.Name, fighter.ClassIndex, fighter.Level));
     }
   }
+  TeamsChanged();
   return true;
 }
 

@@ -126,6 +126,9 @@ class TForm1 : public TForm {
 
   // Says in a box that there is no battle yet; false then.
   bool CheckBattleShown();
+  // Tells the application that the link to the window's teams has changed:
+  // the teams, or the battle shown.
+  void TeamsChanged();
 
   // The session's battle writes through these into the log and the
   // results page. Members go in the reverse of this order: the menu's

@@ -116,8 +116,10 @@ const TMenuItemDescription Menu[] = {
      .ShortCut = "Ctrl+S", .OnClick = Handler(&TForm1::SaveRosterClick)},
     {.Name = "SaveBattleItem", .Parent = "FileMenu", .Caption = "Сохранить &битву…",
      .OnClick = Handler(&TForm1::SaveBattleClick)},
+    // Where the program cannot end itself (a page, whose tab is the
+    // user's to close) there is no «Выход», which would leave a blank page.
     {.Name = "ExitItem", .Parent = "FileMenu", .Caption = "&Выход", .ShortCut = "Ctrl+Q",
-     .OnClick = Handler(&TForm1::ExitClick)},
+     .OnClick = Handler(&TForm1::ExitClick), .Shown = &TApplication::CanQuit},
     {.Name = "EditMenu", .Caption = "&Правка"},
     {.Name = "CopyBattleItem", .Parent = "EditMenu", .Caption = "&Копировать битву",
      .ShortCut = "Ctrl+Shift+C", .OnClick = Handler(&TForm1::CopyBattleClick)},

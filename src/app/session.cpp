@@ -173,6 +173,14 @@ std::optional<std::string> TSession::CommandTooLongNote(std::string_view command
          "файл и станет короткой.";
 }
 
+std::string TSession::TeamsLink() const {
+  const tarvela::TRosters rosters = Rosters();
+  std::optional<tarvela::TBattleKey> key;
+  if (lastBattle_ && SameTeams(lastBattle_->Rosters, rosters)) key = lastBattle_->Key;
+  if (!key && rosters.Attackers.empty() && rosters.Defenders.empty()) return {};
+  return tarvela::LinkFragment(rosters, key);
+}
+
 int TSession::Listen(std::function<void()> battleShown) {
   listeners_.emplace_back(++lastListener_, std::move(battleShown));
   return lastListener_;

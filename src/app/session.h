@@ -98,6 +98,10 @@ class TSession {
   // than the platform's shell takes, and how to make it short; none when
   // the shell takes it.
   static std::optional<std::string> CommandTooLongNote(std::string_view command);
+  // The part after '#' of a link to the teams as they stand, with the last
+  // battle's key while they are still that battle's teams, so that it
+  // plays the battle shown; "" when there are no fighters and no battle.
+  std::string TeamsLink() const;
 
   // --- Listeners ------------------------------------------------------
   // `battleShown` is called each time a battle has been written to the log

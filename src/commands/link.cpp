@@ -1,8 +1,209 @@
 #include "commands/link.h"
 
+#include <array>
+#include <cstdio>
+
 #include "commands/shell_quote.h"
+#include "engine/text.h"
+#include "input/input_error.h"
+#include "input/key_text.h"
+#include "rosterfile/roster.h"
 
 namespace tarvela {
+
+namespace {
+
+// The version of the link's form that ends with its check.
+constexpr std::string_view CheckedForm = "2";
+constexpr std::size_t CheckDigits = 8;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string CheckText(std::uint32_t crc) {
+  char text[CheckDigits + 1];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(crc));
+  return text;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// What a forum leaves of the '&' between two pieces when it writes the
+// link into its page as HTML: "&amp;", its ';' percent-encoded by a
+// program that tidies addresses, or the character's number; written twice
+// over, "&amp;amp;". No piece of a link starts with any of them, since '&'
+// and ';' in a value are always %26 and %3B.
+std::string_view WithoutAmpersandEntities(std::string_view piece) {
+  static constexpr std::array<std::string_view, 4> Entities{"amp;", "amp%3b", "#38;", "#x26;"};
+  for (bool found = true; found;) {
+    found = false;
+    for (const std::string_view entity : Entities) {
+      if (piece.size() >= entity.size() &&
+          EqualsIgnoringCase(piece.substr(0, entity.size()), entity)) {
+        piece.remove_prefix(entity.size());
+        found = true;
+      }
+    }
+  }
+  return piece;
+}
+
+// The marks a text glues after a link it quotes or ends a sentence with,
+// which a browser or an auto-linker takes into the address: none of them
+// can end a link's last value, which is a check, a key or a level.
+bool GluedAfterLink(std::uint32_t c) {
+  // With the no-break space, », ’, “, ” and ….
+  static constexpr std::u32string_view Marks = U".,;!?)]}>\"' \u00A0\u00BB\u2019\u201C\u201D\u2026";
+  return Marks.find(static_cast<char32_t>(c)) != std::u32string_view::npos;
+}
+
+std::string WithoutGluedMarks(std::string text) {
+  while (!text.empty()) {
+    std::size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    std::size_t i = start;
+    const auto c = DecodeUtf8(text, i);
+    if (!c || i != text.size() || !GluedAfterLink(*c)) break;
+    text.erase(start);
+  }
+  return text;
+}
+
+// One piece between '&': its name before the first '=', its value after it
+// as decoded bytes; a piece with no '=' is all name, marked bare.
+struct TPiece {
+  std::string_view Raw;
+  std::string_view Name;
+  std::string Value;
+  bool Bare = false;
+};
+
+std::vector<TPiece> Pieces(std::string_view fragment) {
+  std::vector<TPiece> pieces;
+  for (std::size_t start = 0; start <= fragment.size();) {
+    std::size_t end = fragment.find('&', start);
+    if (end == std::string_view::npos) end = fragment.size();
+    const std::string_view raw = WithoutAmpersandEntities(fragment.substr(start, end - start));
+    start = end + 1;
+    if (raw.empty()) continue;
+    TPiece piece;
+    piece.Raw = raw;
+    const std::size_t equals = raw.find('=');
+    if (equals == std::string_view::npos) {
+      piece.Name = raw;
+      piece.Bare = true;
+    } else {
+      piece.Name = raw.substr(0, equals);
+      piece.Value = PercentDecoded(raw.substr(equals + 1));
+    }
+    pieces.push_back(std::move(piece));
+  }
+  if (!pieces.empty() && !pieces.back().Bare) {
+    pieces.back().Value = WithoutGluedMarks(std::move(pieces.back().Value));
+  }
+  return pieces;
+}
+
+// The pieces as the link's writer writes them, which the check is made
+// of: whatever way the browser or a forum escaped a value, its bytes count.
+std::string CheckedText(const std::vector<TPiece>& pieces, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) text += '&';
+    text += pieces[i].Name;
+    if (!pieces[i].Bare) {
+      text += '=';
+      text += PercentEncoded(pieces[i].Value);
+    }
+  }
+  return text;
+}
+
+enum class ECheck { Absent, Good, Cut, Changed };
+
+ECheck Checked(const std::vector<TPiece>& pieces) {
+  const bool marked =
+      !pieces.empty() && pieces.front().Name == "v" && pieces.front().Value == CheckedForm;
+  if (pieces.empty() || pieces.back().Name != "k" || pieces.back().Bare) {
+    return marked ? ECheck::Cut : ECheck::Absent;
+  }
+  const std::string& check = pieces.back().Value;
+  bool hex = true;
+  for (const char c : check) hex = hex && HexDigit(c) >= 0;
+  if (hex && check.size() < CheckDigits) return ECheck::Cut;
+  const std::string wanted = CheckText(Crc32(CheckedText(pieces, pieces.size() - 1)));
+  return EqualsIgnoringCase(check, wanted) ? ECheck::Good : ECheck::Changed;
+}
+
+// "1 атакующий", "3 атакующих", "21 защищающийся": the word after a
+// number, as Russian declines it.
+std::string Counted(std::size_t count, std::string_view one, std::string_view many) {
+  const bool single = count % 10 == 1 && count % 100 != 11;
+  return std::to_string(count) + " " + std::string(single ? one : many);
+}
+
+struct TSideWords {
+  std::string_view One;   // атакующий
+  std::string_view Many;  // атакующих
+};
+constexpr TSideWords AttackerWords{"атакующий", "атакующих"};
+constexpr TSideWords DefenderWords{"защищающийся", "защищающихся"};
+
+// The fighter of a link's value, read as the window's fields read a class
+// and a level; throws TInputError with what is wrong, in the words the
+// command line's -a uses.
+TFighter ReadLinkFighter(std::string_view text) {
+  const auto parts = SplitFighterText(text);
+  if (!parts) throw TInputError(std::string(FighterTextExpected));
+  CheckFighterName(parts->Name);
+  const auto classIndex = ReadClassText(parts->Class);
+  // What the window's reader does not take, the command line's does not
+  // either: its refusal says what is expected.
+  if (!classIndex) ParseClass(parts->Class);
+  const auto level = ReadLevelText(parts->Level);
+  if (!level) ParseLevel(parts->Level);
+  return TFighter(std::string(parts->Name), *classIndex, *level);
+}
+
+// The warning's lines of what was wrong: the first few, then how many more.
+class TProblems {
+ public:
+  void Add(std::string text) {
+    ++count_;
+    if (count_ <= Shown) lines_.push_back(std::move(text));
+  }
+  bool Any() const { return count_ > 0; }
+  std::string Text() const {
+    std::string text;
+    for (const std::string& line : lines_) text += "\n" + line;
+    if (count_ > Shown) text += "\n…и ещё " + std::to_string(count_ - Shown) + ".";
+    return text;
+  }
+
+ private:
+  static constexpr std::size_t Shown = 5;
+  std::vector<std::string> lines_;
+  std::size_t count_ = 0;
+};
+
+// "… — не число; ожидается …" as the end of a sentence of the warning.
+std::string Sentence(std::string text) {
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
+}  // namespace
 
 std::string PercentEncoded(std::string_view text) {
   static constexpr char Hex[] = "0123456789ABCDEF";
@@ -24,19 +225,160 @@ std::string PercentEncoded(std::string_view text) {
   return out;
 }
 
-std::string BattleLink(std::string_view base, const TRosters& rosters, const TBattleKey& key) {
-  std::string link(base);
-  link += '#';
-  const auto add = [&link](std::string_view name, std::string_view value) {
-    if (link.back() != '#') link += '&';
-    link += name;
-    link += '=';
-    link += PercentEncoded(value);
+std::string PercentDecoded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+        HexDigit(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::uint32_t Crc32(std::string_view bytes) {
+  static const std::array<std::uint32_t, 256> Table = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    return table;
+  }();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) crc = Table[(crc ^ static_cast<unsigned char>(c)) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::string LinkFragment(const TRosters& rosters, const std::optional<TBattleKey>& key) {
+  std::string fragment = "v=" + std::string(CheckedForm);
+  const auto add = [&fragment](std::string_view name, std::string_view value) {
+    fragment += '&';
+    fragment += name;
+    fragment += '=';
+    fragment += PercentEncoded(value);
   };
   for (const TFighter& fighter : rosters.Attackers) add("a", FighterArgument(fighter));
   for (const TFighter& fighter : rosters.Defenders) add("d", FighterArgument(fighter));
-  add("seed", key.Text());
-  return link;
+  if (key) add("seed", key->Text());
+  add("k", CheckText(Crc32(fragment)));
+  return fragment;
+}
+
+std::string BattleLink(std::string_view base, const TRosters& rosters, const TBattleKey& key) {
+  return std::string(base) + "#" + LinkFragment(rosters, key);
+}
+
+TLinkReading ReadLink(std::string_view fragment) {
+  if (fragment.starts_with('#')) fragment.remove_prefix(1);
+  const std::vector<TPiece> pieces = Pieces(fragment);
+  const ECheck check = Checked(pieces);
+
+  TLinkReading reading;
+  TProblems problems;
+  std::size_t first = 0;
+  std::size_t end = pieces.size();
+  if (!pieces.empty() && pieces.front().Name == "v" && pieces.front().Value == CheckedForm) ++first;
+  if (check != ECheck::Absent && check != ECheck::Cut) --end;
+
+  std::size_t counts[2] = {0, 0};
+  for (std::size_t i = first; i < end; ++i) {
+    const TPiece& piece = pieces[i];
+    const bool attacker = piece.Name == "a";
+    if (!piece.Bare && (attacker || piece.Name == "d")) {
+      std::vector<TFighter>& side = attacker ? reading.Attackers : reading.Defenders;
+      const std::size_t number = ++counts[attacker ? 0 : 1];
+      // Past a side's capacity only the count goes on.
+      if (number > static_cast<std::size_t>(MaxFighters)) continue;
+      try {
+        side.push_back(ReadLinkFighter(piece.Value));
+      } catch (const TInputError& error) {
+        const TSideWords& words = attacker ? AttackerWords : DefenderWords;
+        problems.Add(std::to_string(number) + "-й " + std::string(words.One) + ", " +
+                     Quote(piece.Value, 40) + ": " + Sentence(error.what()));
+      }
+    } else if (!piece.Bare && piece.Name == "seed") {
+      if (reading.Key) {
+        problems.Add("Ключ битвы дан дважды, второй раз " + Quote(piece.Value, 40) +
+                     "; прочитан первый.");
+        continue;
+      }
+      try {
+        reading.Key = ParseBattleKey(piece.Value);
+      } catch (const TInputError& error) {
+        problems.Add("Ключ битвы: " + Sentence(error.what()));
+      }
+    } else {
+      problems.Add("Часть " + Quote(piece.Raw, 40) +
+                   " — не из ссылки на битву: в ней бывают только a=… (атакующий), "
+                   "d=… (защищающийся) и seed=… (ключ битвы).");
+    }
+  }
+  for (const bool attacker : {true, false}) {
+    const std::size_t count = counts[attacker ? 0 : 1];
+    if (count <= static_cast<std::size_t>(MaxFighters)) continue;
+    const TSideWords& words = attacker ? AttackerWords : DefenderWords;
+    problems.Add("В ссылке " + Counted(count, words.One, words.Many) +
+                 ", а в команде помещается не больше " + std::to_string(MaxFighters) +
+                 "; открыты первые " + std::to_string(MaxFighters) + ".");
+  }
+
+  if (!problems.Any() && (check == ECheck::Good || check == ECheck::Absent)) return reading;
+  // Cut or changed, the link may have lost or changed its key's figures
+  // too, and a key with one figure less plays another battle: none is
+  // taken.
+  if (check == ECheck::Cut || check == ECheck::Changed) reading.Key.reset();
+
+  std::string& warning = reading.Warning;
+  switch (check) {
+    case ECheck::Cut:
+      warning =
+          "Ссылка оборвана: её конец потерялся по дороге, поэтому нельзя сказать, все ли "
+          "бойцы и ключ битвы дошли целыми.";
+      break;
+    case ECheck::Changed:
+      warning =
+          "Ссылка повреждена: её проверочный код (k=…) не сходится с остальным текстом "
+          "ссылки — по дороге в ней что-то изменилось.";
+      break;
+    case ECheck::Good:
+    case ECheck::Absent:
+      warning = "Ссылку удалось прочитать не целиком.";
+      break;
+  }
+  warning += problems.Text();
+
+  std::vector<std::string> opened;
+  if (!reading.Attackers.empty()) {
+    opened.push_back(Counted(reading.Attackers.size(), AttackerWords.One, AttackerWords.Many));
+  }
+  if (!reading.Defenders.empty()) {
+    opened.push_back(Counted(reading.Defenders.size(), DefenderWords.One, DefenderWords.Many));
+  }
+  if (reading.Key) opened.push_back("ключ битвы " + reading.Key->Text());
+  if (opened.empty()) {
+    warning += "\nПрочитать из неё ничего не удалось: команды пусты.";
+  } else {
+    warning += "\nОткрыто то, что удалось прочитать: ";
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+      if (i > 0) warning += i + 1 == opened.size() ? " и " : ", ";
+      warning += opened[i];
+    }
+    warning += ". Битва не сыграна";
+    warning += reading.Key
+                   ? ": «НАЧАТЬ» сыграет битву с этим ключом и командами, какие есть сейчас."
+                   : ".";
+  }
+  warning += check == ECheck::Cut || check == ECheck::Changed
+                 ? "\nПопросите прислать ссылку ещё раз, целиком (в программе её даёт «Правка» → "
+                   "«Ссылка на битву»)."
+                 : "\nПроверьте ссылку или соберите команды на листе «Состав».";
+  return reading;
 }
 
 }  // namespace tarvela

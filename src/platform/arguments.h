@@ -12,10 +12,10 @@ namespace tarvela {
 // Every word of the command line, the program as invoked first. On POSIX
 // systems argv as it is; on Windows the UTF-16 command line, split as the
 // C runtime splits it, since the runtime's argv is in the ANSI code page
-// and loses every letter outside it; in a browser the page's address
-// fragment, "#seed=42&..." read as "--seed=42 ...". A word holding a lone surrogate comes
-// back with it as utf16.h writes one, as bytes that are no UTF-8, for the
-// caller to refuse.
+// and loses every letter outside it; in a browser, where a page has no
+// command line, the program's name alone. A word holding a lone surrogate
+// comes back with it as utf16.h writes one, as bytes that are no UTF-8,
+// for the caller to refuse.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 }  // namespace tarvela

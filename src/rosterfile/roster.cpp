@@ -415,22 +415,25 @@ void CheckFighterName(std::string_view name) {
   }
 }
 
-TFighter ParseFighterText(std::string_view text) {
+std::optional<TFighterTextParts> SplitFighterText(std::string_view text) {
   const auto levelColon = text.rfind(':');
   const auto classColon = levelColon == std::string_view::npos || levelColon == 0
                               ? std::string_view::npos
                               : text.rfind(':', levelColon - 1);
-  if (classColon == std::string_view::npos) {
-    throw TInputError(Quote(text) + " — ожидается ИМЯ:КЛАСС:УРОВЕНЬ, например Альфа:маг:ВК");
-  }
-  const std::string_view name = text.substr(0, classColon);
-  const std::string_view cls = text.substr(classColon + 1, levelColon - classColon - 1);
-  const std::string_view level = text.substr(levelColon + 1);
+  if (classColon == std::string_view::npos) return std::nullopt;
+  return TFighterTextParts{text.substr(0, classColon),
+                           text.substr(classColon + 1, levelColon - classColon - 1),
+                           text.substr(levelColon + 1)};
+}
+
+TFighter ParseFighterText(std::string_view text) {
+  const auto parts = SplitFighterText(text);
+  if (!parts) throw TInputError(Quote(text) + " — " + std::string(FighterTextExpected));
   try {
-    CheckFighterName(name);
-    const std::int32_t classIndex = ParseClass(cls);
-    const std::int32_t levelIndex = ParseLevel(level);
-    return TFighter(std::string(name), classIndex, levelIndex);
+    CheckFighterName(parts->Name);
+    const std::int32_t classIndex = ParseClass(parts->Class);
+    const std::int32_t levelIndex = ParseLevel(parts->Level);
+    return TFighter(std::string(parts->Name), classIndex, levelIndex);
   } catch (const TInputError& error) {
     throw TInputError(Quote(text, 40) + " — " + error.what());
   }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,17 @@ void CheckFighterName(std::string_view name);
 // NAME:CLASS:LEVEL, split at the last two colons, so the name may hold
 // colons and may be empty. Throws TInputError.
 TFighter ParseFighterText(std::string_view text);
+// The three parts of NAME:CLASS:LEVEL as ParseFighterText splits them;
+// nothing when the text has fewer than two colons.
+struct TFighterTextParts {
+  std::string_view Name;
+  std::string_view Class;
+  std::string_view Level;
+};
+std::optional<TFighterTextParts> SplitFighterText(std::string_view text);
+// The text that says what ParseFighterText expects.
+inline constexpr std::string_view FighterTextExpected =
+    "ожидается ИМЯ:КЛАСС:УРОВЕНЬ, например Альфа:маг:ВК";
 
 // Refuses a side of more than MaxFighters: `fromFile` fighters from a
 // roster file and `fromFlags` given one by one with `flag` ("-a", "-d").

@@ -8,6 +8,7 @@
 // it while it lives. The entry keeps it as a local object so that the forms
 // and the window system go before the process's static objects do.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,29 @@ class TApplication : public TComponent {
   // browser the page's own; on the desktop the site the build was given
   // (TARVELA_SITE_URL), none when it was given none.
   static std::optional<std::string> PageAddress();
+
+  // The link the program was opened by, its part after '#': in a browser
+  // the page's address fragment, "" when it has none; none on the
+  // desktop, where a program is started by its command line (Arguments).
+  // A page reloaded is opened by the link it last kept (KeepLink), unless
+  // its address was made another link in the meantime.
+  static std::optional<std::string> StartLink();
+
+  // Where the program is opened by a link, keeps a link to what its window
+  // holds: `link` gives its part after '#' ("" for none) and is asked again
+  // after each LinkChanged, so that the page's address is that link, to be
+  // copied as it stands, and a reload opens it again. The address follows
+  // at most a few times a second, as a browser lets a page change it; what
+  // changed since is kept for the tab as the page goes. A desktop program,
+  // started again by its command line, keeps none. An empty function
+  // stops it.
+  void KeepLink(std::function<std::string()> link);
+  void LinkChanged();
+
+  // Whether the program can end itself, as a window's «Выход» does: a
+  // desktop program can; a page cannot close the browser's tab, which is
+  // the user's to close.
+  static bool CanQuit();
 
   // Defaults to the program's file name.
   std::string Title() const;

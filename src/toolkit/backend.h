@@ -21,6 +21,9 @@
 //   RunMessageLoop()       until the first form is closed
 //   ReportStartError()     the line on stderr, and a box where no console
 //   DefaultTitle()         the program file's name
+//   StartLink(), KeepLink(), LinkChanged(), CanQuit() - a program opened by
+//                          a link, and whether it ends itself (shared by the
+//                          desktop backends: desktop_application.cpp)
 //
 // controls.h (shared: TComboBox's items, ItemIndex and completion match,
 // TMemo's lines held back and flushed, TButton::Click):

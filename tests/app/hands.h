@@ -124,6 +124,9 @@ class THands {
   // Whether Tab past the window's last control comes round to its first;
   // on a page it goes on out of the window's controls.
   virtual bool TabComesRound() { return true; }
+  // Whether the program can end itself by its menu («Выход»); a page
+  // cannot close the browser's tab.
+  virtual bool ProgramQuits() { return true; }
   // The name of the control that has the focus (a selector for its field),
   // or "" when none of the window's has it.
   virtual std::string Focused() = 0;

@@ -110,7 +110,6 @@ TEST_F(WindowMenuTest, TheMenuBarHoldsEveryItemWithItsShortcut) {
                   "  &Открыть состав… Ctrl+O",
                   "  &Сохранить состав… Ctrl+S",
                   "  Сохранить &битву… ",
-                  "  &Выход Ctrl+Q",
                   "&Правка",
                   "  &Копировать битву Ctrl+Shift+C",
                   "&Битва",
@@ -120,6 +119,11 @@ TEST_F(WindowMenuTest, TheMenuBarHoldsEveryItemWithItsShortcut) {
                   "&Справка",
                   "  &Справка F1",
                   "  &О программе "};
+  // A program that can end itself has «Выход» last in «Файл»; a page,
+  // whose tab is the user's to close, has none.
+  if (Hands().ProgramQuits()) {
+    expected.insert(std::find(expected.begin(), expected.end(), "&Правка"), "  &Выход Ctrl+Q");
+  }
   // A window that makes links (the page's, or one built with a site's
   // address) has «Ссылка на битву» after «Копировать битву».
   const TLines shown = Hands().MenuBar();
@@ -462,21 +466,6 @@ TEST(WindowStartOptions, FightersComeAsTheCommandLineGivesThem) {
   EXPECT_EQ(tarvela::FighterArgument(options.Defenders[0]), ":боец:3");
   EXPECT_EQ(options.Seed->Text(), "5+2");
   EXPECT_NO_THROW(ParseStartOptions(ManyAttackers(tarvela::MaxFighters)));
-}
-
-// A link made today opens the same battle in every later version: its
-// form is pinned here, and the page's tests pin the battle it plays.
-TEST(BattleLinks, HoldTheTeamsAndTheKeyPercentEncoded) {
-  tarvela::TRosters rosters;
-  rosters.Attackers = {tarvela::TFighter("Альфа", 0, 2), tarvela::TFighter("a&b=c#d+e%f g", 2, 0)};
-  rosters.Defenders = {tarvela::TFighter("Бета:2", 1, 3)};
-  EXPECT_EQ(tarvela::BattleLink("https://example.org/tarvela/", rosters, {42, 7}),
-            "https://example.org/tarvela/"
-            "#a=%D0%90%D0%BB%D1%8C%D1%84%D0%B0:%D0%BC%D0%B0%D0%B3:2"
-            "&a=a%26b%3Dc%23d%2Be%25f%20g:%D0%B2%D0%B0%D0%BC%D0%BF%D0%B8%D1%80:%D0%92%D0%9A"
-            "&d=%D0%91%D0%B5%D1%82%D0%B0:2:%D0%B1%D0%BE%D0%B5%D1%86:3"
-            "&seed=42%2B7");
-  EXPECT_EQ(tarvela::BattleLink("p", {}, {1, 0}), "p#seed=1%2B0");
 }
 
 TEST(WindowStartOptions, ThoseThatAreRefusedAreNamed) {

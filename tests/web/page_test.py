@@ -24,6 +24,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
@@ -223,17 +224,6 @@ class PageTest(unittest.TestCase):
         self.add("a", "Альфа:маг:2")
         self.assertEqual(self.value("Состав атакующих").count("\n"), 1)
 
-        # A seed the window cannot read: the desktop window's own line.
-        for fragment, argument in (("#seed=abc", "abc"), ("#seed=99999999999", "99999999999")):
-            with self.subTest(fragment=fragment):
-                run = subprocess.run([str(ARGS.bin / "tarvela-battles"), "--seed", argument],
-                                     capture_output=True, timeout=60)
-                self.assertEqual(run.returncode, 2)
-                said = run.stderr.decode("utf-8").rstrip("\n")
-                self.open(fragment)
-                # The box is captioned with the program's name in Russian.
-                self.assertEqual(self.boxes(),
-                                 [["Генератор Битв Тарвелы", said.split(": ", 1)[1]]])
 
     def test_names_that_look_like_markup_show_as_typed(self):
         hostile = ["<img src=x onerror=alert(1)>", "</textarea><script>alert(2)</script>",
@@ -417,36 +407,167 @@ class PageTest(unittest.TestCase):
         self.open(link[len(page):])
         self.assertEqual(self.shown_battle(), second)
 
-    def test_hostile_links_get_the_usual_refusal(self):
-        def desktop(*arguments):
-            run = subprocess.run([str(ARGS.bin / "tarvela-battles"), *arguments],
-                                 capture_output=True, timeout=60)
-            self.assertEqual(run.returncode, 2)
-            return run.stderr.decode("utf-8").rstrip("\n").split(": ", 1)[1]
+    # --- Links as they come from a forum or a chat -------------------------
 
+    def warning(self):
+        """The one box a link that could not be read whole opens with: its text, in the link's
+        terms and never the command line's."""
+        [[caption, said]] = self.boxes()
+        self.assertEqual(caption, "Генератор Битв Тарвелы.")
+        for words in ("--attacker", "--defender", "--seed", "параметр", "tarvela-battles"):
+            self.assertNotIn(words, said)
+        return said
+
+    def works(self):
+        """After the box's OK the window is whole: a fighter is added and a battle played."""
+        self.driver.find_element(By.CSS_SELECTOR, "dialog.tk-box[open] .tk-box-ok").click()
+        self.assertEqual(self.boxes(), [])
+        before = self.value("Состав защищающихся")
+        self.add("d", "Проба:маг:1")
+        self.assertEqual(self.value("Состав защищающихся"), before + "Проба - маг 1 уровня\n")
+        self.tab("Битва").click()
+        self.control("Начать битву").click()
+        self.assertIn("Проба", self.value("Результаты битвы"))
+        self.assertEqual(self.boxes(), [])
+
+    def test_links_a_forum_mangled_play_their_battle(self):
+        pinned = (pathlib.Path(__file__).parent / "link_battle.txt").read_text(encoding="utf-8")
+        for fragment in (self.LINK.replace("&", "&amp;"), self.LINK + ".", self.LINK + "»",
+                         self.LINK.replace("&", "&amp;amp;") + ")."):
+            with self.subTest(fragment=fragment[-40:]):
+                self.open(fragment)
+                self.assertEqual(self.boxes(), [])
+                self.assertEqual(self.shown_battle(), pinned)
+        # A link of the form made before the check, its class and level in the other case and in
+        # Latin letters, as the window's fields take them.
+        self.open("#a=Альфа:МАГ:BK&a=Гамма:Вампир:3&d=Бета:FIGHTER:vk&seed=5%2B2.")
+        self.assertEqual(self.boxes(), [])
+        _, text, _ = cli("-a", "Альфа:маг:ВК", "-a", "Гамма:вампир:3", "-d", "Бета:боец:ВК",
+                         "--seed", "5+2")
+        self.assertEqual(self.shown_battle(), text)
+
+    def test_a_cut_or_changed_link_is_told_apart_and_plays_nothing(self):
+        cases = [
+            # Cut inside the seed, before the defenders; one figure of the key changed.
+            (self.LINK[:self.LINK.index("%2B3")], "Ссылка оборвана", 2, 2),
+            (self.LINK[:self.LINK.index("&d=")], "Ссылка оборвана", 2, 0),
+            (self.LINK.replace("%2B3", "%2B4"), "Ссылка повреждена", 2, 2),
+        ]
+        for fragment, said, attackers, defenders in cases:
+            with self.subTest(fragment=fragment[-30:]):
+                self.open(fragment)
+                self.assertIn(said, self.warning())
+                self.assertEqual(self.value("Состав атакующих").count("\n"), attackers)
+                self.assertEqual(self.value("Состав защищающихся").count("\n"), defenders)
+                self.assertEqual(self.value("Журнал битвы"), "")
+        self.works()
+
+    def test_broken_links_open_a_working_window_with_one_warning(self):
         many = ["a=%D0%91:%D0%B1%D0%BE%D0%B5%D1%86:1"] * 201
         cases = [
-            # One fighter too many, and a class the command line refuses.
-            ("#" + "&".join(many), desktop(*["-a", "Б:боец:1"] * 201)),
-            ("#a=x:%D0%BC%D0%B0%D0%B3%D0%B3:1", desktop("-a", "x:магг:1")),
+            # One fighter too many: the first 200.
+            ("#" + "&".join(many), "В ссылке 201 атакующий", 200),
+            ("#a=x:%D0%BC%D0%B0%D0%B3%D0%B3:1&a=y:mage:2", "1-й атакующий, «x:магг:1»: неизвестный класс «магг»", 1),
             # A byte that is not UTF-8, and a '%' that escapes nothing.
-            ("#d=%FF:vk:1&a=x:mage:1", desktop("-d", b"\xff:vk:1", "-a", "x:mage:1")),
-            ("#a=%zz:mage:1&d=y%:mage:%", desktop("-a", "%zz:mage:1", "-d", "y%:mage:%")),
+            ("#d=%FF:vk:1&a=x:mage:1", "1-й защищающийся, «\\xFF:vk:1»: имя «\\xFF» не в кодировке UTF-8", 1),
+            ("#a=%zz:mage:1&d=y%:mage:%", "1-й защищающийся, «y%:mage:%»: неизвестный уровень «%»", 1),
+            # An address never names a file, nor any option.
+            ("#-=/dev/tty", "Часть «-=/dev/tty» — не из ссылки на битву", 0),
+            ("#--=/dev/tty&a=x:mage:1", "Часть «--=/dev/tty»", 1),
+            ("#seed=abc", "Ключ битвы: «abc» — не число", 0),
+            ("#seed=99999999999", "Ключ битвы: «99999999999»", 0),
         ]
-        for fragment, said in cases:
+        for fragment, said, attackers in cases:
             with self.subTest(fragment=fragment[:60]):
                 self.open(fragment)
-                self.assertEqual(self.boxes(), [["Генератор Битв Тарвелы", said]])
-        # Megabytes long: refused as quickly, naming the count or the length.
-        for fragment, part in (("#" + "a=x:mage:1&" * 150000, "атакующих: 150000"),
+                self.assertIn(said, self.warning())
+                self.assertEqual(self.value("Состав атакующих").count("\n"), attackers)
+                self.works()
+        # Megabytes long: said as quickly, naming the count or the length.
+        for fragment, part in (("#" + "a=x:mage:1&" * 150000, "В ссылке 150000 атакующих"),
                                ("#a=" + "x" * 1500000 + ":mage:1", "(в нём 1500000)")):
             with self.subTest(length=len(fragment)):
                 started = time.monotonic()
                 self.open(fragment)
-                [[caption, said]] = self.boxes()
-                self.assertEqual(caption, "Генератор Битв Тарвелы")
-                self.assertIn(part, said)
+                self.assertIn(part, self.warning())
                 self.assertLess(time.monotonic() - started, 30)
+                self.works()
+
+    # --- Nothing lost by accident -------------------------------------------
+
+    def address(self):
+        return self.driver.execute_script("return location.href")
+
+    def wait_for_address(self, fragment):
+        WebDriverWait(self.driver, 10).until(lambda d: self.address().endswith(fragment))
+
+    def reload(self):
+        self.driver.refresh()
+        WebDriverWait(self.driver, 30).until(lambda d: d.execute_script(
+            "return document.querySelector('.tk-main:not([hidden])') !== null"))
+
+    def test_the_address_is_a_link_to_the_teams_that_a_reload_opens(self):
+        page = f"http://127.0.0.1:{self.server.server_port}/index.html"
+        self.open("#seed=42")
+        self.wait_for_address(page)
+        self.add("a", "Альфа:маг:2")
+        self.add("d", "Бета:боец:3")
+        # Added and reloaded at once, before the address had caught up.
+        self.add("a", "Гамма & Co:вампир:3")
+        self.reload()
+        self.assertEqual(self.boxes(), [])
+        self.assertEqual(self.value("Состав атакующих"),
+                         "Альфа - маг 2 уровня\nГамма & Co - вампир 3 уровня\n")
+        self.assertEqual(self.value("Состав защищающихся"), "Бета - боец 3 уровня\n")
+        self.assertEqual(self.value("Журнал битвы"), "")
+        self.assertIn("#v=2&a=", self.address())
+
+        # After a battle the address is its link, and a reload shows that battle again.
+        self.tab("Битва").click()
+        self.control("Начать битву").click()
+        battle = self.shown_battle()
+        self.choose("Битва", "Повторить битву…")
+        link = self.value("Ссылка, которая открывает битву")
+        self.driver.find_element(By.CSS_SELECTOR, "dialog[open] .tk-close").click()
+        self.wait_for_address(link[len(page):])
+        self.assertEqual(self.address(), link)
+        self.reload()
+        self.assertEqual(self.shown_battle(), battle)
+        self.assertEqual(self.boxes(), [])
+
+        # The page has no «Выход» to wipe it, and Ctrl+Q leaves it as it is.
+        [menu] = [title for title in self.driver.find_elements(By.CSS_SELECTOR, ".tk-menu-title")
+                  if title.text == "Файл"]
+        menu.click()
+        items = [entry.text.split("\n")[0] for entry in self.driver.find_elements(
+            By.CSS_SELECTOR, ".tk-menu-list:not([hidden]) .tk-menu-item")]
+        self.assertEqual(items, ["Открыть состав…", "Сохранить состав…", "Сохранить битву…"])
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.ESCAPE)
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.CONTROL, "q")
+        self.assertEqual(self.shown_battle(), battle)
+        self.assertTrue(self.driver.execute_script(
+            "return document.querySelector('.tk-main:not([hidden])') !== null"))
+
+    def test_the_largest_teams_survive_a_reload(self):
+        # 200 fighters a side, each of 199 characters of four bytes' UTF-8 each: the address is
+        # the link, over 900,000 characters long, and a reload plays its battle again.
+        page = f"http://127.0.0.1:{self.server.server_port}/index.html"
+        name = "🗡" * 190
+        attackers = [f"{name}{i:09d}:маг:{i % 8 or 'ВК'}" for i in range(200)]
+        defenders = [f"{name}{i:09d}:вампир:{i % 7 + 1}" for i in range(200)]
+        fragment = "&".join([f"a={urllib.parse.quote(f, safe=':')}" for f in attackers] +
+                            [f"d={urllib.parse.quote(f, safe=':')}" for f in defenders] +
+                            ["seed=7%2B0"])
+        self.open("#" + fragment)
+        self.assertEqual(self.boxes(), [])
+        battle = self.shown_battle()
+        self.assertEqual(self.value("Состав атакующих").count("\n"), 200)
+        self.assertGreater(len(self.address()), 900000)
+        self.assertTrue(self.address().startswith(page + "#v=2&a="))
+        self.reload()
+        self.assertEqual(self.boxes(), [])
+        self.assertEqual(self.value("Состав защищающихся").count("\n"), 200)
+        self.assertEqual(self.shown_battle(), battle)
 
     def permit(self, name, setting):
         origin = f"http://127.0.0.1:{self.server.server_port}"

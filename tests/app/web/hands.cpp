@@ -512,6 +512,7 @@ class TWebHands final : public THands {
   }
 
   bool TabComesRound() override { return false; }
+  bool ProgramQuits() override { return false; }
 
   std::string Focused() override { return Script("return H.focused();"); }
 
