@@ -6,7 +6,7 @@ judges_test.py --site SITE --node-modules FOLDER --reports FOLDER
 axe-core, injected into the page, finds nothing on any window: the main
 window on each of its sheets, a menu open, a warning open, the odds window
 with its pictures drawn, the replay and help windows, in the light colour
-scheme and the dark one. The order the page holds the controls in is the
+scheme and the dark one, on a desktop's screen and on a phone's. The order the page holds the controls in is the
 window's tab order, which the browser's own Tab follows and a screen reader
 reads by; the windows are landmarks and dialogs named by their captions;
 the odds pictures' colours read on their ground. Lighthouse's accessibility
@@ -83,6 +83,17 @@ class JudgesTest(unittest.TestCase):
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
             "features": [{"name": "prefers-color-scheme", "value": scheme}]})
 
+    def phone(self):
+        """The page as a phone's browser shows it: 390x844 at 3 pixels a point, touched."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": True, "maxTouchPoints": 5})
+
+    def desktop(self):
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
     def close_window(self):
         self.driver.find_element(By.CSS_SELECTOR, "dialog.tk-dialog[open] .tk-close").click()
 
@@ -128,20 +139,24 @@ class JudgesTest(unittest.TestCase):
                  ("повтор", lambda: self.choose("Битва", "Повторить битву…"), self.close_window),
                  ("справка", lambda: self.choose("Справка", "Справка"), self.close_window)]
         try:
-            for scheme in ("light", "dark"):
-                self.scheme(scheme)
-                self.open(self.TEAMS)
-                # A battle played, so that its sheets show text.
-                self.tab("Битва").click()
-                self.control("Начать битву").click()
-                for view, show, leave in views:
-                    with self.subTest(scheme=scheme, view=view):
-                        show()
-                        self.assertEqual(self.violations(), [])
-                        if leave:
-                            leave()
+            for screen in ("desktop", "phone"):
+                if screen == "phone":
+                    self.phone()
+                for scheme in ("light", "dark"):
+                    self.scheme(scheme)
+                    self.open(self.TEAMS)
+                    # A battle played, so that its sheets show text.
+                    self.tab("Битва").click()
+                    self.control("Начать битву").click()
+                    for view, show, leave in views:
+                        with self.subTest(screen=screen, scheme=scheme, view=view):
+                            show()
+                            self.assertEqual(self.violations(), [])
+                            if leave:
+                                leave()
         finally:
             self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+            self.desktop()
 
     # The page's elements of the window named `window`, in the order the
     # page holds them: each control by its name.
