@@ -520,18 +520,9 @@ void TForm::Show() {
   if (peer.Secondary()) Raise(frame);
   FitToView(frame, peer.Secondary());
   // The window opens with the focus on its first tab stop, as on the
-  // desktop: the first control of its inside that Tab reaches.
-  const val stops = peer.Element().call<val>("querySelectorAll",
-                                             val("input, textarea, button, select, [tabindex]"));
-  for (int i = 0; i < stops["length"].as<int>(); ++i) {
-    val stop = stops[i];
-    if (stop["tabIndex"].as<int>() < 0 || stop["disabled"].isTrue() ||
-        !stop.call<bool>("checkVisibility")) {
-      continue;
-    }
-    stop.call<void>("focus");
-    break;
-  }
+  // desktop.
+  const std::vector<val> stops = TabStops(peer.Element());
+  if (!stops.empty()) stops.front().call<void>("focus");
 }
 
 void TForm::Close() {
@@ -591,6 +582,20 @@ void TForm::Place(const TBounds& frame, std::optional<std::pair<int, int>> fixed
   const int height = fixedInside ? fixedInside->second : frame.Height;
   style.set("width", std::to_string(width) + "px");
   style.set("height", std::to_string(height) + "px");
+}
+
+std::vector<val> TabStops(const val& inside) {
+  std::vector<val> stops;
+  const val found =
+      inside.call<val>("querySelectorAll", val("input, textarea, button, select, [tabindex]"));
+  for (int i = 0; i < found["length"].as<int>(); ++i) {
+    val stop = found[i];
+    if (stop["tabIndex"].as<int>() >= 0 && !stop["disabled"].isTrue() &&
+        stop.call<bool>("checkVisibility")) {
+      stops.push_back(stop);
+    }
+  }
+  return stops;
 }
 
 namespace {

@@ -99,6 +99,10 @@ class TFormPeer final : public TPeer {
   bool secondary_;
 };
 
+// The controls of a window's inside that Tab reaches now, in the order the
+// page holds them, which is the window's tab order (form.cpp).
+std::vector<val> TabStops(const val& inside);
+
 inline val Native(const TControl& control) { return control.Peer().Element(); }
 inline val NativeInside(const TControl& control) { return control.Peer().Inside(); }
 

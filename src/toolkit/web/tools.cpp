@@ -16,32 +16,18 @@
 
 namespace {
 
-// The window's next tab stop after `element` that takes the focus now, round
-// from the end; undefined when none does.
+// The next control after `element` in its window's tab order that takes
+// the focus now, round from the end; undefined when none does.
 val NextTabStop(const val& element) {
-  const val window = element.call<val>("closest", val(".tk-window"));
-  if (window.isNull()) return val::undefined();
-  const int from = element["tabIndex"].as<int>();
-  const val stops = window.call<val>("querySelectorAll", val("[tabindex]"));
-  val after = val::undefined(), first = val::undefined();
-  int afterIndex = 0, firstIndex = 0;
-  for (int i = 0; i < stops["length"].as<int>(); ++i) {
-    const val stop = stops[i];
-    const int tabIndex = stop["tabIndex"].as<int>();
-    if (tabIndex <= 0 || stop == element || stop["disabled"] == val(true) ||
-        stop.call<val>("getClientRects")["length"].as<int>() == 0) {
-      continue;
-    }
-    if (tabIndex > from && (afterIndex == 0 || tabIndex < afterIndex)) {
-      afterIndex = tabIndex;
-      after = stop;
-    }
-    if (firstIndex == 0 || tabIndex < firstIndex) {
-      firstIndex = tabIndex;
-      first = stop;
-    }
+  const val inside = element.call<val>("closest", val(".tk-client"));
+  if (inside.isNull()) return val::undefined();
+  const std::vector<val> stops = TabStops(inside);
+  if (stops.empty()) return val::undefined();
+  // Where the other stands against the element: 4 when it follows it.
+  for (const val& stop : stops) {
+    if ((element.call<int>("compareDocumentPosition", stop) & 4) != 0) return stop;
   }
-  return after.isUndefined() ? first : after;
+  return stops.front();
 }
 
 }  // namespace
