@@ -7,8 +7,10 @@
 namespace {
 
 constexpr TFontDescription Font{.Name = "MS Sans Serif", .Height = -13};
-// A fixed pitch keeps the table of keys in its columns.
 constexpr TFontDescription TextFont{.Name = "Courier New", .Height = -13};
+// The table of keys is a key, a tab and what it does: the tab stands past
+// the longest key, «Ctrl+Shift+C», in any font the system gives.
+constexpr int KeyColumnWidth = 136;
 
 using enum TControlKind;
 
@@ -35,6 +37,7 @@ const TFormDescription Description{
 std::string_view HelpText() { return TarvelaHelpText; }
 
 THelpForm::THelpForm(TComponent* Owner) : TForm(Owner, Description) {
+  HelpMemo->SetTabWidth(KeyColumnWidth);
   const std::string_view text = HelpText();
   std::size_t start = 0;
   while (start < text.size()) {

@@ -39,7 +39,7 @@
 //                          character or a paste (never after a deletion) it
 //                          asks CompletedItem below and shows that item
 //                          with the completed part selected
-//   TMemo                  constructor, SetScrollBars, SetReadOnly,
+//   TMemo                  constructor, SetScrollBars, SetReadOnly, SetTabWidth,
 //                          ShownLineCount, ShownLine, ShownText,
 //                          ReplaceShown, AppendShown, CaretToStart,
 //                          FlushLater

@@ -188,6 +188,10 @@ class TMemo : public TControl {
   void SetScrollBars(TScrollStyle scrollBars);
   // A read-only box can still be selected and copied from.
   void SetReadOnly(bool readOnly);
+  // A tab in the text goes on to the next multiple of `pixels` from the
+  // box's left edge, so that text after tabs stands in columns whatever
+  // the font.
+  void SetTabWidth(int pixels);
 
   // Empties the box, typed text included.
   void Clear() { Lines->Clear(); }

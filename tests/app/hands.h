@@ -115,6 +115,14 @@ class THands {
   virtual bool Enabled(std::string_view control) = 0;
   // How far a progress bar has come.
   virtual int Progress(std::string_view bar) = 0;
+  // Where the character at `column` (in UTF-16 units) of a text box's line
+  // `line` (counted from 0, between line breaks) stands from the box's left
+  // edge, in pixels; none where the platform does not tell (a page's text
+  // box shows its characters at no place the page can read).
+  virtual std::optional<int> CharacterLeft(std::string_view /*memo*/, int /*line*/,
+                                           int /*column*/) {
+    return std::nullopt;
+  }
   // The first line a text box shows, counted from 0: 0 when it shows its
   // top.
   virtual int TopLine(std::string_view memo) = 0;

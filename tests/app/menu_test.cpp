@@ -149,7 +149,7 @@ TEST_F(WindowMenuTest, HelpListsEveryShortcutAndClosesOnEsc) {
     const std::size_t blank = line.rfind(' ');
     const std::string shortcut = line.substr(blank + 1);
     if (!line.starts_with("  ") || shortcut.empty()) continue;
-    EXPECT_NE(help.find("\n" + shortcut + " "), std::string::npos) << shortcut;
+    EXPECT_NE(help.find("\n" + shortcut + "\t"), std::string::npos) << shortcut;
   }
   for (const char* words : {"200 бойцов", "199 знаков", "латинские буквы", "управляющий знак",
                             "ЗЕРНО+ЧИСЛО", "«Остановить»", "*.tarvela", "F10", "Esc"}) {
@@ -157,6 +157,37 @@ TEST_F(WindowMenuTest, HelpListsEveryShortcutAndClosesOnEsc) {
   }
   hands.Press("Escape");
   EXPECT_FALSE(hands.Visible("HelpForm"));
+}
+
+// The help's table of keys stands in two columns in whatever font the
+// system gives the help: each row a key, a tab and what it does, a row that
+// goes on starting with the tab, and what each key does starting at one
+// place, clear of the longest key.
+TEST_F(WindowMenuTest, TheHelpsKeysStandInTwoColumns) {
+  THands& hands = Hands();
+  Press("F1");
+  ASSERT_TRUE(hands.Visible("HelpForm"));
+  const TLines lines = Lines("HelpMemo");
+  const auto table = std::find(lines.begin(), lines.end(), "КЛАВИШИ");
+  ASSERT_NE(table, lines.end());
+  std::optional<int> column;
+  int rows = 0;
+  for (auto row = table + 1; row != lines.end() && !row->empty(); ++row, ++rows) {
+    SCOPED_TRACE(*row);
+    const std::size_t tab = row->find('\t');
+    ASSERT_NE(tab, std::string::npos);
+    EXPECT_EQ(row->find("  "), std::string::npos);
+    const int line = static_cast<int>(row - lines.begin());
+    const int after = static_cast<int>(Units(row->substr(0, tab + 1)).size());
+    const std::optional<int> left = hands.CharacterLeft("HelpMemo", line, after);
+    if (!left) continue;
+    if (!column) column = left;
+    EXPECT_EQ(left, column);
+    // The key itself ends before the column, with room to spare.
+    if (tab > 0) EXPECT_LT(*hands.CharacterLeft("HelpMemo", line, after - 1) + 8, *column);
+  }
+  EXPECT_GE(rows, 12);
+  hands.Press("Escape");
 }
 
 // The letter after '&' as a code point, lower-cased as far as Russian and

@@ -307,6 +307,8 @@ void TMemo::SetScrollBars(TScrollStyle scrollBars) {
   edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
+void TMemo::SetTabWidth(int pixels) { Native(*this)->setTabStopDistance(pixels); }
+
 int TMemo::ShownLineCount() const { return DocumentLineCount(*Native(*this)->document()); }
 
 std::string TMemo::ShownLine(int index) const {

@@ -55,6 +55,10 @@ void TEdit::SetReadOnly(bool readOnly) { Native(*this).set("readOnly", readOnly)
 
 void TMemo::SetReadOnly(bool readOnly) { Native(*this).set("readOnly", readOnly); }
 
+void TMemo::SetTabWidth(int pixels) {
+  Native(*this)["style"].set("tabSize", std::to_string(pixels) + "px");
+}
+
 // --- TProgressBar ---------------------------------------------------------
 
 namespace {

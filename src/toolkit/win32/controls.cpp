@@ -423,8 +423,33 @@ class TMemoPeer final : public TPeer {
 
   void PostFlush() const { PostMessageW(Handle(), FlushMessage, 0, 0); }
 
+  void Rescale(int dpi) override {
+    TPeer::Rescale(dpi);
+    SetTabs(dpi);
+  }
+
+  // Tab stops every `tabWidth` pixels at 96 dots per inch. A text box takes
+  // them in dialog units, a quarter of its font's average character width,
+  // which Windows works out from the letters A to Z and a to z.
+  void SetTabs(int dpi) {
+    if (tabWidth <= 0 || Handle() == nullptr) return;
+    const HDC context = GetDC(Handle());
+    const HGDIOBJ old =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    SIZE letters{};
+    GetTextExtentPoint32W(context, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52,
+                          &letters);
+    SelectObject(context, old);
+    ReleaseDC(Handle(), context);
+    const int average = std::max(1, static_cast<int>((letters.cx / 26 + 1) / 2));
+    const UINT units = static_cast<UINT>(MulDiv(Scale(tabWidth, dpi), 4, average));
+    SendMessageW(Handle(), EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&units));
+    InvalidateRect(Handle(), nullptr, TRUE);
+  }
+
   // Kept for the window made again.
   bool readOnly = false;
+  int tabWidth = 0;
 
  private:
   void Detach() {
@@ -452,6 +477,12 @@ TMemo::TMemo(TControl& parent) : TControl(std::make_unique<TMemoPeer>(*this, par
 }
 
 void TMemo::SetScrollBars(TScrollStyle scrollBars) { PeerOf<TMemoPeer>(*this).Make(scrollBars); }
+
+void TMemo::SetTabWidth(int pixels) {
+  auto& peer = PeerOf<TMemoPeer>(*this);
+  peer.tabWidth = pixels;
+  peer.SetTabs(DpiOf(Native(*this)));
+}
 
 void TMemo::SetReadOnly(bool readOnly) {
   PeerOf<TMemoPeer>(*this).readOnly = readOnly;

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 #include <limits>
@@ -208,6 +209,13 @@ class TQtHands final : public TInProcessHands {
     auto* found = dynamic_cast<TMenuItem*>(Component(item));
     if (found == nullptr) throw std::invalid_argument(std::string(item) + " is no menu item");
     Native(*found)->trigger();
+  }
+
+  std::optional<int> CharacterLeft(std::string_view control, int line, int column) override {
+    QPlainTextEdit* edit = Native(*dynamic_cast<TMemo*>(ControlNamed(control)));
+    QTextCursor cursor(edit->document()->findBlockByNumber(line));
+    cursor.setPosition(cursor.block().position() + column);
+    return edit->cursorRect(cursor).left();
   }
 
   bool ShowsWholeCaption(std::string_view control) override {

@@ -201,6 +201,16 @@ class TWin32Hands final : public TInProcessHands {
     throw std::invalid_argument(std::string(item) + " is on no menu");
   }
 
+  std::optional<int> CharacterLeft(std::string_view control, int line, int column) override {
+    const HWND box = Native(*ControlNamed(control));
+    const std::wstring text = Utf16(TextOf(box));
+    std::size_t at = 0;
+    for (int i = 0; i < line; ++i) at = text.find(L'\n', at) + 1;
+    const LRESULT place =
+        SendMessageW(box, EM_POSFROMCHAR, at + static_cast<std::size_t>(column), 0);
+    return static_cast<short>(LOWORD(place));
+  }
+
   bool ShowsWholeCaption(std::string_view control) override {
     const HWND label = Native(*ControlNamed(control));
     RECT room{};
