@@ -74,7 +74,14 @@ set(lines
   [[WriteUninstaller "$INSTDIR\Uninstall.exe"]]
   [[CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Удалить.lnk" "$INSTDIR\Uninstall.exe"]]
   [[CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Генератор Битв Тарвелы в командной строке.lnk" "$SYSDIR\cmd.exe" '/k ""$INSTDIR\tarvela-battles-cli.exe" --help"']]
-  [[Delete "$SMPROGRAMS\$MUI_TEMP\Генератор Битв Тарвелы в командной строке.lnk"]])
+  [[Delete "$SMPROGRAMS\$MUI_TEMP\Генератор Битв Тарвелы в командной строке.lnk"]]
+  # The name declined where Russian declines it, in quotes where it stands
+  # in the pages' own sentences.
+  [[Name "«Генератор Битв Тарвелы»"]]
+  [[Caption "Установка программы «Генератор Битв Тарвелы»"]]
+  [[UninstallCaption "Удаление программы «Генератор Битв Тарвелы»"]]
+  # Uninstalling leaves no empty key of the vendor's.
+  [[DeleteRegKey /ifempty SHCTX "Software\Tarvela Battles"]])
 if(WINDOW)
   list(APPEND lines
     [[CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Генератор Битв Тарвелы.lnk" "$INSTDIR\.\tarvela-battles.exe"]]
