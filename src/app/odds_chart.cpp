@@ -38,7 +38,9 @@ double Luminance(TRgb colour) {
 }
 
 double Contrast(TRgb a, TRgb b) {
-  const auto [dark, light] = std::minmax(Luminance(a), Luminance(b));
+  // The list form of minmax returns values: the pair form would hold
+  // references to the two temporaries, gone by the next line.
+  const auto [dark, light] = std::minmax({Luminance(a), Luminance(b)});
   return (light + 0.05) / (dark + 0.05);
 }
 
