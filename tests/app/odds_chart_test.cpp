@@ -124,6 +124,19 @@ TEST(OddsChart, EveryTextReadsOnItsGroundInALightThemeAndADarkOne) {
     for (const TRecordingCanvas::TText& text : canvas.Texts) {
       EXPECT_GE(Contrast(text.Colour, theme.Ground), 4.5) << theme.Name << ": " << text.Text;
     }
+    // The fighters' names keep their team's hue: the attacker's bluer than
+    // it is red, the defender's redder than it is blue, neither the ink.
+    const auto colourOf = [&](const std::string& start) {
+      const auto found =
+          std::find_if(canvas.Texts.begin(), canvas.Texts.end(),
+                       [&](const auto& text) { return text.Text.starts_with(start); });
+      EXPECT_NE(found, canvas.Texts.end()) << start;
+      return found == canvas.Texts.end() ? theme.Ink : found->Colour;
+    };
+    const TRgb attacker = colourOf("Альфа");
+    const TRgb defender = colourOf("Гамма");
+    EXPECT_GT(attacker.Blue, attacker.Red + 60) << theme.Name;
+    EXPECT_GT(defender.Red, defender.Blue + 60) << theme.Name;
   }
 }
 
