@@ -2,7 +2,8 @@
 // (worker.cpp), told what to do and answering by messages alone, so that a
 // plain static server will do (no shared memory, no cross-origin
 // isolation). An odds run gives each worker one stretch of its battles,
-// the stretches as even as whole battles allow; the workers' latest
+// the stretches as even as whole battles allow, and plays the rest of a
+// worker's stretch in another when that worker fails; the workers' latest
 // tallies, merged, are the run's figures. A stop ends the workers at once
 // and keeps what they last told.
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "jobs/jobs.h"
@@ -70,8 +72,9 @@ class TWorker {
   val handle_ = val::undefined();
 };
 
-// What a message or an error event says: its kind, or "error" for an
-// error of the worker's script.
+// What a message or an error event says: its kind, or "failed" for a
+// worker that could not start or died (an error of its script, or its
+// module's own word that it could not start).
 std::string Kind(const val& event) {
   if (event["type"].as<std::string>() == "error") return "failed";
   return event["data"]["kind"].as<std::string>();
@@ -80,7 +83,8 @@ std::string Kind(const val& event) {
 std::string ErrorText(const val& event) {
   if (Kind(event) == "failed") {
     // The browser's own words, where it gives any, follow ours.
-    const val message = event["message"];
+    const val message =
+        event["type"].as<std::string>() == "error" ? event["message"] : event["data"]["text"];
     std::string text =
         "не удалось запустить расчёт в фоне: браузер не загрузил или не выполнил его "
         "сценарий; обновите страницу";
@@ -92,51 +96,119 @@ std::string ErrorText(const val& event) {
   return event["data"]["text"].as<std::string>();
 }
 
+// The most workers a page starts for an odds run, whatever the cores the
+// browser reports. Past the cores a machine has, more workers only slow a
+// run down (each one is started and its module instantiated, which takes
+// tens of milliseconds), and the browser holds so many instances of a
+// module at most: Chromium refuses one more at about 120 in a page
+// ("Out of memory").
+constexpr std::int32_t MaxPageWorkers = 32;
+
 }  // namespace
 
 std::int32_t BackgroundWays() {
   const val cores = val::global("navigator")["hardwareConcurrency"];
   const double ways = cores.isNumber() ? cores.as<double>() : 1.0;
-  return static_cast<std::int32_t>(std::clamp(ways, 1.0, static_cast<double>(MaxOddsJobs)));
+  return static_cast<std::int32_t>(std::clamp(ways, 1.0, static_cast<double>(MaxPageWorkers)));
 }
 
+// An odds run is cut into stretches, one for each worker at first. A
+// worker that fails to start or dies is ended, and what it had not played
+// of its stretch becomes a stretch of its own, which the next worker free
+// plays; the run fails only when no worker is left.
 struct TOddsJob::TState {
   TRosters Rosters;
   std::uint32_t Seed = 0;
   std::uint64_t Battles = 0;
-  std::vector<std::unique_ptr<TWorker>> Workers;
-  // By worker: the tally it last told, and whether it has played its all.
+  // By stretch: the tally its worker last told, where it ends, and whether
+  // it is played to its end.
   std::vector<TRangeTally> Ranges;
+  std::vector<std::uint64_t> Ends;
   std::vector<bool> Ended;
+  // By worker (ended workers leave an empty place): whether it has said it
+  // is ready, and the stretch it is playing, if any.
+  struct TSlot {
+    std::unique_ptr<TWorker> Worker;
+    bool Ready = false;
+    std::optional<std::size_t> Stretch;
+  };
+  std::vector<TSlot> Slots;
   bool Busy = false;
   bool Finished = false;
   TOddsResult Result;
   std::string Error;
 
   void Heard(std::size_t k, const val& event) {
+    TSlot& slot = Slots[k];
     const std::string kind = Kind(event);
     if (kind == "ready") {
-      val job = val::object();
-      job.set("kind", val("odds"));
-      job.set("rosters", RostersMessage(Rosters));
-      job.set("seed", Seed);
-      job.set("first", static_cast<double>(Ranges[k].Range.First));
-      job.set("end", static_cast<double>(Ends[k]));
-      Workers[k]->Post(job);
+      slot.Ready = true;
     } else if (kind == "tally") {
-      Ranges[k] = ReadTally(event["data"]["tally"]);
-      if (event["data"]["done"].as<bool>()) Ended[k] = true;
-      Finished = std::all_of(Ended.begin(), Ended.end(), [](bool ended) { return ended; });
+      const std::size_t stretch = slot.Stretch.value_or(0);
+      Ranges[stretch] = ReadTally(event["data"]["tally"]);
+      if (event["data"]["done"].as<bool>()) {
+        Ended[stretch] = true;
+        slot.Stretch.reset();
+      }
+    } else if (kind == "failed") {
+      Lost(k, event);
     } else {
       Error = ErrorText(event);
       Finished = true;
     }
-    // A worker done, or a run that failed, is ended at once.
-    if (Finished) Workers.clear();
+    if (!Finished) {
+      Finished = std::all_of(Ended.begin(), Ended.end(), [](bool ended) { return ended; });
+    }
+    if (!Finished) Deal();
+    // Once the run has ended, played whole or failed, so have its workers.
+    if (Finished) Slots.clear();
   }
 
-  // Where each worker's stretch ends.
-  std::vector<std::uint64_t> Ends;
+  // Ends worker k, which failed; the rest of its stretch waits for another.
+  void Lost(std::size_t k, const val& event) {
+    TSlot& slot = Slots[k];
+    if (slot.Stretch) {
+      const std::size_t stretch = *slot.Stretch;
+      const std::uint64_t told = Ranges[stretch].Range.End;
+      if (told < Ends[stretch]) {
+        Ranges.push_back({{told, told}, EmptyTally(Rosters)});
+        Ends.push_back(Ends[stretch]);
+        Ended.push_back(false);
+      }
+      Ends[stretch] = told;
+      Ended[stretch] = true;
+    }
+    slot = TSlot{};
+    const bool left = std::any_of(Slots.begin(), Slots.end(),
+                                  [](const TSlot& other) { return other.Worker != nullptr; });
+    if (!left) {
+      Error = ErrorText(event);
+      Finished = true;
+    }
+  }
+
+  // Gives each ready worker with nothing to play a stretch nobody plays.
+  void Deal() {
+    std::vector<bool> taken(Ranges.size(), false);
+    for (const TSlot& slot : Slots) {
+      if (slot.Stretch) taken[*slot.Stretch] = true;
+    }
+    std::size_t next = 0;
+    for (TSlot& slot : Slots) {
+      if (!slot.Worker || !slot.Ready || slot.Stretch) continue;
+      while (next < Ranges.size() && (Ended[next] || taken[next])) ++next;
+      if (next == Ranges.size()) return;
+      slot.Stretch = next;
+      taken[next] = true;
+      val job = val::object();
+      job.set("kind", val("odds"));
+      job.set("rosters", RostersMessage(Rosters));
+      job.set("seed", Seed);
+      job.set("first", static_cast<double>(Ranges[next].Range.End));
+      job.set("end", static_cast<double>(Ends[next]));
+      slot.Worker->Post(job);
+    }
+  }
 };
 
 TOddsJob::TOddsJob() : state_(std::make_unique<TState>()) {}
@@ -160,9 +232,10 @@ void TOddsJob::Start(const TRosters& rosters, std::uint32_t seed, std::uint64_t 
     state.Ends.push_back(battles * (k + 1) / workers);
     state.Ended.push_back(false);
   }
+  state.Slots.resize(workers);
   for (std::size_t k = 0; k < workers; ++k) {
-    state.Workers.push_back(
-        std::make_unique<TWorker>([&state, k](const val& event) { state.Heard(k, event); }));
+    state.Slots[k].Worker =
+        std::make_unique<TWorker>([&state, k](const val& event) { state.Heard(k, event); });
   }
 }
 
@@ -177,7 +250,7 @@ std::uint64_t TOddsJob::Done() const {
 bool TOddsJob::Finished() const { return state_->Finished; }
 
 void TOddsJob::Stop() {
-  state_->Workers.clear();
+  state_->Slots.clear();
   state_->Finished = true;
 }
 

@@ -1,5 +1,7 @@
 // The standard message box in the page: a modal dialog with the caption as
-// its heading, the text as text and one OK button that closes it.
+// its heading, the text as text and one OK button that closes it. A box
+// closed (by its OK or Esc) leaves the page, so that a page shown many
+// boxes is no larger for them.
 
 #include "toolkit/message_box.h"
 
@@ -31,6 +33,10 @@ void ShowStandardMessageBox(const TMessageBox& box) {
   val ok = MakeElement("button", form);
   ok.set("className", "tk-box-ok");
   ok.set("textContent", "OK");
+  val once = val::object();
+  once.set("once", true);
+  dialog.call<void>("addEventListener", val("close"), dialog["remove"].call<val>("bind", dialog),
+                    once);
   dialog.call<void>("showModal");
   ok.call<void>("focus");
 }
