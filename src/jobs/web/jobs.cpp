@@ -97,11 +97,11 @@ std::string ErrorText(const val& event) {
 }
 
 // The most workers a page starts for an odds run, whatever the cores the
-// browser reports. Past the cores a machine has, more workers only slow a
-// run down (each one is started and its module instantiated, which takes
-// tens of milliseconds), and the browser holds so many instances of a
-// module at most: Chromium refuses one more at about 120 in a page
-// ("Out of memory").
+// browser reports. Past the cores a machine has, more workers play no
+// faster, and slower on a busy machine (each is started and its module
+// instantiated, tens of milliseconds each), and the browser holds so many
+// instances of a module at most: Chromium refuses one more at about 120 in
+// a page ("Out of memory").
 constexpr std::int32_t MaxPageWorkers = 32;
 
 }  // namespace
