@@ -30,7 +30,7 @@ namespace tarvela {
 // The outcome of one attack roll, handed unchanged to every hit it makes.
 struct TAttack {
   std::int32_t Level = 0;       // 0 (beyond category, strongest) to 7
-  std::int32_t Melee = 0;       // 0 a spell, 1 a blow
+  bool Melee = false;           // a blow, else a spell
   std::int32_t Paralysing = 0;  // 0 a combat spell, 1 a paralysing one (spells only)
   std::int32_t TargetCount = 0;
   // Opposing roster positions, all different, in the order drawn. Only the

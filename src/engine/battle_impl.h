@@ -18,7 +18,7 @@ namespace detail {
 
 // The level test by d + 7 (d = -7 to 7), its draw size as a modulus.
 struct TLevelTest {
-  std::uint32_t Draws = 0;
+  bool Draws = false;
   TModulus Size;
   std::uint32_t DefendsOnZero = 0;
 };
@@ -255,14 +255,14 @@ TARVELA_FORCE_INLINE TAttack TBattleT<TSource>::Roll(
   const TFighter& fighter = fighters_[side][index];
   const std::int32_t opposing = side == SideAttackers ? SideDefenders : SideAttackers;
 
-  // Level, kind (a vampire's only), spell kind and number of targets, read
-  // together; only a vampire takes the kind draw.
-  const std::uint32_t vampire = rules::TakesKindDraw(fighter.ClassIndex) ? 1 : 0;
+  // Level, kind, spell kind and number of targets, read together; only a
+  // class whose attack the kind draw decides (a vampire) takes that draw.
+  const TClass fighterClass = ClassOf(fighter.ClassIndex);
   std::uint32_t r[4];
-  draws.Take({1, vampire, 1, 1}, r);
+  draws.Take({true, rules::TakesKindDraw(fighterClass), true, true}, r);
   TAttack attack;
-  attack.Level = rules::AttackLevel(fighter.ClassIndex, fighter.Level, r[0]);
-  attack.Melee = rules::AttackMelee(fighter.ClassIndex, r[1]);
+  attack.Level = rules::AttackLevel(fighterClass, fighter.Level, r[0]);
+  attack.Melee = rules::AttackMelee(fighterClass, r[1]);
   attack.Paralysing = rules::Paralysing(r[2]);
   attack.TargetCount = rules::WantedTargets(detail::TargetCountDraw[fighter.Level].Of(r[3]));
 
@@ -292,7 +292,7 @@ TARVELA_FORCE_INLINE TAttack TBattleT<TSource>::Roll(
     AppendNameAndClass(fighter);
     AppendLevelPhrase(lineBuffer_, fighter.Level);
     lineBuffer_ += ')';
-    if (attack.Melee == 0) {
+    if (!attack.Melee) {
       lineBuffer_ += " кастует ";
       lineBuffer_ += detail::SpellStrength[attack.Strength];
       lineBuffer_ += detail::SpellKind[attack.Paralysing];
@@ -319,10 +319,11 @@ TARVELA_FORCE_INLINE void TBattleT<TSource>::Hit(
   // of attack and whether the target is beyond category. The three are
   // read together and decided without a branch on what they hold.
   const detail::TLevelTest& test = detail::LevelTests[attack.Level - target.Level + 7];
-  const auto melee = static_cast<std::uint32_t>(attack.Melee);
-  const std::uint32_t beyondCategory = rules::IsBeyondCategory(target.Level) ? 1 : 0;
+  const bool beyond = rules::IsBeyondCategory(target.Level);
   std::uint32_t r[3];
-  draws.Take({test.Draws, melee, beyondCategory}, r);
+  draws.Take({test.Draws, attack.Melee, beyond}, r);
+  const auto melee = static_cast<std::uint32_t>(attack.Melee);
+  const auto beyondCategory = static_cast<std::uint32_t>(beyond);
   // Or-ed in this order, GCC 12 keeps `defends` where the log reads it:
   // one move less on every hit.
   std::uint32_t defends = melee & rules::BlowDodges(r[1]);

@@ -37,12 +37,13 @@ class TDrawCursor {
     return static_cast<std::uint32_t>(source_.Raw());
   }
 
-  // For each i, draws[i] is the next raw draw when take[i] is 1 and
-  // unspecified when it is 0; the draws taken are those of the 1s, in
-  // order.
+  // For each i, draws[i] is the next raw draw when take[i] is true and
+  // unspecified when it is false; the draws taken are those of the trues,
+  // in order. Each is a bool, so that both cursors take one draw for it
+  // or none.
   template <int N>
-  void Take(const std::uint32_t (&take)[N], std::uint32_t (&draws)[N]) noexcept(noexcept(Next())) {
-    for (int i = 0; i < N; ++i) draws[i] = take[i] != 0 ? Next() : 0;
+  void Take(const bool (&take)[N], std::uint32_t (&draws)[N]) noexcept(noexcept(Next())) {
+    for (int i = 0; i < N; ++i) draws[i] = take[i] ? Next() : 0;
   }
 
  private:
@@ -65,9 +66,9 @@ class TDrawCursor<TSource> {
   }
 
   // As above, without a branch on which are taken: the next N outputs are
-  // read, and the cursor moves on by the number taken.
+  // read, and the cursor moves on by the number taken, one for each true.
   template <int N>
-  void Take(const std::uint32_t (&take)[N], std::uint32_t (&draws)[N]) noexcept {
+  void Take(const bool (&take)[N], std::uint32_t (&draws)[N]) noexcept {
     static_assert(N <= Engine::MaxKept + 1);
     if (end_ - next_ < N) Reserve(N);
     int at = 0;

@@ -299,20 +299,21 @@ class TSolver {
       model.Effects.push_back(effect);
     };
     // Every residue of each of the attack's draws, in the order drawn.
-    const bool takesKind = rules::TakesKindDraw(fighter.ClassIndex);
+    const TClass fighterClass = ClassOf(fighter.ClassIndex);
+    const bool takesKind = rules::TakesKindDraw(fighterClass);
     const std::uint32_t kinds = takesKind ? rules::KindDraw : 1;
     for (std::uint32_t shift = 0; shift < rules::AttackShiftDraw; ++shift) {
       const double shiftChance = ResidueChance(rules::AttackShiftDraw, shift, draws);
-      const std::int32_t level = rules::AttackLevel(fighter.ClassIndex, fighter.Level, shift);
+      const std::int32_t level = rules::AttackLevel(fighterClass, fighter.Level, shift);
       for (std::uint32_t kind = 0; kind < kinds; ++kind) {
         const double kindChance = takesKind ? ResidueChance(rules::KindDraw, kind, draws) : 1.0;
-        const std::int32_t melee = rules::AttackMelee(fighter.ClassIndex, kind);
+        const bool melee = rules::AttackMelee(fighterClass, kind);
         for (std::uint32_t paralysing = 0; paralysing < rules::ParalysingDraw; ++paralysing) {
           const double paralysingChance = ResidueChance(rules::ParalysingDraw, paralysing, draws);
           for (std::uint32_t strength = 0; strength < rules::StrengthDraw; ++strength) {
             TEffect effect;
             effect.Level = level;
-            effect.Melee = melee != 0;
+            effect.Melee = melee;
             effect.Paralyses = rules::Paralyses(melee, rules::Paralysing(paralysing)) != 0;
             effect.Damage =
                 effect.Paralyses ? 0 : rules::Damage(rules::Strength(strength), melee, level);

@@ -20,21 +20,93 @@ inline constexpr std::int32_t SideDefenders = 1;
 // The longest name a fighter may carry, in characters (Unicode code points).
 inline constexpr std::int32_t MaxNameLength = 199;
 
-inline constexpr std::int32_t ClassCount = 3;
-// The classes by ClassIndex.
-inline constexpr std::int32_t ClassMage = 0;
-inline constexpr std::int32_t ClassFighter = 1;
-inline constexpr std::int32_t ClassVampire = 2;
 inline constexpr std::int32_t LevelCount = 8;
 
-// The class texts by ClassIndex: the one copy in the program. The window
-// fills its class selectors from it and every battle text reads it.
-inline constexpr std::array<std::string_view, ClassCount> ClassNames{"маг", "боец", "вампир"};
+// The fighter classes. What a class does is in its row below, never in its
+// number: the number, a fighter's ClassIndex, is only the class's place in
+// this list, which the roster files, the battle keys and every text that
+// names a class store and read. ClassCount, below, counts them.
+enum class TClass : std::int32_t { Mage, Fighter, Vampire };
 
-// The class names in English, which the command line and the window also
-// take, by ClassIndex.
-inline constexpr std::array<std::string_view, ClassCount> EnglishClassNames{"mage", "fighter",
-                                                                            "vampire"};
+// How a class attacks: always with a spell, always with a blow, or as a
+// draw of its own says on each attack.
+enum class TDeed : std::int32_t { Spell, Blow, SpellOrBlow };
+
+// Everything the program knows of one class.
+struct TClassRow {
+  // The class text, which the class selectors show and every battle text
+  // and roster line reads.
+  std::string_view Name;
+  // The English name, which the command line and the window also take.
+  std::string_view EnglishName;
+  TDeed Deed;
+  // Levels by which the class's attack is weaker than another class's
+  // after the same shift draw (never weaker than the weakest level).
+  std::int32_t LevelShift;
+};
+
+// A ClassIndex as its class; the index is 0 to ClassCount - 1, as every
+// TFighter's is. And back.
+constexpr TClass ClassOf(std::int32_t classIndex) { return static_cast<TClass>(classIndex); }
+constexpr std::int32_t ClassIndexOf(TClass c) { return static_cast<std::int32_t>(c); }
+
+// A class's row: the one copy of the class texts in the program. A switch,
+// so that a class added to TClass without its row is a warning (-Wswitch)
+// that points here; the rules read the row and switch on its TDeed, so
+// that a new way of attacking points at every rule it changes.
+constexpr TClassRow ClassRow(TClass c) {
+  switch (c) {
+    case TClass::Mage:
+      return {"маг", "mage", TDeed::Spell, 0};
+    case TClass::Fighter:
+      return {"боец", "fighter", TDeed::Blow, 0};
+    case TClass::Vampire:
+      return {"вампир", "vampire", TDeed::SpellOrBlow, 1};
+  }
+  return {};
+}
+
+// The number of classes: the rows the switch above has, counted from the
+// first, so that a class counts as soon as it has its row. A number past
+// the last is no class, and its row is empty.
+inline constexpr std::int32_t ClassCount = [] {
+  std::int32_t count = 0;
+  while (!ClassRow(ClassOf(count)).Name.empty()) ++count;
+  return count;
+}();
+
+// The rows by ClassIndex: the one table of the classes.
+inline constexpr std::array<TClassRow, ClassCount> ClassTable = [] {
+  std::array<TClassRow, ClassCount> rows{};
+  for (std::int32_t i = 0; i < ClassCount; ++i) rows[i] = ClassRow(ClassOf(i));
+  return rows;
+}();
+static_assert(
+    [] {
+      for (const TClassRow& row : ClassTable) {
+        if (row.EnglishName.empty()) return false;
+      }
+      return true;
+    }(),
+    "every class has its English name");
+
+// The classes by ClassIndex, under the names the rest of the program uses.
+inline constexpr std::int32_t ClassMage = ClassIndexOf(TClass::Mage);
+inline constexpr std::int32_t ClassFighter = ClassIndexOf(TClass::Fighter);
+inline constexpr std::int32_t ClassVampire = ClassIndexOf(TClass::Vampire);
+
+// The class texts and the English names by ClassIndex, read from the
+// table: the window fills its class selectors from the first.
+inline constexpr std::array<std::string_view, ClassCount> ClassNames = [] {
+  std::array<std::string_view, ClassCount> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = ClassTable[i].Name;
+  return names;
+}();
+inline constexpr std::array<std::string_view, ClassCount> EnglishClassNames = [] {
+  std::array<std::string_view, ClassCount> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = ClassTable[i].EnglishName;
+  return names;
+}();
 
 // The level texts by Level, as the level selectors show them.
 inline constexpr std::array<std::string_view, LevelCount> LevelNames{"ВК", "1", "2", "3",

@@ -9,6 +9,8 @@
 // Which draws a turn takes, and in what order, is the battle's own
 // business (battle_impl.h); what a draw decides is written here.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "fighter.h"
@@ -39,23 +41,74 @@ constexpr std::int32_t ActingSide(std::uint32_t draw) {
   return static_cast<std::int32_t>(draw % SideDraw);
 }
 
-// Only a vampire draws whether it casts or strikes.
-constexpr bool TakesKindDraw(std::int32_t classIndex) { return classIndex == ClassVampire; }
-
-// 0 a spell, 1 a blow: a mage casts, a fighter strikes, a vampire does
-// what its kind draw says (`kindDraw` is read for a vampire only).
-constexpr std::int32_t AttackMelee(std::int32_t classIndex, std::uint32_t kindDraw) {
-  return TakesKindDraw(classIndex) ? static_cast<std::int32_t>(kindDraw % KindDraw) : classIndex;
+// How a class's attack comes to be a spell or a blow, from its deed: a
+// blow always, or a blow when the kind draw says so (else a spell).
+struct TKindRule {
+  bool Blow = false;   // always a blow
+  bool Drawn = false;  // the kind draw decides
+};
+constexpr TKindRule KindRule(TDeed deed) {
+  switch (deed) {
+    case TDeed::Spell:
+      return {false, false};
+    case TDeed::Blow:
+      return {true, false};
+    case TDeed::SpellOrBlow:
+      return {false, true};
+  }
+  return {};
 }
 
-// The attack's level: the fighter's own plus the shift draw, then a
-// vampire's one weaker still, never weaker than the weakest level. So a
-// vampire's attack is never beyond category.
-constexpr std::int32_t AttackLevel(std::int32_t classIndex, std::int32_t level,
-                                   std::uint32_t shiftDraw) {
+// What the rules read of each class, packed by ClassIndex into one
+// constant, 4 bits a class: a rule reads its class's part with a shift of
+// the constant, with neither a branch on the class (which a mixed roster
+// mispredicts) nor a load from the table in the way of the draws that
+// follow.
+template <class TPart>
+constexpr std::uint64_t ByClass(TPart part) {
+  static_assert(ClassCount <= 16);
+  std::uint64_t packed = 0;
+  for (std::int32_t i = 0; i < ClassCount; ++i) {
+    const auto value = static_cast<std::uint64_t>(part(ClassTable[static_cast<std::size_t>(i)]));
+    packed |= value << (4 * i);
+  }
+  return packed;
+}
+constexpr std::uint32_t PartOf(std::uint64_t packed, TClass c) {
+  return static_cast<std::uint32_t>(packed >> (4 * ClassIndexOf(c))) & 15u;
+}
+inline constexpr std::uint64_t BlowClasses =
+    ByClass([](const TClassRow& row) { return KindRule(row.Deed).Blow; });
+inline constexpr std::uint64_t KindDrawnClasses =
+    ByClass([](const TClassRow& row) { return KindRule(row.Deed).Drawn; });
+inline constexpr std::uint64_t LevelShifts =
+    ByClass([](const TClassRow& row) { return row.LevelShift; });
+static_assert([] {
+  for (const TClassRow& row : ClassTable) {
+    if (row.LevelShift < 0 || row.LevelShift > WeakestLevel) return false;
+  }
+  return true;
+}());
+
+// Whether the class draws, on each attack, whether it casts or strikes
+// (only a vampire does).
+constexpr bool TakesKindDraw(TClass c) { return PartOf(KindDrawnClasses, c) != 0; }
+
+// Whether the attack is a blow (else a spell): a mage casts, a fighter
+// strikes, a vampire does what its kind draw says (`kindDraw` is read for
+// a class that takes it only).
+constexpr bool AttackMelee(TClass c, std::uint32_t kindDraw) {
+  return (PartOf(BlowClasses, c) | (PartOf(KindDrawnClasses, c) & (kindDraw % KindDraw))) != 0;
+}
+
+// The attack's level: the fighter's own plus the shift draw, then the
+// class's level shift (a vampire's one weaker still), each step never
+// weaker than the weakest level. So a vampire's attack is never beyond
+// category.
+constexpr std::int32_t AttackLevel(TClass c, std::int32_t level, std::uint32_t shiftDraw) {
   std::int32_t attack = level + static_cast<std::int32_t>(shiftDraw % AttackShiftDraw);
   attack = attack > WeakestLevel ? WeakestLevel : attack;
-  attack += TakesKindDraw(classIndex) ? 1 : 0;
+  attack += static_cast<std::int32_t>(PartOf(LevelShifts, c));
   return attack > WeakestLevel ? WeakestLevel : attack;
 }
 
@@ -88,19 +141,19 @@ constexpr std::int32_t FloorToInt(double x) {
 // target is always defended, without a draw; its size of 1 makes its
 // residue always 0, so that LevelTestDefends covers every d alike.
 struct TLevelTest {
-  std::uint32_t Draws = 0;          // 1, or 0 when no draw is made
+  bool Draws = false;               // whether a draw is made
   std::uint32_t Size = 1;           // of the draw
   std::uint32_t DefendsOnZero = 0;  // 1: a 0 defends; 0: anything but 0 does
 };
 
 constexpr TLevelTest LevelTest(std::int32_t d) {
-  if (d >= 3) return {0, 1, 1};
+  if (d >= 3) return {false, 1, 1};
   // As strong as the target or weaker by up to 2 levels.
-  if (d >= 0) return {1, static_cast<std::uint32_t>(d + 2), 0};
+  if (d >= 0) return {true, static_cast<std::uint32_t>(d + 2), 0};
   // Stronger: 2 - floor(d * m), with m 1.5 for d of -1 or -2 and 2.0
   // below that, the product in floating point.
   const double m = d >= -2 ? 1.5 : 2.0;
-  return {1, static_cast<std::uint32_t>(2 - FloorToInt(d * m)), 1};
+  return {true, static_cast<std::uint32_t>(2 - FloorToInt(d * m)), 1};
 }
 
 // 1 when the level test's residue (its draw reduced modulo the test's
@@ -122,15 +175,15 @@ constexpr std::uint32_t BeyondCategoryDefends(std::uint32_t draw) {
 
 // A spell that paralyses takes its target out unharmed; a blow never
 // paralyses, whatever its Paralysing draw said.
-// 1 when it does, else 0 (both arguments are 0 or 1).
-constexpr std::uint32_t Paralyses(std::int32_t melee, std::int32_t paralysing) {
+// 1 when it does, else 0 (`paralysing` is 0 or 1).
+constexpr std::uint32_t Paralyses(bool melee, std::int32_t paralysing) {
   return (static_cast<std::uint32_t>(melee) ^ 1u) & static_cast<std::uint32_t>(paralysing);
 }
 
 // The damage of a hit that is neither defended nor paralysing: 1 (a weak
 // combat spell of level 7) to 12 (a strong blow beyond category).
-constexpr std::int32_t Damage(std::int32_t strength, std::int32_t melee, std::int32_t level) {
-  return strength + 2 * melee + 8 - level;
+constexpr std::int32_t Damage(std::int32_t strength, bool melee, std::int32_t level) {
+  return strength + 2 * static_cast<std::int32_t>(melee) + 8 - level;
 }
 
 // A wounded fighter at this health is out of the fight, unconscious.

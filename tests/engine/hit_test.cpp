@@ -12,8 +12,7 @@
 namespace tarvela::testing {
 namespace {
 
-TAttack MakeAttack(std::int32_t level, std::int32_t melee, std::int32_t paralysing,
-                   std::int32_t strength) {
+TAttack MakeAttack(std::int32_t level, bool melee, std::int32_t paralysing, std::int32_t strength) {
   TAttack attack;
   attack.Level = level;
   attack.Melee = melee;
