@@ -41,7 +41,8 @@ void Run(const TCase& c) {
   for (std::int32_t side = 0; side < 2; ++side) {
     for (int i = 0; i < c.PerSide; ++i) {
       battle.AddFighter(side,
-                        TFighter("Боец " + std::to_string(i), (i + side) % 3, (i * 3 + side) % 8));
+                        TFighter("Боец " + std::to_string(i), (i + side) % tarvela::ClassCount,
+                                 (i * 3 + side) % tarvela::LevelCount));
     }
   }
   long long turns = 0;

@@ -25,17 +25,6 @@ std::string TeamName(std::int32_t side) {
   return side == SideAttackers ? "«АТАКУЮЩИЕ»" : "«ЗАЩИЩАЮЩИЕСЯ»";
 }
 
-// "маг, боец или вампир", from the one class list.
-std::string ClassChoices() {
-  std::string text;
-  const auto& names = tarvela::ClassNames;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " или " : ", ";
-    text += names[i];
-  }
-  return text;
-}
-
 // "ВК или число от 1 до 7", from the level texts.
 std::string LevelChoices() {
   const auto& names = tarvela::LevelNames;
@@ -132,7 +121,8 @@ void TForm1::AddFighter(std::int32_t side, TEdit* name, TComboBox* classBox, TCo
   // keeps what the user typed.
   std::vector<std::string> problems;
   if (classIndex < 0) {
-    problems.push_back(SelectorProblem("класс", "КЛАСС", side, classBox->Text(), ClassChoices()));
+    problems.push_back(
+        SelectorProblem("класс", "КЛАСС", side, classBox->Text(), tarvela::ClassChoices()));
   }
   if (level < 0) {
     problems.push_back(

@@ -8,6 +8,7 @@
 
 #include "engine/battle_key.h"
 #include "engine/odds.h"
+#include "engine/text.h"
 #include "input/count.h"
 #include "input/input_error.h"
 #include "input/key_text.h"
@@ -320,7 +321,7 @@ std::string HelpText() {
       --version                     версия программы
 
 ИМЯ может быть пустым и содержать двоеточия: строка делится по двум последним.
-КЛАСС: маг, боец или вампир (или mage, fighter, vampire).
+КЛАСС: {classes}.
 УРОВЕНЬ: ВК (или вк, vk), вне категорий и сильнейший, либо число от 1 до 7,
 7 — самый слабый. На стороне не больше {fighters} бойцов, в имени не больше
 {name} символов.
@@ -357,6 +358,7 @@ JSON для --exact (вероятности от 0 до 1): {"draws": "generator
       {"{jobs}", std::to_string(MaxOddsJobs)},
       {"{fighters}", std::to_string(MaxFighters)},
       {"{name}", std::to_string(MaxNameLength)},
+      {"{classes}", ClassChoices() + " (или " + EnglishClassChoices() + ")"},
       {"{help}", std::string(HelpFlags())},
       {"{examples}", std::string(HelpExamples())},
       {"{stopped}", std::string(HelpStoppedStatus())},

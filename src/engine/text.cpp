@@ -116,8 +116,8 @@ std::optional<std::int32_t> Spelled(std::string_view typed, const TTexts& texts)
 std::optional<std::int32_t> ReadClassText(std::string_view text) {
   std::vector<std::pair<std::int32_t, std::string_view>> texts;
   for (std::int32_t i = 0; i < ClassCount; ++i) {
-    texts.emplace_back(i, ClassNames[static_cast<std::size_t>(i)]);
-    texts.emplace_back(i, EnglishClassNames[static_cast<std::size_t>(i)]);
+    texts.emplace_back(i, ClassTable[static_cast<std::size_t>(i)].Name);
+    texts.emplace_back(i, ClassTable[static_cast<std::size_t>(i)].EnglishName);
   }
   return Spelled(text, texts);
 }
@@ -130,6 +130,19 @@ std::optional<std::int32_t> ReadLevelText(std::string_view text) {
   texts.emplace_back(0, "vk");
   return Spelled(text, texts);
 }
+
+std::string JoinedNames(std::span<const std::string_view> names, std::string_view last) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? last : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+std::string ClassChoices() { return JoinedNames(ClassNames, " или "); }
+
+std::string EnglishClassChoices() { return JoinedNames(EnglishClassNames); }
 
 bool HasLatinLetter(std::string_view text) {
   return std::any_of(text.begin(), text.end(),

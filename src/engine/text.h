@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,14 @@ std::optional<std::uint32_t> DecodeUtf8(std::string_view text, std::size_t& i);
 // around it do not count. The class index or the level, or nothing.
 std::optional<std::int32_t> ReadClassText(std::string_view text);
 std::optional<std::int32_t> ReadLevelText(std::string_view text);
+
+// The names in order, as a sentence lists them: ", " between them and
+// `last` before the last one («маг, боец или вампир» with " или ").
+std::string JoinedNames(std::span<const std::string_view> names, std::string_view last = ", ");
+// The classes as a message offers them, from the table of classes:
+// «маг, боец или вампир», and in English «mage, fighter, vampire».
+std::string ClassChoices();
+std::string EnglishClassChoices();
 
 // Whether the text holds a letter of the Latin alphabet.
 bool HasLatinLetter(std::string_view text);

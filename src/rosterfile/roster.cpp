@@ -17,21 +17,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The names in order, split by commas and `last` before the last one:
-// "маг, боец или вампир" from the engine's table of classes.
-template <std::size_t N>
-std::string Joined(const std::array<std::string_view, N>& names, std::string_view last) {
-  std::string text;
-  for (std::size_t i = 0; i < N; ++i) {
-    if (i > 0) text += i + 1 == N ? last : ", ";
-    text += names[i];
-  }
-  return text;
-}
-
-const std::string ClassChoices = Joined(ClassNames, " или ");
+// "маг, боец или вампир (или mage, fighter, vampire)", from the engine's
+// table of classes.
 const std::string ClassExpected =
-    "ожидается " + ClassChoices + " (или " + Joined(EnglishClassNames, ", ") + ")";
+    "ожидается " + ClassChoices() + " (или " + EnglishClassChoices() + ")";
 const std::string LevelExpected =
     "ожидается ВК (или вк, vk) или число от 1 до " + std::to_string(LevelCount - 1);
 
@@ -110,7 +99,7 @@ TFighter MakeFighter(const std::array<TScalar, 3>& fields, const std::string& pa
   std::int32_t classIndex = 0;
   try {
     if (cls.Kind != TScalar::EKind::String) {
-      throw TInputError("ожидается строка, а дано " + TypeName(cls) + "; класс: " + ClassChoices);
+      throw TInputError("ожидается строка, а дано " + TypeName(cls) + "; класс: " + ClassChoices());
     }
     classIndex = ParseClass(cls.Text);
   } catch (const TInputError& error) {
@@ -347,7 +336,7 @@ class TRosterReader {
       case 0:
         Refuse(path + "ожидается строка, а дано " + kind);
       case 1:
-        Refuse(path + "ожидается строка, а дано " + kind + "; класс: " + ClassChoices);
+        Refuse(path + "ожидается строка, а дано " + kind + "; класс: " + ClassChoices());
       default:
         Refuse(path + "неизвестный уровень: " + kind + "; " + std::string(LevelExpected));
     }
@@ -385,8 +374,8 @@ class TRosterReader {
 
 std::int32_t ParseClass(std::string_view text) {
   for (std::int32_t i = 0; i < ClassCount; ++i) {
-    const auto index = static_cast<std::size_t>(i);
-    if (text == ClassNames[index] || text == EnglishClassNames[index]) return i;
+    const TClassRow& row = ClassTable[static_cast<std::size_t>(i)];
+    if (text == row.Name || text == row.EnglishName) return i;
   }
   throw TInputError("неизвестный класс " + Quote(text) + "; " + std::string(ClassExpected));
 }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/fighter.h"
 #include "hands.h"
 
 namespace {
@@ -29,11 +30,11 @@ struct TBattleCase {
 };
 
 TLines Crowd(const std::string& name, int count) {
-  static const char* const classes[] = {"маг", "боец", "вампир"};
   static const char* const levels[] = {"ВК", "1", "2", "3", "4", "5", "6", "7"};
   TLines fighters;
   for (int i = 0; i < count; ++i) {
-    fighters.push_back(name + " " + std::to_string(i + 1) + ":" + classes[i % 3] + ":" +
+    fighters.push_back(name + " " + std::to_string(i + 1) + ":" +
+                       std::string(tarvela::ClassNames[i % tarvela::ClassCount]) + ":" +
                        levels[(i * 5) % 8]);
   }
   return fighters;

@@ -245,14 +245,15 @@ TEST_F(WindowMenuTest, CopyingTheBattleWorksFromEveryField) {
 
 // Every class at every level, on each side in another order.
 void EnterEveryClassAndLevel() {
-  const TLines classes{"маг", "боец", "вампир"};
+  const auto& classes = tarvela::ClassNames;
   const TLines levels{"ВК", "1", "2", "3", "4", "5", "6", "7"};
   int n = 0;
-  for (const std::string& className : classes) {
+  for (const std::string_view className : classes) {
     for (const std::string& level : levels) {
       ++n;
       AddAttacker("Атакующий " + std::to_string(n), className, level);
-      AddDefender("Защитник " + std::to_string(n), classes[(n + 1) % 3], levels[(n * 3) % 8]);
+      AddDefender("Защитник " + std::to_string(n), classes[(n + 1) % tarvela::ClassCount],
+                  levels[(n * 3) % 8]);
     }
   }
 }

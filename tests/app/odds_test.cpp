@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/fighter.h"
 #include "hands.h"
 #include "reports/odds_report.h"
 
@@ -67,11 +68,12 @@ std::vector<std::string> TeamArguments() {
 
 // Large teams, whose battles take long enough to be stopped.
 void Crowds(int count) {
-  const char* const classes[] = {"маг", "боец", "вампир"};
+  const auto& classes = tarvela::ClassNames;
   const char* const levels[] = {"ВК", "1", "2", "3", "4", "5", "6", "7"};
   for (int i = 0; i < count; ++i) {
-    AddAttacker("Волк " + std::to_string(i), classes[i % 3], levels[(i * 5) % 8]);
-    AddDefender("Ворон " + std::to_string(i), classes[(i + 1) % 3], levels[(i * 3) % 8]);
+    AddAttacker("Волк " + std::to_string(i), classes[i % tarvela::ClassCount], levels[(i * 5) % 8]);
+    AddDefender("Ворон " + std::to_string(i), classes[(i + 1) % tarvela::ClassCount],
+                levels[(i * 3) % 8]);
   }
 }
 

@@ -50,8 +50,8 @@ void FillRandomly(TBattleT<TSource>& battle, const TRosterCase& c) {
   for (std::int32_t side : {SideAttackers, SideDefenders}) {
     const std::int32_t count = side == SideAttackers ? c.Attackers : c.Defenders;
     for (std::int32_t i = 0; i < count; ++i) {
-      const auto classIndex = static_cast<std::int32_t>(make() % 3);
-      const auto drawn = static_cast<std::int32_t>(make() % 8);
+      const auto classIndex = static_cast<std::int32_t>(make() % ClassCount);
+      const auto drawn = static_cast<std::int32_t>(make() % LevelCount);
       const std::int32_t level = c.Level < 0 ? drawn : c.Level;
       battle.AddFighter(side, TFighter(RandomName(make), classIndex, level));
     }

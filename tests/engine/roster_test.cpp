@@ -36,7 +36,7 @@ TEST(Fighter, RefusesWhatTheTablesCannotHold) {
 TEST(Roster, KeepsOrderAndHoldsAtMostTwoHundred) {
   TBattle battle;
   for (int i = 0; i < MaxFighters; ++i) {
-    battle.AddFighter(SideDefenders, TFighter(std::to_string(i), i % 3, i % 8));
+    battle.AddFighter(SideDefenders, TFighter(std::to_string(i), i % ClassCount, i % LevelCount));
   }
   EXPECT_EQ(battle.FighterCount(SideDefenders), 200);
   EXPECT_THROW(battle.AddFighter(SideDefenders, TFighter("лишний", 0, 0)), std::length_error);
