@@ -41,6 +41,10 @@ ARGS = None
 SERVER = None
 # The site's compressed copies, which are no files of their own.
 COPIES = (".gz", ".br")
+# The ports the sites of this run have served on. The browser keeps an
+# origin's workers, caches and files across the cases, so a site never
+# takes a port an earlier one had.
+PORTS = set()
 
 
 def site_files(folder):
@@ -68,7 +72,13 @@ class Site:
 
     def start(self):
         self.server = SERVER.serve(self.path, self.port, self.answered)
+        while not self.port and self.server.server_port in PORTS:
+            taken = self.server
+            self.server = SERVER.serve(self.path, 0, self.answered)
+            taken.shutdown()
+            taken.server_close()
         self.port = self.server.server_port
+        PORTS.add(self.port)
 
     def stop(self):
         self.server.shutdown()
@@ -176,6 +186,45 @@ class SiteTest(unittest.TestCase):
     def controlled(self):
         self.wait("navigator.serviceWorker.controller !== null")
 
+    # Keeps how the page's own registration of its worker ended (a page
+    # that is no secure context, such as about:blank, has no workers).
+    REGISTRATION = """
+        if (window.isSecureContext) {
+          const register = ServiceWorkerContainer.prototype.register;
+          ServiceWorkerContainer.prototype.register = function (...args) {
+            const asked = register.apply(this, args);
+            asked.then(() => { window.registered = 'registered'; }, () => { window.registered = 'refused'; });
+            return asked;
+          };
+        }
+    """
+
+    def open_refused(self, fragment=""):
+        """Opens the page of a site that has no worker, and waits until the
+        browser has refused the worker the page registers and said so. Until
+        then the browser counts a registration it is still installing."""
+        added = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                            {"source": self.REGISTRATION})
+        try:
+            self.open(fragment)
+        finally:
+            self.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                        {"identifier": added["identifier"]})
+        self.wait("window.registered !== undefined")
+        self.assertEqual(self.driver.execute_script("return window.registered"), "refused")
+        return self.severe_until(lambda said: any("(404)" in line for line in said))
+
+    def severe_until(self, enough, seconds=30):
+        """The browser's lines of errors, read until `enough` of them came."""
+        said = []
+
+        def read(driver):
+            said.extend(entry["message"] for entry in driver.get_log("browser")
+                        if entry["level"] == "SEVERE")
+            return enough(said)
+        WebDriverWait(self.driver, seconds).until(read)
+        return said
+
     # --- Installable -----------------------------------------------------
 
     def test_the_page_is_an_installable_app(self):
@@ -270,13 +319,12 @@ class SiteTest(unittest.TestCase):
         # A worker the browser refuses (here: none on the server) is as quiet.
         (self.site.path / "service-worker.js").unlink()
         self.driver.get_log("browser")
-        self.open("#seed=42")
+        said = self.open_refused("#seed=42")
         self.assertEqual(self.run_async(
             "return (await navigator.serviceWorker.getRegistrations()).length;"), 0)
         self.assertEqual(self.boxes(), [])
         # Only the browser's own line of the missing file; no script failed.
-        said = [entry["message"] for entry in self.driver.get_log("browser")
-                if entry["level"] == "SEVERE"]
+        said += self.severe_until(lambda _: True)
         self.assertTrue(all(line.startswith("network - ") for line in said), said)
 
     # --- Starting ----------------------------------------------------------
@@ -444,11 +492,19 @@ class SiteTest(unittest.TestCase):
                         "const names = await caches.keys();"
                         "return (await (await caches.open(names[0])).keys()).length;"),
                         len(site_files(site.path)) - 1)
-                    paths = [answer["path"] for answer in site.answered]
+                    # Each file came whole once. The browser fetches the page's
+                    # icon and its manifest with the manifest's icons for its own
+                    # ends, each as soon as it gets to it: one that the worker has
+                    # already fetched it asks again, and the server answers that
+                    # nothing changed (304, no body).
+                    own = ("image", "manifest")
+                    whole = [answer for answer in site.answered if answer["status"] == 200]
+                    again = [answer for answer in site.answered if answer["status"] != 200]
                     files = ["/" + name for name in site_files(site.path)]
-                    self.assertEqual(sorted(paths), files)
-                    self.assertTrue(all(answer["status"] == 200 for answer in site.answered))
-                    sent = {answer["path"][1:]: answer["bytes"] for answer in site.answered}
+                    self.assertEqual(sorted(answer["path"] for answer in whole), files)
+                    self.assertTrue(all(answer["status"] == 304 and answer["for"] in own
+                                        for answer in again), again)
+                    sent = {answer["path"][1:]: answer["bytes"] for answer in whole}
                     for name, size in sent.items():
                         copy = site.path / (name + ".br")
                         self.assertEqual(size, (copy if compressed and copy.is_file()
@@ -535,9 +591,8 @@ class SiteTest(unittest.TestCase):
         worker = self.site.path / "service-worker.js"
         for each in [worker] + [worker.with_name(worker.name + ending) for ending in COPIES]:
             each.unlink(missing_ok=True)
-        self.open("#a=Альфа:маг:2&d=Гамма:вампир:2")
+        self.open_refused("#a=Альфа:маг:2&d=Гамма:вампир:2")  # and the browser's line on it
         self.assertFalse(self.driver.execute_script("return !!navigator.serviceWorker.controller"))
-        self.driver.get_log("browser")  # the browser's line on the worker missing
         build_a, worker_a = self.site.build(), self.site.odds_worker()
 
         # The server turns to build B, with an odds worker of its own; A's
@@ -557,12 +612,12 @@ class SiteTest(unittest.TestCase):
         self.assertNotEqual(self.site.build(), build_a)
 
         # B's worker installs (as another tab of the site would have it) and
-        # runs, but leaves the page of build A alone.
-        self.run_async("await navigator.serviceWorker.register('service-worker.js');"
-                       "await navigator.serviceWorker.ready;")
-        self.wait("navigator.serviceWorker.getRegistration().then(r => window.active = !!(r && r.active))"
-                  " && window.active === true")
-        self.run_async("await new Promise(done => setTimeout(done, 2500));")
+        # runs, but leaves the page of build A alone: it is activated once it
+        # has asked the open pages their build and taken over those of its own.
+        self.assertIsNone(self.run_async("await navigator.serviceWorker.register('service-worker.js');"
+                                         "await navigator.serviceWorker.ready;"))
+        self.wait("navigator.serviceWorker.getRegistration().then(r => window.active = r && r.active"
+                  " && r.active.state) && window.active === 'activated'")
         self.assertFalse(self.driver.execute_script("return !!navigator.serviceWorker.controller"))
         kept = self.run_async(
             "const cache = await caches.open((await caches.keys())[0]);"
