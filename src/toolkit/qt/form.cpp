@@ -10,9 +10,13 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -114,15 +118,89 @@ std::string TForm::Caption() const { return NativeWindow(*this)->windowTitle().t
 
 namespace {
 
+// The scroll area around a window's client area, null while it has none.
+QScrollArea* ScrollAreaOf(QWidget* window, QWidget* client) {
+  auto* scroll = qobject_cast<QScrollArea*>(
+      client->parentWidget() != nullptr ? client->parentWidget()->parentWidget() : nullptr);
+  return scroll != nullptr && scroll->parentWidget() == window ? scroll : nullptr;
+}
+
+// The whole control in view, or as much of it from its top left corner as
+// the view holds, the view moved no further than it must.
+void ScrollIntoView(QScrollArea* scroll, QWidget* control) {
+  const QRect rect(control->mapTo(scroll->widget(), QPoint(0, 0)), control->size());
+  const auto along = [](QScrollBar* bar, int start, int length, int page) {
+    int value = bar->value();
+    if (start < value || length > page) {
+      value = start;
+    } else if (start + length > value + page) {
+      value = start + length - page;
+    }
+    bar->setValue(value);
+  };
+  const QSize view = scroll->viewport()->size();
+  along(scroll->horizontalScrollBar(), rect.left(), rect.width(), view.width());
+  along(scroll->verticalScrollBar(), rect.top(), rect.height(), view.height());
+}
+
+// The client area, at its own size, scrolled inside a frame of the size
+// given: the controls keep their places, and the control that takes the
+// focus, by Tab or otherwise, is scrolled into view.
+void ScrollClient(QWidget* window, QWidget* client, QSize size) {
+  QScrollArea* scroll = ScrollAreaOf(window, client);
+  if (scroll == nullptr) {
+    scroll = new QScrollArea(window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(false);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setBackgroundRole(client->backgroundRole());
+    // Moved into the scroll area, the client loses the focus it had.
+    QPointer<QWidget> focus = window->focusWidget();
+    const QSize inside = client->size();
+    window->layout()->replaceWidget(client, scroll);
+    client->resize(inside);
+    scroll->setWidget(client);
+    scroll->show();
+    if (!focus.isNull()) focus->setFocus();
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+      if (now != nullptr && scroll->widget() != nullptr && scroll->widget()->isAncestorOf(now)) {
+        ScrollIntoView(scroll, now);
+      }
+    });
+  }
+  window->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  window->setFixedSize(size);
+  window->layout()->activate();
+}
+
 // Inside the area of the screen the window stands on that is left to
-// windows, clear of panels and docks: moved in from an edge it would cross,
-// and to the area's top left corner where it is larger than the area.
-void FitAvailableArea(QWidget* window) {
-  const QRect frame = window->frameGeometry();
+// windows, clear of panels and docks: moved in from an edge it would cross;
+// where it is larger than the area, at the area's top left corner, no
+// larger than the area, its client area scrolled inside it.
+void FitAvailableArea(QWidget* window, QWidget* client) {
+  QRect frame = window->frameGeometry();
   QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
   if (screen == nullptr) screen = window->screen();
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
+  if (frame.width() > area.width() || frame.height() > area.height()) {
+    // What the frame and the menu bar add around the client area.
+    const QSize around = frame.size() - window->size();
+    const int menu = window->layout()->menuBar() != nullptr
+                         ? window->layout()->menuBar()->sizeHint().height()
+                         : 0;
+    const QSize inside = client->size();
+    const QSize room = area.size() - around - QSize(0, menu);
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    bool across = inside.width() > room.width();
+    bool down = inside.height() > room.height();
+    across = across || (down && inside.width() + bar > room.width());
+    down = down || (across && inside.height() + bar > room.height());
+    ScrollClient(window, client,
+                 QSize(std::min(room.width(), inside.width() + (down ? bar : 0)),
+                       std::min(room.height(), inside.height() + (across ? bar : 0)) + menu));
+    frame = window->frameGeometry();
+  }
   const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
   const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
   if (left != frame.left() || top != frame.top()) window->move(left, top);
@@ -133,7 +211,7 @@ void FitAvailableArea(QWidget* window) {
 void TForm::Show() {
   QWidget* window = NativeWindow(*this);
   window->show();
-  FitAvailableArea(window);
+  FitAvailableArea(window, Native(*this));
   window->raise();
   window->activateWindow();
 }

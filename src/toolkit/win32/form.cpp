@@ -89,25 +89,59 @@ class TFormPeer final : public TPeer {
   }
 
   // Inside the work area of the monitor the window stands on, clear of the
-  // taskbar: moved in from an edge it would cross, and to the area's top
-  // left corner where it is larger than the area. The place is kept at 96
-  // dots per inch, so that a change of monitor keeps it.
+  // taskbar: moved in from an edge it would cross; where it is larger than
+  // the area, at the area's top left corner, no larger than the area, its
+  // controls scrolled inside it. The place is kept at 96 dots per inch, so
+  // that a change of monitor keeps it.
   void FitWorkArea() {
+    if (scrolling_) {
+      StopScrolling();
+      Rescale(DpiOf(Handle()));
+    }
     RECT frame{};
     GetWindowRect(Handle(), &frame);
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)) return;
     const RECT& work = monitor.rcWork;
-    const LONG left =
-        std::max(work.left, std::min(frame.left, work.right - (frame.right - frame.left)));
-    const LONG top =
-        std::max(work.top, std::min(frame.top, work.bottom - (frame.bottom - frame.top)));
-    if (left == frame.left && top == frame.top) return;
-    SetWindowPos(Handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SIZE size{frame.right - frame.left, frame.bottom - frame.top};
+    const SIZE room{work.right - work.left, work.bottom - work.top};
+    if (size.cx > room.cx || size.cy > room.cy) size = StartScrolling(size, room);
+    const LONG left = std::max(work.left, std::min(frame.left, work.right - size.cx));
+    const LONG top = std::max(work.top, std::min(frame.top, work.bottom - size.cy));
+    if (!scrolling_ && left == frame.left && top == frame.top) return;
+    SetWindowPos(Handle(), nullptr, left, top, size.cx, size.cy,
+                 (scrolling_ ? SWP_FRAMECHANGED : SWP_NOSIZE) | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (scrolling_) UpdateScrollBars();
     const int dpi = DpiOf(Handle());
     frame_.Left = MulDiv(left, USER_DEFAULT_SCREEN_DPI, dpi);
     frame_.Top = MulDiv(top, USER_DEFAULT_SCREEN_DPI, dpi);
+  }
+
+  // The control, or the selector around the field that has the focus, in
+  // view: whole, or as much of it from its top left corner as the window
+  // shows, the controls moved no further than they must.
+  void ScrollIntoView(HWND control) {
+    if (!scrolling_ || control == nullptr || !IsChild(Handle(), control)) return;
+    for (HWND parent = GetParent(control); parent != nullptr && parent != Handle();
+         parent = GetParent(parent)) {
+      wchar_t className[32]{};
+      GetClassNameW(parent, className, 32);
+      if (lstrcmpiW(className, WC_COMBOBOXW) == 0) control = parent;
+    }
+    RECT place{};
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&place), 2);
+    RECT view{};
+    GetClientRect(Handle(), &view);
+    const auto along = [](LONG at, LONG start, LONG length, LONG page) {
+      // `start` is where the control shows now, `at` how far the view is.
+      if (start < 0 || length > page) return at + start;
+      if (start + length > page) return at + start + length - page;
+      return at;
+    };
+    ScrollTo(along(scrolled_.x, place.left, place.right - place.left, view.right),
+             along(scrolled_.y, place.top, place.bottom - place.top, view.bottom));
   }
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
@@ -129,6 +163,10 @@ class TFormPeer final : public TPeer {
         return false;
       case WM_DPICHANGED: {
         const int dpi = HIWORD(wParam);
+        // The controls are scaled where they are described, unscrolled;
+        // the window then fits its new monitor.
+        const bool refit = IsWindowVisible(Handle()) != FALSE;
+        StopScrolling();
         EnumChildWindows(
             Handle(),
             [](HWND child, LPARAM newDpi) -> BOOL {
@@ -141,6 +179,72 @@ class TFormPeer final : public TPeer {
         frame_.Left = MulDiv(suggested->left, USER_DEFAULT_SCREEN_DPI, dpi);
         frame_.Top = MulDiv(suggested->top, USER_DEFAULT_SCREEN_DPI, dpi);
         Rescale(dpi);
+        if (refit) FitWorkArea();
+        return true;
+      }
+      case WM_SIZE:
+        if (scrolling_) UpdateScrollBars();
+        return false;
+      case WM_VSCROLL:
+      case WM_HSCROLL: {
+        const bool down = message == WM_VSCROLL;
+        SCROLLINFO bar{};
+        bar.cbSize = sizeof bar;
+        bar.fMask = SIF_ALL;
+        GetScrollInfo(Handle(), down ? SB_VERT : SB_HORZ, &bar);
+        const int line = Scale(16, DpiOf(Handle()));
+        int at = bar.nPos;
+        switch (LOWORD(wParam)) {
+          case SB_LINEUP:
+            at -= line;
+            break;
+          case SB_LINEDOWN:
+            at += line;
+            break;
+          case SB_PAGEUP:
+            at -= static_cast<int>(bar.nPage);
+            break;
+          case SB_PAGEDOWN:
+            at += static_cast<int>(bar.nPage);
+            break;
+          case SB_THUMBTRACK:
+          case SB_THUMBPOSITION:
+            at = bar.nTrackPos;
+            break;
+          case SB_TOP:
+            at = 0;
+            break;
+          case SB_BOTTOM:
+            at = bar.nMax;
+            break;
+          default:
+            break;
+        }
+        if (down) {
+          ScrollTo(scrolled_.x, at);
+        } else {
+          ScrollTo(at, scrolled_.y);
+        }
+        result = 0;
+        return true;
+      }
+      case WM_MOUSEWHEEL:
+      case WM_MOUSEHWHEEL: {
+        if (!scrolling_) return false;
+        UINT lines = 3;
+        SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+        const int step = MulDiv(GET_WHEEL_DELTA_WPARAM(wParam),
+                                static_cast<int>(lines) * Scale(16, DpiOf(Handle())), WHEEL_DELTA);
+        RECT view{};
+        GetClientRect(Handle(), &view);
+        // The wheel turns the window down where it scrolls down, and
+        // across where it only scrolls across.
+        if (message == WM_MOUSEWHEEL && content_.cy > view.bottom) {
+          ScrollTo(scrolled_.x, scrolled_.y - step);
+        } else {
+          ScrollTo(scrolled_.x + (message == WM_MOUSEWHEEL ? -step : step), scrolled_.y);
+        }
+        result = 0;
         return true;
       }
       case WM_ACTIVATE:
@@ -217,6 +321,7 @@ class TFormPeer final : public TPeer {
 
   void Focus(HWND control) {
     SetFocus(control);
+    ScrollIntoView(control);
     // A single-line field shows all its text selected, so that typing
     // replaces it, as when Tab brings it the focus in a dialog: the field
     // that took the focus, which for a selector is its edit field.
@@ -232,9 +337,81 @@ class TFormPeer final : public TPeer {
   void FocusRemembered() {
     if (focus_ != nullptr && IsWindow(focus_) && TakesFocus(focus_)) {
       SetFocus(focus_);
+      ScrollIntoView(focus_);
     } else {
       FocusFirst();
     }
+  }
+
+  // Scroll bars where the window is too large for the area given (frame
+  // and area in pixels): the window's new size, no larger than the area.
+  SIZE StartScrolling(SIZE frame, SIZE room) {
+    RECT inside{};
+    GetClientRect(Handle(), &inside);
+    content_ = {inside.right, inside.bottom};
+    const int dpi = DpiOf(Handle());
+    const int system = DpiOf(nullptr);
+    const int across = MulDiv(GetSystemMetrics(SM_CYHSCROLL), dpi, system);
+    const int down = MulDiv(GetSystemMetrics(SM_CXVSCROLL), dpi, system);
+    bool horizontal = frame.cx > room.cx;
+    bool vertical = frame.cy > room.cy;
+    horizontal = horizontal || (vertical && frame.cx + down > room.cx);
+    vertical = vertical || (horizontal && frame.cy + across > room.cy);
+    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    SetWindowLongPtrW(Handle(), GWL_STYLE,
+                      style | (horizontal ? WS_HSCROLL : 0) | (vertical ? WS_VSCROLL : 0));
+    scrolling_ = true;
+    scrolled_ = {};
+    const SIZE size{std::min(room.cx, frame.cx + (vertical ? down : 0)),
+                    std::min(room.cy, frame.cy + (horizontal ? across : 0))};
+    // The size that WM_GETMINMAXINFO then holds the window to.
+    outer_ = size;
+    return size;
+  }
+
+  // The controls back where they are described, and no scroll bars.
+  void StopScrolling() {
+    if (!scrolling_) return;
+    ScrollTo(0, 0);
+    scrolling_ = false;
+    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_HSCROLL | WS_VSCROLL));
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  // The bars' ranges, the controls' extent, and pages, what the window
+  // shows of it.
+  void UpdateScrollBars() {
+    RECT view{};
+    GetClientRect(Handle(), &view);
+    const auto set = [&](int bar, LONG extent, LONG page, LONG at) {
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+      info.nMax = static_cast<int>(extent) - 1;
+      info.nPage = static_cast<UINT>(std::max<LONG>(page, 0));
+      info.nPos = static_cast<int>(at);
+      SetScrollInfo(Handle(), bar, &info, TRUE);
+    };
+    set(SB_HORZ, content_.cx, view.right, scrolled_.x);
+    set(SB_VERT, content_.cy, view.bottom, scrolled_.y);
+    ScrollTo(scrolled_.x, scrolled_.y);
+  }
+
+  // The controls moved so that the view starts at x, y of their extent,
+  // held within it.
+  void ScrollTo(LONG x, LONG y) {
+    RECT view{};
+    GetClientRect(Handle(), &view);
+    x = std::max<LONG>(0, std::min<LONG>(x, content_.cx - view.right));
+    y = std::max<LONG>(0, std::min<LONG>(y, content_.cy - view.bottom));
+    if (x == scrolled_.x && y == scrolled_.y) return;
+    ScrollWindowEx(Handle(), scrolled_.x - x, scrolled_.y - y, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    scrolled_ = {x, y};
+    SetScrollPos(Handle(), SB_HORZ, static_cast<int>(x), TRUE);
+    SetScrollPos(Handle(), SB_VERT, static_cast<int>(y), TRUE);
   }
 
   TForm& form_;
@@ -245,6 +422,11 @@ class TFormPeer final : public TPeer {
   std::optional<std::pair<int, int>> inside_;
   SIZE outer_{};
   HWND focus_ = nullptr;
+  // While the window is too large for the work area: the controls'
+  // extent, and how far they are scrolled.
+  bool scrolling_ = false;
+  SIZE content_{};
+  POINT scrolled_{};
 };
 
 TFormPeer& FormPeerOf(const TForm& form) { return static_cast<TFormPeer&>(form.Peer()); }
@@ -320,7 +502,9 @@ bool HandleNavigation(const MSG& message) {
     if (pages != nullptr) {
       const bool forward =
           message.wParam == VK_TAB ? !Pressed(VK_SHIFT) : message.wParam == VK_NEXT;
-      return StepSheet(pages, forward);
+      const bool stepped = StepSheet(pages, forward);
+      form->ScrollIntoView(GetFocus());
+      return stepped;
     }
   }
   if (message.wParam == VK_TAB && !control && !alt) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "hands.h"
 #include "support.h"
 
@@ -145,10 +148,12 @@ TEST_F(WindowTest, ScalesToTheDotsPerInchOfItsMonitor) {
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
   };
   change(192);
+  // The inside, which the tests' screen cannot hold at this size, is the
+  // page control's, scrolled within the window.
+  const RECT pages = PlaceOf(ByName("PageControl1"));
+  EXPECT_EQ(pages.right - pages.left, 2 * 815);
+  EXPECT_EQ(pages.bottom - pages.top, 2 * 525);
   RECT inside{};
-  GetClientRect(window, &inside);
-  EXPECT_EQ(inside.right, 2 * 815);
-  EXPECT_EQ(inside.bottom, 2 * 525);
   for (const char* name : {"Edit1", "Memo2", "Button5", "Label8"}) {
     SCOPED_TRACE(name);
     const TControlDescription* entry = nullptr;
@@ -165,6 +170,17 @@ TEST_F(WindowTest, ScalesToTheDotsPerInchOfItsMonitor) {
   EXPECT_EQ(inside.right, 815);
   EXPECT_EQ(PlaceOf(ByName("Button5")).left, 416);
   EXPECT_EQ(FontOf(ByName("Button5")).lfHeight, -16);
+}
+
+// Where the main window stands, outside, at the dots per inch given and at
+// the place it is described, 171 by 134 at 96 dots per inch.
+void FrameOfForm1At(int dpi, RECT& frame) {
+  const HWND window = Native(*Form1);
+  frame = {0, 0, Scale(815, dpi), Scale(525, dpi)};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                     GetMenu(window) != nullptr,
+                     static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+  OffsetRect(&frame, Scale(171, dpi) - frame.left, Scale(134, dpi) - frame.top);
 }
 
 // Every window opens inside the work area of its monitor, clear of the
@@ -207,16 +223,133 @@ TEST_F(WindowTest, WindowsOpenInsideTheWorkArea) {
   };
   changeDpi(144);
   RECT frame{};
-  GetWindowRect(window, &frame);
+  FrameOfForm1At(144, frame);
   ASSERT_TRUE(frame.right > area.right || frame.bottom > area.bottom)
       << "the screen holds the window at 150 % where it is described";
+  // Moved in as the dots per inch change, and again as it is shown; the
+  // screen holds its size, so nothing scrolls.
+  inside(window);
   Form1->Show();
   inside(window);
+  EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
   // Back at 96 dots per inch, where it is described, which it fits.
   changeDpi(96);
   Form1->Show();
   GetWindowRect(window, &frame);
   EXPECT_EQ(std::make_pair(frame.left, frame.top), std::make_pair(171L, 134L));
+}
+
+// A window larger than the work area, the main window and the odds window
+// at 200 % on the tests' 1280 x 1024 screen, is no larger than the area and
+// scrolls: Tab brings every control into view as it takes the focus, on
+// every sheet; the wheel and the scroll bars move the controls. Back at a
+// size the screen holds, the window stands as described, unscrolled.
+TEST_F(WindowTest, AWindowLargerThanTheWorkAreaScrollsEveryControlIntoView) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(
+      GetMonitorInfoW(MonitorFromWindow(Native(*Form1), MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT area = monitor.rcWork;
+  const auto changeDpi = [](HWND window, int dpi) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    RECT suggested{MulDiv(frame.left, dpi, DpiOf(window)), MulDiv(frame.top, dpi, DpiOf(window)), 0,
+                   0};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  };
+  THands& hands = Hands();
+  hands.Focus("PageControl1");
+  hands.Press("F6");
+  ASSERT_TRUE(hands.Visible("OddsForm"));
+  const HWND odds = Native(*Form1->OddsForm());
+
+  for (const HWND window : {odds, Native(*Form1)}) {
+    SCOPED_TRACE(window == odds ? "OddsForm" : "Form1");
+    changeDpi(window, 192);
+    SetForegroundWindow(window);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    EXPECT_GE(frame.left, area.left);
+    EXPECT_GE(frame.top, area.top);
+    EXPECT_LE(frame.right, area.right);
+    EXPECT_LE(frame.bottom, area.bottom);
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    EXPECT_NE(style & WS_VSCROLL, 0);
+    RECT view{};
+    GetClientRect(window, &view);
+
+    // Whole in view, or as much of it as the window shows.
+    const auto inView = [&](HWND control) {
+      RECT place{};
+      GetWindowRect(control, &place);
+      MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+      RECT shown{};
+      IntersectRect(&shown, &place, &view);
+      return shown.right - shown.left ==
+                 std::min(place.right - place.left, view.right - view.left) &&
+             shown.bottom - shown.top == std::min(place.bottom - place.top, view.bottom - view.top);
+    };
+    const HWND pages = window == odds ? nullptr : ByName("PageControl1");
+    const int sheets = pages != nullptr ? TabCtrl_GetItemCount(pages) : 1;
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+      SCOPED_TRACE(sheet);
+      if (pages != nullptr) {
+        SetFocus(pages);
+        while (TabCtrl_GetCurSel(pages) != sheet) hands.Press("Ctrl+Tab");
+      }
+      std::set<HWND> reached;
+      for (int press = 0; press < 60; ++press) {
+        hands.Press("Tab");
+        HWND focus = GetFocus();
+        ASSERT_TRUE(focus != nullptr && IsChild(window, focus));
+        if (HWND parent = GetParent(focus); SendMessageW(parent, CB_GETCOUNT, 0, 0) > 0) {
+          focus = parent;  // the field of a selector
+        }
+        EXPECT_TRUE(inView(focus)) << TextOf(focus);
+        reached.insert(focus);
+      }
+      EnumChildWindows(
+          window,
+          [](HWND control, LPARAM found) -> BOOL {
+            const auto& reached = *reinterpret_cast<std::set<HWND>*>(found);
+            if ((GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP) != 0 &&
+                IsWindowVisible(control) && IsWindowEnabled(control)) {
+              EXPECT_TRUE(reached.count(control) == 1) << TextOf(control) << " is never reached";
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&reached));
+    }
+
+    // The scroll bar to the top, and the wheel turned towards the user.
+    SendMessageW(window, WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(GetScrollPos(window, SB_VERT), 0);
+    SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    EXPECT_GT(GetScrollPos(window, SB_VERT), 0);
+    SendMessageW(window, WM_VSCROLL, SB_BOTTOM, 0);
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    GetScrollInfo(window, SB_VERT, &bar);
+    EXPECT_EQ(bar.nPos, bar.nMax + 1 - static_cast<int>(bar.nPage));
+
+    // At 96 dots per inch, which the screen holds: unscrolled, no bars,
+    // the main window where it is described.
+    changeDpi(window, 96);
+    if (window != odds) {
+      RECT described{171, 134, 0, 0};
+      SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&described));
+    }
+    EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+    if (window != odds) {
+      EXPECT_EQ(PlaceOf(ByName("PageControl1")).left, 0);
+      EXPECT_EQ(PlaceOf(ByName("PageControl1")).top, 0);
+      GetClientRect(window, &view);
+      EXPECT_EQ(view.right, 815);
+      EXPECT_EQ(view.bottom, 525);
+    }
+  }
+  hands.Close("OddsForm");
 }
 
 // The program as a user starts it, with the arguments given.
