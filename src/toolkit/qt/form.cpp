@@ -157,7 +157,8 @@ void ScrollClient(QWidget* window, QWidget* client, QSize size) {
     // Moved into the scroll area, the client loses the focus it had.
     QPointer<QWidget> focus = window->focusWidget();
     const QSize inside = client->size();
-    window->layout()->replaceWidget(client, scroll);
+    // The layout's item that held the client is handed back to be deleted.
+    delete window->layout()->replaceWidget(client, scroll);
     client->resize(inside);
     scroll->setWidget(client);
     scroll->show();
