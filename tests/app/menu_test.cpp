@@ -184,7 +184,9 @@ TEST_F(WindowMenuTest, TheHelpsKeysStandInTwoColumns) {
     if (!column) column = left;
     EXPECT_EQ(left, column);
     // The key itself ends before the column, with room to spare.
-    if (tab > 0) EXPECT_LT(*hands.CharacterLeft("HelpMemo", line, after - 1) + 8, *column);
+    if (tab > 0) {
+      EXPECT_LT(*hands.CharacterLeft("HelpMemo", line, after - 1) + 8, *column);
+    }
   }
   EXPECT_GE(rows, 12);
   hands.Press("Escape");
