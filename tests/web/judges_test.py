@@ -22,7 +22,6 @@ import sys
 import tempfile
 import unittest
 
-from selenium import webdriver
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -64,14 +63,7 @@ class JudgesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = load_server().serve(ARGS.site)
-        options = webdriver.ChromeOptions()
-        for argument in ("--headless=new", "--disable-gpu", "--window-size=1000,760",
-                         "--force-device-scale-factor=1"):
-            options.add_argument(argument)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        cls.driver = webdriver.Chrome(options=options)
+        cls.driver = page_test.chromium("--window-size=1000,760", "--force-device-scale-factor=1")
         cls.axe = (ARGS.node_modules / "axe-core" / "axe.min.js").read_text(encoding="utf-8")
 
     @classmethod

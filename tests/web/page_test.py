@@ -46,6 +46,19 @@ def load_server():
     return module
 
 
+def chromium(*arguments):
+    """Debian's Chromium, headless, with these further arguments (a window's size, its scale),
+    its console kept for a case's end to read. The browser's sandbox refuses to start as root;
+    anyone else keeps it."""
+    options = webdriver.ChromeOptions()
+    for argument in ("--headless=new", "--disable-gpu", *arguments):
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return webdriver.Chrome(options=options)
+
+
 def take_download(test, folder, name):
     """The bytes the browser downloaded into the folder as `name`, once it is whole; the file
     is taken away."""
@@ -78,15 +91,7 @@ class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = load_server().serve(ARGS.site)
-        options = webdriver.ChromeOptions()
-        for argument in ("--headless=new", "--disable-gpu", "--window-size=1280,900",
-                         "--force-device-scale-factor=1"):
-            options.add_argument(argument)
-        # The browser's sandbox refuses to start as root; anyone else keeps it.
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        cls.driver = webdriver.Chrome(options=options)
+        cls.driver = chromium("--window-size=1280,900", "--force-device-scale-factor=1")
         cls.downloads = tempfile.TemporaryDirectory()
         cls.driver.execute_cdp_cmd("Page.setDownloadBehavior",
                                    {"behavior": "allow", "downloadPath": cls.downloads.name})

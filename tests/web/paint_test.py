@@ -19,14 +19,13 @@ import tempfile
 import time
 import unittest
 
-from selenium import webdriver
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 # The shared helpers are read from the source folder, which the tests leave as it was.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
-from page_test import load_server, take_download  # noqa: E402
+from page_test import chromium, load_server, take_download  # noqa: E402
 
 ARGS = None
 
@@ -51,12 +50,7 @@ class PaintBoxTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = load_server().serve(ARGS.page)
-        options = webdriver.ChromeOptions()
-        for argument in ("--headless=new", "--disable-gpu", "--window-size=800,600"):
-            options.add_argument(argument)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        cls.driver = webdriver.Chrome(options=options)
+        cls.driver = chromium("--window-size=800,600")
         cls.downloads = tempfile.TemporaryDirectory()
         cls.driver.execute_cdp_cmd("Page.setDownloadBehavior",
                                    {"behavior": "allow", "downloadPath": cls.downloads.name})

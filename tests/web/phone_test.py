@@ -13,18 +13,19 @@ back leaves the page as it was. On a desktop the window keeps its designed
 layout, and the browser's zoom enlarges it.
 """
 import argparse
-import importlib.machinery
-import importlib.util
 import json
-import os
 import pathlib
 import subprocess
 import sys
 import unittest
 
-from selenium import webdriver
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
+
+# The shared helpers are read from the source folder, which the tests leave as it was.
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from page_test import chromium, load_server  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 ARGS = None
@@ -32,15 +33,6 @@ ARGS = None
 PHONE = ("Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
          "Chrome/156.0.0.0 Mobile Safari/537.36")
 SCREENS = [(360, 740), (390, 844), (412, 915)]
-
-
-def load_server():
-    path = ROOT / "scripts" / "serve-site"
-    loader = importlib.machinery.SourceFileLoader("serve_site", str(path))
-    spec = importlib.util.spec_from_loader("serve_site", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
 
 
 def cli(*arguments):
@@ -100,14 +92,7 @@ class PhoneTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = load_server().serve(ARGS.site)
-        options = webdriver.ChromeOptions()
-        for argument in ("--headless=new", "--disable-gpu"):
-            options.add_argument(argument)
-        # The browser's sandbox refuses to start as root; anyone else keeps it.
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        cls.driver = webdriver.Chrome(options=options)
+        cls.driver = chromium()
         cls.desktop_agent = cls.driver.execute_script("return navigator.userAgent")
         cls.figures = {}
 

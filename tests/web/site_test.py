@@ -24,7 +24,6 @@ import urllib.parse
 import urllib.request
 import zipfile
 
-from selenium import webdriver
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -32,7 +31,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 # The shared helpers are read from the source folder, which the tests leave as it was.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from page_test import load_server  # noqa: E402
+from page_test import chromium, load_server  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 ARGS = None
@@ -118,14 +117,7 @@ class Site:
 class SiteTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        options = webdriver.ChromeOptions()
-        for argument in ("--headless=new", "--disable-gpu", "--window-size=1000,760",
-                         "--force-device-scale-factor=1"):
-            options.add_argument(argument)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        cls.driver = webdriver.Chrome(options=options)
+        cls.driver = chromium("--window-size=1000,760", "--force-device-scale-factor=1")
 
     @classmethod
     def tearDownClass(cls):

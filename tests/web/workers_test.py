@@ -15,14 +15,12 @@ import argparse
 import functools
 import http
 import http.server
-import json
 import pathlib
 import sys
 import threading
 import time
 import unittest
 
-from selenium import webdriver
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -98,14 +96,7 @@ class WorkersTest(unittest.TestCase):
         handler = functools.partial(Handler, directory=str(ARGS.site), csp=server.policy(ARGS.site))
         cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        options = webdriver.ChromeOptions()
-        for argument in ("--headless=new", "--disable-gpu", "--window-size=1280,900",
-                         "--force-device-scale-factor=1"):
-            options.add_argument(argument)
-        if page_test.os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-        cls.driver = webdriver.Chrome(options=options)
+        cls.driver = page_test.chromium("--window-size=1280,900", "--force-device-scale-factor=1")
         cls.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WRAPPER})
 
     @classmethod
