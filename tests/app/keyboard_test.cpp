@@ -68,38 +68,33 @@ TEST_F(WindowKeyboardTest, TwoFightersASideEnteredByTheKeyboardAlone) {
   hands.Focus("PageControl1");
   // Name, class, level, then six Tabs on to «Добавить» (Button1).
   hands.Press("Tab");
-  for (const char* fighter : {"Альфа|боец|3", "Бета|вампир|5"}) {
-    const std::string entry = fighter;
-    const std::size_t first = entry.find('|');
-    const std::size_t second = entry.rfind('|');
-    ASSERT_EQ(hands.Focused(), "Edit1");
-    hands.Type("", entry.substr(0, first));
+  // Three fields in their tab order, six Tabs on to the side's «Добавить»,
+  // pressed with `key`, and back to the first field.
+  const auto enter = [&](std::string_view fields, std::string_view first, std::string_view button,
+                         std::string_view key) {
+    const std::size_t one = fields.find('|');
+    const std::size_t two = fields.rfind('|');
+    ASSERT_EQ(hands.Focused(), first);
+    hands.Type("", fields.substr(0, one));
     hands.Press("Tab");
-    hands.Type("", entry.substr(first + 1, second - first - 1));
+    hands.Type("", fields.substr(one + 1, two - one - 1));
     hands.Press("Tab");
-    hands.Type("", entry.substr(second + 1));
+    hands.Type("", fields.substr(two + 1));
     press("Tab", 6);
-    ASSERT_EQ(hands.Focused(), "Button1");
-    hands.Press("Space");
+    ASSERT_EQ(hands.Focused(), button);
+    hands.Press(key);
     press("Shift+Tab", 8);
+  };
+  for (const char* fighter : {"Альфа|боец|3", "Бета|вампир|5"}) {
+    enter(fighter, "Edit1", "Button1", "Space");
+    if (HasFatalFailure()) return;
   }
   // The defenders' fields go level, class, name; «Добавить» (Button5) is
   // six Tabs on from the name.
   press("Tab", 3);
   for (const char* fighter : {"2|маг|Гамма", "ВК|боец|Дельта"}) {
-    const std::string entry = fighter;
-    const std::size_t first = entry.find('|');
-    const std::size_t second = entry.rfind('|');
-    ASSERT_EQ(hands.Focused(), "ComboBox4");
-    hands.Type("", entry.substr(0, first));
-    hands.Press("Tab");
-    hands.Type("", entry.substr(first + 1, second - first - 1));
-    hands.Press("Tab");
-    hands.Type("", entry.substr(second + 1));
-    press("Tab", 6);
-    ASSERT_EQ(hands.Focused(), "Button5");
-    hands.Press("Enter");
-    press("Shift+Tab", 8);
+    enter(fighter, "ComboBox4", "Button5", "Enter");
+    if (HasFatalFailure()) return;
   }
   EXPECT_EQ(Lines("Memo1"), (TLines{"Альфа - боец 3 уровня", "Бета - вампир 5 уровня"}));
   EXPECT_EQ(Lines("Memo2"), (TLines{"Гамма - маг 2 уровня", "Дельта - боец вне категорий"}));
