@@ -303,15 +303,9 @@ TEST(Odds, StopSignalsWriteThePartialFiguresAndExitWith128AndTheSignal) {
 
 #endif
 
-// A reader that has stopped reading without going away leaves a report
-// larger than the pipe holds waiting for ever. A stop signal still ends the
-// program, whatever it was writing: the report of a finished run caught in
-// the pipe, or the figures of the run the signal stopped; a line says the
-// output is lost. The time from the first signal to the end is reported;
-// a program not ended 10 s after it is killed, and fails the case.
-TEST(Odds, StopSignalEndsTheProgramWhoseReaderNoLongerReads) {
-  const testing::TTempFolder folder("stalled");
-  // 200 against 200 with names of 199 letters: a report of 170 KB.
+// A roster file of 200 mages against 200 fighters, each named with 199
+// letters: the largest the program takes.
+std::string LargestRoster() {
   std::string big = R"({"attackers": [)";
   for (int side = 0; side < 2; ++side) {
     for (int k = 0; k < 200; ++k) {
@@ -322,6 +316,19 @@ TEST(Odds, StopSignalEndsTheProgramWhoseReaderNoLongerReads) {
     }
     big += side == 0 ? R"(], "defenders": [)" : "]}";
   }
+  return big;
+}
+
+// A reader that has stopped reading without going away leaves a report
+// larger than the pipe holds waiting for ever. A stop signal still ends the
+// program, whatever it was writing: the report of a finished run caught in
+// the pipe, or the figures of the run the signal stopped; a line says the
+// output is lost. The time from the first signal to the end is reported;
+// a program not ended 10 s after it is killed, and fails the case.
+TEST(Odds, StopSignalEndsTheProgramWhoseReaderNoLongerReads) {
+  const testing::TTempFolder folder("stalled");
+  // 200 against 200 with names of 199 letters: a report of 170 KB.
+  const std::string big = LargestRoster();
   const std::vector<std::string> roster = {"-r", folder.Write("big.json", big)};
   using EWhen = testing::TSpawn::EWhen;
   struct TCase {
@@ -400,16 +407,7 @@ TEST(Odds, UnderAnAddressSpaceLimitPlaysOrSaysSoInOneLine) {
   const testing::TTempFolder folder("address-space");
   // 200 against 200 with names of 199 letters: a megabyte of battle text,
   // more than the smallest limit leaves room for.
-  std::string big = R"({"attackers": [)";
-  for (int side = 0; side < 2; ++side) {
-    for (int k = 0; k < 200; ++k) {
-      if (k > 0) big += ", ";
-      big += R"({"name": ")";
-      for (int c = 0; c < 199; ++c) big += "Я";
-      big += side == 0 ? R"(", "class": "маг", "level": 7})" : R"(", "class": "боец", "level": 7})";
-    }
-    big += side == 0 ? R"(], "defenders": [)" : "]}";
-  }
+  const std::string big = LargestRoster();
   const std::string bigFile = folder.Write("big.json", big);
   const std::vector<std::string> odds =
       With(Sample, {"--odds", "100000", "--seed", "3", "--jobs", "1024", "--json"});
