@@ -25,6 +25,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 # The shared helpers are read from the source folder, which the tests leave as it was.
 sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import page_test  # noqa: E402
 from page_test import chromium, load_server  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -96,17 +97,20 @@ class PhoneTest(unittest.TestCase):
         cls.desktop_agent = cls.driver.execute_script("return navigator.userAgent")
         cls.figures = {}
 
+    # The page is opened, its controls and tabs found, and its console read
+    # at each case's end as the page's own test does (taken by the module's
+    # name, so that its cases are not run here too).
+    open = page_test.PageTest.open
+    control = page_test.PageTest.control
+    tab = page_test.PageTest.tab
+    tearDown = page_test.PageTest.tearDown
+
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
         cls.server.shutdown()
         (ARGS.pictures / "phone-figures.json").write_text(
             json.dumps(cls.figures, indent=1, ensure_ascii=False), encoding="utf-8")
-
-    def tearDown(self):
-        problems = [entry["message"] for entry in self.driver.get_log("browser")
-                    if entry["level"] == "SEVERE"]
-        self.assertEqual(problems, [])
 
     def screen(self, width, height, mobile=True, ratio=3):
         """The phone held at that size; turned, width and height change places."""
@@ -120,18 +124,8 @@ class PhoneTest(unittest.TestCase):
         self.driver.execute_cdp_cmd("Emulation.setUserAgentOverride",
                                     {"userAgent": PHONE if mobile else self.desktop_agent})
 
-    def open(self, fragment=""):
-        self.driver.get("about:blank")
-        self.driver.get(f"http://127.0.0.1:{self.server.server_port}/index.html{fragment}")
-        WebDriverWait(self.driver, 30).until(
-            lambda d: d.execute_script(
-                "return document.querySelector('.tk-main:not([hidden]), dialog[open]') !== null"))
-
     def measure(self):
         return self.driver.execute_script(MEASURE)
-
-    def control(self, name):
-        return self.driver.find_element(By.CSS_SELECTOR, f'[aria-label="{name}"]')
 
     def tap(self, element):
         """A finger's tap at the middle of the element, scrolled into sight first as a
@@ -152,12 +146,6 @@ class PhoneTest(unittest.TestCase):
         self.assertEqual(self.driver.switch_to.active_element, field)
         self.driver.execute_script("arguments[0].select()", field)
         field.send_keys(text)
-
-    def tab(self, caption):
-        for tab in self.driver.find_elements(By.CSS_SELECTOR, '[role="tab"]'):
-            if tab.text == caption:
-                return tab
-        self.fail(f"no tab «{caption}»")
 
     def menu(self, caption):
         for title in self.driver.find_elements(By.CSS_SELECTOR, ".tk-menu-title"):
