@@ -80,6 +80,8 @@ constexpr std::string_view SealExpected =
 
 std::string TSecret::Text() const { return HexText(Bytes, true); }
 
+std::string TSecret::Digits() const { return HexText(Bytes, false); }
+
 std::string TSeal::Text() const { return HexText(Digest, true); }
 
 std::string TSeal::Digits() const { return HexText(Digest, false); }

@@ -25,6 +25,8 @@ struct TSecret {
 
   // "0f1e2d3c 4b5a6978 …": eight groups of eight lowercase hex digits.
   std::string Text() const;
+  // The 64 digits with no blanks, as a command line gives them.
+  std::string Digits() const;
 
   friend bool operator==(const TSecret&, const TSecret&) = default;
 };
