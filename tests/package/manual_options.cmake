@@ -1,11 +1,12 @@
 # cmake -DPROGRAM=tarvela-battles-cli -DPAGES=page.6;page.ru.6 -DREADME=README.md
-#       -P manual_options.cmake
+#       -DGUIDE=docs/GUIDE.md -P manual_options.cmake
 #
-# The command line's help, its manual pages and the README say the same:
+# The command line's help, its manual pages and the guides say the same:
 # the options that PROGRAM's --help lists and those that each page
 # describes (an option's line after .TP) are the same, and so are the
-# example commands of the help, of each page's examples and of the README
-# (where the program is build/bin/'s and the roster examples/').
+# example commands of the help, of each page's examples and of the user's
+# guide; the README's few examples are each one of them (in the guides the
+# program is build/bin/'s and the roster examples/').
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help COMMAND_ERROR_IS_FATAL ANY)
 
 # Every -x and --word in TEXT.
@@ -84,28 +85,48 @@ foreach(page IN LISTS PAGES)
   endif()
 endforeach()
 
-# The README's examples of the command line: the block after its heading.
-file(READ ${README} readme)
-string(FIND "${readme}" "\n## The command line\n" at)
-string(SUBSTRING "${readme}" ${at} -1 readme)
-string(REGEX MATCH "\n```\n([^`]*)```" found "${readme}")
-string(REPLACE "\n" ";" lines "${CMAKE_MATCH_1}")
-set(examples)
-foreach(line IN LISTS lines)
-  string(REGEX REPLACE " *#.*" "" line "${line}")
-  string(REGEX REPLACE "^build/bin/" "" line "${line}")
-  string(REPLACE " examples/roster.json" " /usr/share/doc/tarvela-battles/examples/roster.json"
-         line "${line}")
-  if(line MATCHES "^tarvela-battles-cli " AND NOT line MATCHES " --help$")
-    list(APPEND examples "${line}")
+# The example commands of the block after HEADING in DOCUMENT, as --help
+# writes them.
+function(examples_in document heading out)
+  file(READ ${document} text)
+  string(FIND "${text}" "\n${heading}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${document} has no heading «${heading}»")
+  endif()
+  string(SUBSTRING "${text}" ${at} -1 text)
+  string(REGEX MATCH "\n```\n([^`]*)```" found "${text}")
+  string(REPLACE "\n" ";" lines "${CMAKE_MATCH_1}")
+  set(examples)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE " *#.*" "" line "${line}")
+    string(REGEX REPLACE "^build/bin/" "" line "${line}")
+    string(REPLACE " examples/roster.json" " /usr/share/doc/tarvela-battles/examples/roster.json"
+           line "${line}")
+    if(line MATCHES "^tarvela-battles-cli " AND NOT line MATCHES " --help$")
+      list(APPEND examples "${line}")
+    endif()
+  endforeach()
+  set(${out} "${examples}" PARENT_SCOPE)
+endfunction()
+
+# The user's guide gives every example of --help; the README a few of them.
+examples_in(${GUIDE} "## Командная строка" examples)
+if(NOT examples STREQUAL help_examples)
+  list(APPEND differences "${GUIDE} gives the examples\n  ${examples}\nbut --help\n  ${help_examples}")
+endif()
+examples_in(${README} "## Three examples" examples)
+if(NOT examples)
+  list(APPEND differences "${README} gives no examples under «## Three examples»")
+endif()
+foreach(example IN LISTS examples)
+  list(FIND help_examples "${example}" found)
+  if(found EQUAL -1)
+    list(APPEND differences "${README} gives the example\n  ${example}\nwhich --help does not\n  ${help_examples}")
   endif()
 endforeach()
-if(NOT examples STREQUAL help_examples)
-  list(APPEND differences "${README} gives the examples\n  ${examples}\nbut --help\n  ${help_examples}")
-endif()
 
 if(differences)
   string(REPLACE ";" "\n" differences "${differences}")
   message(FATAL_ERROR "${differences}")
 endif()
-message("the pages and the README agree with --help: ${listed}")
+message("the pages and the guides agree with --help: ${listed}")

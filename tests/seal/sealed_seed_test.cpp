@@ -20,14 +20,16 @@ const TSecret First =
 const TSecret Second =
     ParseSecret("9a88a77d bfd229a5 d976c3d3 00c6b810 de325eda 6938667e 3090ae32 470d80f3");
 
-// Альфа:маг:2 against Бета:боец:3 and Гамма:вампир:4, the README's teams.
+// Альфа:маг:2 against Бета:боец:3 and Гамма:вампир:4, the teams of the
+// example docs/FORMATS.md prints.
 TRosters Teams() {
   return TRosters{{TFighter("Альфа", ClassMage, 2)},
                   {TFighter("Бета", ClassFighter, 3), TFighter("Гамма", ClassVampire, 4)}};
 }
 
-// The README's example, whose checker (readme_checker_test.py) gives the
-// same seeds from the README's words alone.
+// The example docs/FORMATS.md prints, whose checker
+// (formats_checker_test.py) gives the same seeds from the document's words
+// alone.
 TEST(SealedSeed, Pinned) {
   const std::vector<TSecret> one{First};
   const std::vector<TSecret> two{First, Second};

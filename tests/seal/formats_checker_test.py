@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""The README's checker of sealed battles, run as the README gives it.
+"""The published checker of sealed battles, run as docs/FORMATS.md gives it.
 
-readme_checker_test.py README.md
+formats_checker_test.py docs/FORMATS.md
 
 The checker (the Python block of «Sealed battles») is written from the
-README's definition alone, over python's own hashlib and hmac; it must
-find the seal and the seeds that seal_tests pins, so that the README, the
+document's definition alone, over python's own hashlib and hmac; it must
+find the seal and the seeds that seal_tests pins, so that the document, the
 program and an independent check agree.
 """
 import hashlib
@@ -14,7 +14,7 @@ import re
 import sys
 import unittest
 
-README = None
+FORMATS = None
 
 FIRST = "2e8ed432 fa2ceacd a817e7c6 0a473882 4e0b48cc 0a5d3999 bb9a52ad f091bb6c"
 SECOND = "9a88a77d bfd229a5 d976c3d3 00c6b810 de325eda 6938667e 3090ae32 470d80f3"
@@ -23,7 +23,7 @@ DEFENDERS = ["Бета:боец:3", "Гамма:вампир:4"]
 
 
 def checker():
-    text = open(README, encoding="utf-8").read()
+    text = open(FORMATS, encoding="utf-8").read()
     section = text.split("\n## Sealed battles\n", 1)[1].split("\n## ", 1)[0]
     blocks = re.findall(r"```python\n(.*?)```", section, re.S)
     if len(blocks) != 1:
@@ -33,7 +33,7 @@ def checker():
     return names
 
 
-class ReadmeChecker(unittest.TestCase):
+class FormatsChecker(unittest.TestCase):
     def test_finds_the_pinned_seal_and_seeds(self):
         names = checker()
         seal, seed = names["seal"], names["sealed_seed"]
@@ -45,9 +45,9 @@ class ReadmeChecker(unittest.TestCase):
         self.assertEqual(seed([FIRST], ["Альфа:маг:ВК"], [], "", 1000000), 3692564766)
 
     def test_example_message_is_the_one_stated(self):
-        # The message the README prints for its example, each line ended by
+        # The message the document prints for its example, each line ended by
         # a line feed, is as long as it says and gives the seed it says.
-        text = open(README, encoding="utf-8").read()
+        text = open(FORMATS, encoding="utf-8").read()
         block = re.search(r"```\n(tarvela-battles-seal-1\n.*?)```", text, re.S).group(1)
         message = block.encode("utf-8")
         digest = hmac.new(bytes.fromhex(FIRST), message, hashlib.sha256).digest()
@@ -56,5 +56,5 @@ class ReadmeChecker(unittest.TestCase):
         self.assertIn(f"the seed is {int.from_bytes(digest[:4], 'big')};", text)
 
 if __name__ == "__main__":
-    README = sys.argv.pop(1)
+    FORMATS = sys.argv.pop(1)
     unittest.main()
