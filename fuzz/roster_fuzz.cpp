@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/battle.h"
+#include "engine/battle_record.h"
 #include "engine/odds.h"
 #include "input/input_error.h"
 #include "play.h"
@@ -32,7 +33,7 @@ std::uint32_t SeedOf(std::string_view text) {
 }
 
 void Play(const tarvela::TRosters& rosters, std::uint32_t seed) {
-  const tarvela::cli::TBattleRecord record = tarvela::cli::PlayBattle(rosters, seed);
+  const tarvela::TBattleRecord record = tarvela::RecordBattle(rosters, {seed, 0});
   if (record.Results.size() != 5 + rosters.Attackers.size() + rosters.Defenders.size()) {
     std::abort();
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -45,18 +44,6 @@ bool SameTeams(const tarvela::TRosters& a, const tarvela::TRosters& b) {
 
 }  // namespace
 
-void TSession::TKeptLines::Clear() {
-  if (Next) Next->Clear();
-  Lines.clear();
-}
-
-void TSession::TKeptLines::Append(std::string_view line) {
-  if (Next) Next->Append(line);
-  Lines.emplace_back(line);
-}
-
-TSession::TSession() { battle_.SetOutputs(&log_, &results_); }
-
 void TSession::Start(std::uint32_t seed) {
   battle_.Source().Seed(seed);
   battle_.ClearSide(SideDefenders);
@@ -64,30 +51,33 @@ void TSession::Start(std::uint32_t seed) {
 }
 
 void TSession::SetOutputs(tarvela::TLineSink* log, tarvela::TLineSink* results) {
-  log_.Next = log;
-  results_.Next = results;
+  log_ = log;
+  results_ = results;
 }
 
 void TSession::PlayBattle() {
-  const tarvela::TBattleKey key = NextKey();
-  battle_.RunBattle();
-  Show(key, battle_.Rosters());
+  tarvela::TBattleRecord battle = tarvela::RecordBattle(battle_);
+  Show(std::move(battle), battle_.Rosters());
 }
 
 void TSession::ReplayBattle(const tarvela::TBattleKey& key) {
   // A battle of its own on the same teams: the run's generator is not
   // touched, so the next «НАЧАТЬ» plays what it would have played.
   tarvela::TRosters rosters = Rosters();
-  auto replay = std::make_unique<tarvela::TKeyedBattle>();
-  replay->PlaceRosters(rosters);
-  replay->Source().Seek(key);
-  replay->SetOutputs(&log_, &results_);
-  replay->RunBattle();
-  Show(key, std::move(rosters));
+  tarvela::TBattleRecord battle = tarvela::RecordBattle(rosters, key);
+  Show(std::move(battle), std::move(rosters));
 }
 
-void TSession::Show(const tarvela::TBattleKey& key, tarvela::TRosters rosters) {
-  lastBattle_ = TShownBattle{key, std::move(rosters), log_.Lines, results_.Lines};
+void TSession::Show(tarvela::TBattleRecord battle, tarvela::TRosters rosters) {
+  const auto write = [](tarvela::TLineSink* sink, const std::vector<std::string>& lines) {
+    if (!sink) return;
+    sink->Clear();
+    for (const std::string& line : lines) sink->Append(line);
+  };
+  write(log_, battle.Log);
+  write(results_, battle.Results);
+  lastBattle_ = TShownBattle{battle.Key(), std::move(rosters), std::move(battle.Log),
+                             std::move(battle.Results)};
   // A listener may leave while it hears, so the list is walked as a copy.
   const auto listeners = listeners_;
   for (const auto& [id, battleShown] : listeners) battleShown();

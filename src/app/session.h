@@ -5,9 +5,10 @@
 // last opened or saved, and the commands that play the same battles on the
 // command line. The main window holds one for its whole life and hands it
 // to the windows its menu opens; each of them reads and plays through it,
-// so no window reaches into another. It is plain C++: the battle writes
-// into line sinks the main window attaches, and a window that must hear
-// of each battle shown leaves a callback with the session.
+// so no window reaches into another. It is plain C++: each battle is
+// played into a record, whose lines go to the line sinks the main window
+// attaches, and a window that must hear of each battle shown leaves a
+// callback with the session.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,7 @@
 
 #include "engine/battle.h"
 #include "engine/battle_key.h"
+#include "engine/battle_record.h"
 #include "engine/rosters.h"
 
 // The command line's program, as the commands the windows show name it.
@@ -26,8 +28,8 @@ inline constexpr std::string_view CliProgram = "tarvela-battles-cli";
 
 class TSession {
  public:
-  TSession();
-  // The battle's sinks point into the session itself.
+  TSession() = default;
+  // Windows hold on to the session they were handed.
   TSession(const TSession&) = delete;
   TSession& operator=(const TSession&) = delete;
 
@@ -112,22 +114,13 @@ class TSession {
   void StopListening(int listener);
 
  private:
-  // Passes the battle's lines on to the window's sink and keeps them.
-  class TKeptLines final : public tarvela::TLineSink {
-   public:
-    void Clear() override;
-    void Append(std::string_view line) override;
-
-    tarvela::TLineSink* Next = nullptr;
-    std::vector<std::string> Lines;
-  };
-
-  void Show(const tarvela::TBattleKey& key, tarvela::TRosters rosters);
+  // Writes the battle into the window's sinks and keeps it as the last one.
+  void Show(tarvela::TBattleRecord battle, tarvela::TRosters rosters);
   const TShownBattle& Shown() const;
 
   tarvela::TKeyedBattle battle_;
-  TKeptLines log_;
-  TKeptLines results_;
+  tarvela::TLineSink* log_ = nullptr;
+  tarvela::TLineSink* results_ = nullptr;
   std::optional<TShownBattle> lastBattle_;
   // The roster file last opened or saved, as the commands name it, and
   // the teams it then held.

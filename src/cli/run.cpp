@@ -46,7 +46,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (!options.Seed) AnnounceSeed(err, seed, "эту битву");
   // The whole output is built before any of it is written, so a battle is
   // never printed by halves.
-  const TBattleRecord record = PlayBattle(rosters, seed, options.SeedDraws);
+  const TBattleRecord record = RecordBattle(rosters, {seed, options.SeedDraws});
   return WriteOutput(out, err, options.Json ? FormatJson(record) : FormatText(record));
 }
 

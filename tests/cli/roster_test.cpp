@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/battle_record.h"
 #include "engine/text.h"
 #include "input/input_error.h"
 #include "messages.h"
@@ -579,7 +580,7 @@ TEST(SampleRoster, HoldsEveryClassAndSeveralLevelsAndEitherSideCanWin) {
   }
   int defenderWins = 0;
   for (std::uint32_t seed = 0; seed < 200; ++seed)
-    defenderWins += PlayBattle(rosters, seed).DefendersWon;
+    defenderWins += RecordBattle(rosters, {seed, 0}).DefendersWon;
   EXPECT_GE(defenderWins, 50);
   EXPECT_LE(defenderWins, 150);
 }
