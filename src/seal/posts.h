@@ -14,13 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "cli/play.h"
+#include "engine/battle_record.h"
 #include "seal/sealed_battle.h"
 
 namespace tarvela {
-
-// The battle played: its seed, log, results and winner.
-using cli::TBattleRecord;
 
 enum class TPostFormat { Plain, BBCode, Markdown };
 
