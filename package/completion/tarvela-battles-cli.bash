@@ -48,12 +48,26 @@ _tarvela_battles_cli() {
       [[ -z $cur ]] && COMPREPLY+=(-)
       return
       ;;
-    -s | --seed | --odds | --jobs)
+    --make-seal)
+      # A new file: folders to put it in, no file already there to offer.
+      _filedir -d
+      return
+      ;;
+    --reveal)
+      _filedir tarvela-secret
+      return
+      ;;
+    --post)
+      COMPREPLY=($(compgen -W "plain bbcode markdown" -- "$cur"))
+      return
+      ;;
+    -s | --seed | --odds | --jobs | --seal | --secret | --words | --number)
       return
       ;;
   esac
   COMPREPLY=($(compgen -W "-a --attacker -d --defender -r --roster -s --seed --json --odds
-                           --jobs --exact -h --help --version" -- "$cur"))
+                           --jobs --exact --make-seal --reveal --seal --secret --words
+                           --number --post -h --help --version" -- "$cur"))
 }
 
 _tarvela_battles() {

@@ -14,6 +14,7 @@
 #include "input/key_text.h"
 #include "platform.h"
 #include "rosterfile/roster.h"
+#include "seal/sealed_seed.h"
 
 #ifndef TARVELA_VERSION
 #define TARVELA_VERSION "unknown"
@@ -28,6 +29,8 @@ const std::string SeedExpected = "целое число от 0 до " + MaxSeedT
 const std::string OddsExpected = "число битв от 1 до " + std::to_string(MaxOddsBattles);
 const std::string JobsExpected = "число потоков от 1 до " + std::to_string(MaxOddsJobs);
 const std::string SeedOrKeyExpected = SeedExpected + " или ключ битвы ЗЕРНО+ЧИСЛО";
+const std::string SealNumberExpected =
+    "номер битвы под печатью, от 1 до " + std::to_string(MaxSealedNumber);
 
 // What each option with a value expects, for the messages about a missing
 // value. Keyed by the long name, as CLI11 names an option in its errors.
@@ -43,6 +46,13 @@ const TOptionValue OptionValues[] = {
     {"--seed", SeedOrKeyExpected},
     {"--odds", OddsExpected},
     {"--jobs", JobsExpected},
+    {"--make-seal", "имя нового файла секрета"},
+    {"--reveal", "файл секрета, который записал --make-seal"},
+    {"--seal", "печать из 64 шестнадцатеричных цифр"},
+    {"--secret", "секрет из 64 шестнадцатеричных цифр"},
+    {"--words", "слова, одна строка текста"},
+    {"--number", SealNumberExpected},
+    {"--post", "формат поста: plain, bbcode или markdown"},
 };
 
 // "-a, -d, ..., --version": every option by its shortest name.
@@ -241,6 +251,34 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
       "--jobs",
       Parsed("--jobs", [&options](const std::string& text) { options.Jobs = ParseJobs(text); }));
   app.add_flag("--exact", options.Exact)->disable_flag_override();
+  TSealOptions& sealed = options.Sealed;
+  app.add_option("--make-seal", sealed.MakeSeal);
+  app.add_option("--reveal", sealed.RevealFiles)->allow_extra_args(false);
+  std::vector<std::string> sealTexts;
+  std::vector<std::string> secretTexts;
+  app.add_option("--seal", sealTexts)
+      ->allow_extra_args(false)
+      ->each(Parsed("--seal", [&sealed](const std::string& text) {
+        sealed.Seals.push_back(ParseSeal(text));
+      }));
+  app.add_option("--secret", secretTexts)
+      ->allow_extra_args(false)
+      ->each(Parsed("--secret", [&sealed](const std::string& text) {
+        sealed.Secrets.push_back(ParseSecret(text));
+      }));
+  app.add_option_function<std::string>("--words",
+                                       Parsed("--words", [&sealed](const std::string& text) {
+                                         CheckWords(text);
+                                         sealed.Words = text;
+                                       }));
+  app.add_option_function<std::string>("--number",
+                                       Parsed("--number", [&sealed](const std::string& text) {
+                                         sealed.Number = ParseSealedNumber(text);
+                                       }));
+  app.add_option_function<std::string>("--post",
+                                       Parsed("--post", [&sealed](const std::string& text) {
+                                         sealed.Post = ParsePostFormat(text);
+                                       }));
   app.set_help_flag("-h,--help");
   app.set_version_flag("--version", VersionText());
 
@@ -276,6 +314,7 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
   if (options.Jobs && !options.Odds) {
     throw TInputError("параметр --jobs действует только вместе с --odds N");
   }
+  CheckSealOptions(options);
   return options;
 }
 
@@ -317,6 +356,32 @@ std::string HelpText() {
                                     битвы крупнее — до 10000000 состояний и
                                     6 бойцов на сторону; не сочетается с --odds
                                     и --seed
+
+Запечатанная битва: зерно, которого не мог выбрать ни один игрок.
+      --make-seal ФАЙЛ              сделать печать: записать новый секрет
+                                    в ФАЙЛ (файла с таким именем быть
+                                    не должно) и вывести пост с печатью
+      --reveal ФАЙЛ                 раскрыть битву секретом из ФАЙЛА:
+                                    с --words, --number и обеими командами
+                                    выводит битву так, как её вывел бы
+                                    --seed с её зерном
+      --seal ПЕЧАТЬ                 проверить раскрытую битву: печать и
+      --secret СЕКРЕТ               секрет, как их опубликовали (64
+                                    шестнадцатеричные цифры), с --words,
+                                    --number и командами; выводит вердикт
+                                    и битву; у двоих запечатавших по два
+                                    --seal и --secret в порядке печатей
+      --words СЛОВА                 слова, которые после печати дал тот,
+                                    кто не знает секрета (одна строка до
+                                    {words} символов; у двоих — не обязательны)
+      --number N                    номер битвы под печатью, от 1 до
+                                    {number}; без него 1
+      --post ФОРМАТ                 пост для темы: plain (текст), bbcode
+                                    (форум) или markdown (чат); с --make-seal
+                                    формат поста с печатью (без него plain),
+                                    с --reveal и --seal вывести пост с итогом
+                                    вместо битвы
+
   {help}                    эта справка
       --version                     версия программы
 
@@ -339,6 +404,10 @@ JSON для --odds: {"battles": N, "seed": S, "attackers_won": A, "defenders_won
   "fighters": [{"side": ..., "name": ..., "in_fight_rate": ...}, ...],
   "underdog_seed": зерно или null}
 
+JSON для --reveal и --seal: объект битвы и "sealed": {"seals": [...],
+  "secrets": [...], "words": ..., "number": N}; для --seal ещё "verdict": [...],
+  с --post ещё "post": текст поста
+
 JSON для --exact (вероятности от 0 до 1): {"draws": "generator",
   "states": N, "attackers_win": ..., "defenders_win": ..., "turns_mean": ...,
   "fighters": [{"side": ..., "name": ..., "in_fight": ..., "paralysed": ...,
@@ -350,7 +419,8 @@ JSON для --exact (вероятности от 0 до 1): {"draws": "generator
 параметров программа не принимает. Без аргументов выводит эту справку.
 
 Код выхода: 0 — битва сыграна, 1 — вывод не записан, не удалось запустить
-поток или не хватило памяти, 2 — ошибка во входных данных, {stopped})";
+поток, не хватило памяти или не записан файл секрета (--make-seal),
+2 — ошибка во входных данных, {stopped})";
   const std::pair<std::string_view, std::string> limits[] = {
       {"{seed}", MaxSeedText},
       {"{draws}", std::to_string(MaxKeyDraws)},
@@ -358,6 +428,8 @@ JSON для --exact (вероятности от 0 до 1): {"draws": "generator
       {"{jobs}", std::to_string(MaxOddsJobs)},
       {"{fighters}", std::to_string(MaxFighters)},
       {"{name}", std::to_string(MaxNameLength)},
+      {"{words}", std::to_string(MaxWordsLength)},
+      {"{number}", std::to_string(MaxSealedNumber)},
       {"{classes}", ClassChoices() + " (или " + EnglishClassChoices() + ")"},
       {"{help}", std::string(HelpFlags())},
       {"{examples}", std::string(HelpExamples())},

@@ -12,6 +12,7 @@
 
 #include "engine/fighter.h"
 #include "rosterfile/roster.h"
+#include "seal_options.h"
 
 namespace tarvela::cli {
 
@@ -45,6 +46,8 @@ struct TOptions {
   // --exact: the battle's true chances, worked out instead of played;
   // neither --odds nor --seed goes with it.
   bool Exact = false;
+  // A sealed battle's step: the seal made, revealed or checked.
+  TSealOptions Sealed;
   bool Help = false;
   bool Version = false;
 };

@@ -11,6 +11,7 @@
 #include "options.h"
 #include "output.h"
 #include "play.h"
+#include "seal_mode.h"
 #include "teams.h"
 
 namespace tarvela::cli {
@@ -39,6 +40,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return ExitBadInput;
   }
 
+  if (options.Sealed.Any()) return RunSealMode(options, rosters, out, err);
   if (options.Exact) return RunExactMode(options, rosters, out, err, setting);
   if (options.Odds) return RunOddsMode(options, rosters, out, err, setting);
 

@@ -455,9 +455,6 @@ TRosters ParseRosterJson(std::string_view text) {
   return std::move(reader.Rosters);
 }
 
-namespace {
-
-// What a refusal to read a roster says the file is or what went wrong.
 std::string ReadFaultText(EReadFault fault) {
   switch (fault) {
     case EReadFault::None:
@@ -485,6 +482,8 @@ std::string ReadFaultText(EReadFault fault) {
   }
   return {};
 }
+
+namespace {
 
 TRosters ParseRosterText(const TFileBytes& file, const std::string& where) {
   if (file.Fault != EReadFault::None) {

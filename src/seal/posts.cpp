@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/shell_quote.h"
+#include "input/input_error.h"
 
 namespace tarvela {
 
@@ -24,6 +25,15 @@ void AppendPosix(std::string& command, std::string_view shortName, std::string_v
   command += ShellQuote(value);
 }
 
+// Latin capitals made small, whatever the locale; other bytes kept.
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 std::string NumberWord(std::uint32_t number) { return std::to_string(number); }
 
 // A code block's lines for BBCode: inside [code] a forum reads no tag but
@@ -35,10 +45,7 @@ std::string BBCodeBlock(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     block += text[i];
     if (text[i] == '[') {
-      std::string next(text.substr(i + 1, 5));
-      std::transform(next.begin(), next.end(), next.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-      if (next == "/code") block += "\u2060";
+      if (AsciiLower(text.substr(i + 1, 5)) == "/code") block += "\u2060";
     }
   }
   return block + "[/code]";
@@ -125,6 +132,16 @@ std::string Numbered(std::string_view noun, std::size_t index, std::size_t count
 }
 
 }  // namespace
+
+TPostFormat ParsePostFormat(std::string_view text) {
+  const std::string name = AsciiLower(text);
+  if (name == "plain") return TPostFormat::Plain;
+  if (name == "bbcode") return TPostFormat::BBCode;
+  if (name == "markdown") return TPostFormat::Markdown;
+  throw TInputError(Quote(text) +
+                    " — не формат поста; ожидается plain (простой текст), bbcode (форум) или "
+                    "markdown (чат)");
+}
 
 std::string SealPost(std::span<const TSeal> seals, std::uint32_t number, TPostFormat format) {
   std::string post;

@@ -21,6 +21,10 @@ namespace tarvela {
 
 enum class TPostFormat { Plain, BBCode, Markdown };
 
+// "plain", "bbcode" or "markdown", as a user names a format (in either
+// case); TInputError naming the text otherwise.
+TPostFormat ParsePostFormat(std::string_view text);
+
 // The seal post: the seal(s), what the others must do now (post the
 // words), the battle's number.
 std::string SealPost(std::span<const TSeal> seals, std::uint32_t number, TPostFormat format);
