@@ -16,6 +16,7 @@
 
 #include "messages.h"
 #include "process.h"
+#include "seal/seal.h"
 #include "shared/helpers.h"
 #include "temp_folder.h"
 
@@ -69,6 +70,9 @@ TEST_F(Sealed, CheckGivesTheVerdictAndTheBattleOfTheSeed) {
             "Проверить может только читатель темы: что печать была опубликована раньше слов и "
             "что слова дал тот, кто не знал секрета.\n\n" +
                 Battle(4244421551u));
+  // The text the library's tests pin on every platform.
+  EXPECT_EQ(TSeal{Sha256(Bytes(run.Out))}.Digits(),
+            "89bf0c21ed015a5188ea68d08e25a9133a3397d92f886949b69649149599d648");
   // Battle 2 under the seal, and two sealers with no words.
   const TRun second = RunProgram(With(Example, {"--number", "2"}));
   EXPECT_NE(second.Out.find("битва с зерном 3249316106."), std::string::npos) << second.Out;

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/link.h"
+#include "engine/battle_record.h"
+#include "engine/text.h"
 #include "input/input_error.h"
+#include "reports/report_text.h"
 #include "seal/posts.h"
 #include "seal/sealed_battle.h"
 #include "seal/sealed_seed.h"
@@ -149,6 +153,39 @@ TEST(SealedBattle, VerdictSaysWhatWasCheckedAndWhatIsLeft) {
                 "Проверить может только читатель темы: что обе печати были опубликованы раньше "
                 "слов и раньше, чем был показан любой из секретов.",
             }));
+}
+
+// The README's example checked: the verdict and the battle, pinned. The
+// same text on Linux, under wine and under node; the command line's check
+// of the example prints it too (tests/cli/seal_test.cpp holds its SHA-256).
+TEST(SealedBattle, ExampleCheckedTheSameEverywhere) {
+  const std::uint32_t seed = RevealedSeed(Example());
+  std::string text;
+  for (const std::string& line : VerdictLines(Example(), seed)) text += line + "\n";
+  const TBattleRecord record = RecordBattle(Example().Rosters, TBattleKey{seed, 0});
+  text += "\n" + BattleText(record.Log, record.Results);
+  EXPECT_EQ(text.substr(text.find("\n\n") + 2),
+            "Альфа (маг 2 уровня) кастует слабое парализующее заклинание 4 уровня \n"
+            "Бета (боец 3 уровня) - защитился\n"
+            "Гамма (вампир 4 уровня) -  - обездвижен\n"
+            "Альфа (маг 2 уровня) кастует сильное боевое заклинание 4 уровня \n"
+            "Бета (боец 3 уровня) -  повреждения: 6\n"
+            "Бета (боец 3 уровня) атакует средним ударом 5 уровня \n"
+            "Альфа (маг 2 уровня) - защитился\n"
+            "Альфа (маг 2 уровня) кастует слабое парализующее заклинание 4 уровня \n"
+            "Бета (боец 3 уровня) -  - обездвижен\n"
+            "\n"
+            "Победили Атакующие \n"
+            " \n"
+            " \n"
+            "Атакующие: \n"
+            "Альфа (маг 2 уровня ): 16/16\n"
+            "Защищающиеся: \n"
+            "Бета (боец 3 уровня ): 8/14 - обездвижен\n"
+            "Гамма (вампир 4 уровня ): 12/12 - обездвижен\n");
+  TDigest digest = Sha256(Bytes(text));
+  EXPECT_EQ(TSeal{digest}.Digits(),
+            "89bf0c21ed015a5188ea68d08e25a9133a3397d92f886949b69649149599d648");
 }
 
 TEST(SecretFile, WrittenAndReadBack) {
@@ -307,6 +344,31 @@ TEST(Posts, OthersTextsStayInTheirBlocks) {
   const std::string markdown = ResultPost(battle, record, Link, TPostFormat::Markdown);
   EXPECT_NE(markdown.find("\n`````\n[/CODE][url=x]``` *a*\n"), std::string::npos) << markdown;
   EXPECT_NE(markdown.find("\n`````\ntarvela-battles-cli "), std::string::npos) << markdown;
+}
+
+// Ten against ten with names of ten letters: each post fits where it is
+// posted, with the link of the battle (its teams, seal, secret and words
+// percent-encoded, some 2,000 characters): plain text and Markdown in one
+// chat message (Telegram takes 4,096 characters), BBCode with its whole
+// log in one forum post (phpBB takes 60,000 by default).
+TEST(Posts, TenAgainstTenFitAChatMessageAndAForumPost) {
+  TSealedBattle battle = Example();
+  battle.Rosters = {};
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "Богатырь" + std::to_string(10 + i);
+    battle.Rosters.Attackers.emplace_back(name + "а", i % ClassCount, i % LevelCount);
+    battle.Rosters.Defenders.emplace_back(name + "б", (i + 1) % ClassCount, (i + 3) % LevelCount);
+  }
+  const std::uint32_t seed = RevealedSeed(battle);
+  const TBattleRecord record = RecordBattle(battle.Rosters, TBattleKey{seed, 0});
+  const std::string link =
+      "https://example.org/tarvela/#" + LinkFragment(battle.Rosters, std::nullopt) +
+      "&seal=" + battle.Seals[0].Digits() + "&secret=" + battle.Secrets[0].Digits() +
+      "&words=" + PercentEncoded(battle.Words) + "&n=1&k=00000000";
+  const auto characters = [](const std::string& text) { return *Utf8Length(text); };
+  EXPECT_LE(characters(ResultPost(battle, record, link, TPostFormat::Plain)), 4096u);
+  EXPECT_LE(characters(ResultPost(battle, record, link, TPostFormat::Markdown)), 4096u);
+  EXPECT_LE(characters(ResultPost(battle, record, link, TPostFormat::BBCode)), 60000u);
 }
 
 }  // namespace
