@@ -222,6 +222,15 @@ class PhoneTest(unittest.TestCase):
         return missed;
     """
 
+    def log_reaches_the_foot(self, where):
+        """A page that holds a log stands down to the foot of the screen and no
+        further: no band of empty page below it, nothing to scroll to."""
+        bottom, height, page = self.driver.execute_script("""
+            return [document.querySelector('.tk-main').getBoundingClientRect().bottom,
+                    visualViewport.height, document.documentElement.scrollHeight];""")
+        self.assertTrue(height - 10 <= bottom <= height and page <= height + 0.5,
+                        (where, bottom, height, page))
+
     RECT = "const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]"
 
     def sheet_inside(self, where):
@@ -248,6 +257,8 @@ class PhoneTest(unittest.TestCase):
                         self.tap(self.tab(caption))
                         self.driver.execute_script("scrollTo(0, 0)")
                         self.check_fits(f"{size}, {caption}")
+                        if caption != "Состав":
+                            self.log_reaches_the_foot(f"{size}, {caption}")
                         self.assertEqual(self.driver.execute_script(self.UNREACHABLE), [],
                                          f"{size}, {caption}")
                         if width == 390 or (width, height) == (844, 390):

@@ -197,6 +197,23 @@ void ArrangeForScreen(const val& frame) {
     const auto columns = ReadingOrder(DesignedControls(container));
     container["style"].call<void>("setProperty", val("--tk-columns"),
                                   ToJs(std::to_string(std::max<std::size_t>(1, columns.size()))));
+    // A page whose one column holds a log gives the log what the others
+    // leave of its height (page.css): its rows, in the order read.
+    const bool fill = container["classList"].call<bool>("contains", val("tk-sheet")) &&
+                      columns.size() == 1 &&
+                      std::any_of(columns[0].begin(), columns[0].end(), [](const TDesigned& c) {
+                        return c.Element["classList"].call<bool>("contains", val("tk-memo"));
+                      });
+    container["classList"].call<void>("toggle", val("tk-fill"), val(fill));
+    if (fill) {
+      std::string rows;
+      for (const TDesigned& control : columns[0]) {
+        if (control.Element["hidden"].as<bool>()) continue;
+        const bool log = control.Element["classList"].call<bool>("contains", val("tk-memo"));
+        rows += log ? "minmax(132px, 1fr) " : "max-content ";
+      }
+      container["style"].call<void>("setProperty", val("--tk-rows"), ToJs(rows));
+    }
     int order = 0;
     for (std::size_t column = 0; column < columns.size(); ++column) {
       for (std::size_t at = 0; at < columns[column].size(); ++at) {
