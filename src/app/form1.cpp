@@ -318,6 +318,8 @@ void TForm1::ReplayClick(TObject* /*Sender*/) { windows_.ShowReplay(); }
 
 void TForm1::OddsClick(TObject* /*Sender*/) { windows_.ShowOdds(); }
 
+void TForm1::SealClick(TObject* /*Sender*/) { windows_.ShowSeal(); }
+
 void TForm1::HelpClick(TObject* /*Sender*/) { windows_.ShowHelp(); }
 
 void TForm1::AboutClick(TObject* /*Sender*/) {

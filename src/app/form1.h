@@ -74,6 +74,7 @@ class TForm1 : public TForm {
   void CopyLinkClick(TObject* Sender);
   void ReplayClick(TObject* Sender);
   void OddsClick(TObject* Sender);
+  void SealClick(TObject* Sender);
   void HelpClick(TObject* Sender);
   void AboutClick(TObject* Sender);
 
@@ -116,6 +117,7 @@ class TForm1 : public TForm {
   TReplayForm* ReplayForm() const { return windows_.Replay(); }
   TOddsForm* OddsForm() const { return windows_.Odds(); }
   THelpForm* HelpForm() const { return windows_.Help(); }
+  TSealForm* SealForm() const { return windows_.Seal(); }
 
  private:
   // Adds the fighter that a side's name field and selectors describe, or

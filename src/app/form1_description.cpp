@@ -132,6 +132,8 @@ const TMenuItemDescription Menu[] = {
      .OnClick = Handler(&TForm1::ReplayClick)},
     {.Name = "OddsItem", .Parent = "BattleMenu", .Caption = "&Шансы на победу…", .ShortCut = "F6",
      .OnClick = Handler(&TForm1::OddsClick)},
+    {.Name = "SealItem", .Parent = "BattleMenu", .Caption = "&Запечатанная битва…",
+     .OnClick = Handler(&TForm1::SealClick)},
     {.Name = "HelpMenu", .Caption = "&Справка"},
     {.Name = "HelpItem", .Parent = "HelpMenu", .Caption = "&Справка", .ShortCut = "F1",
      .OnClick = Handler(&TForm1::HelpClick)},

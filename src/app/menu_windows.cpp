@@ -3,6 +3,7 @@
 #include "app/help_form.h"
 #include "app/odds_form.h"
 #include "app/replay_form.h"
+#include "app/seal_form.h"
 
 TMenuWindows::TMenuWindows(TComponent* owner, TSession& session)
     : owner_(owner), session_(session) {}
@@ -12,6 +13,7 @@ TMenuWindows::~TMenuWindows() {
   odds_.reset();
   replay_.reset();
   help_.reset();
+  seal_.reset();
 }
 
 void TMenuWindows::ShowReplay() {
@@ -28,4 +30,9 @@ void TMenuWindows::ShowOdds() {
 void TMenuWindows::ShowHelp() {
   if (!help_) help_ = std::make_unique<THelpForm>(owner_);
   help_->Show();
+}
+
+void TMenuWindows::ShowSeal() {
+  if (!seal_) seal_ = std::make_unique<TSealForm>(owner_, session_);
+  seal_->Show();
 }

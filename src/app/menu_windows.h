@@ -1,9 +1,10 @@
 #pragma once
 
 // The windows the main window's menu opens: «Повторить битву…», «Шансы
-// на победу…» and «Справка». Each is made on first use, with the main window as its
-// owner and the run's session to work through; the main window knows them
-// by name only and never reaches into them.
+// на победу…», «Запечатанная битва…» and «Справка». Each is made on first
+// use, with the main window as its owner and the run's session to work
+// through; the main window knows them by name only and never reaches into
+// them.
 
 #include <memory>
 
@@ -13,6 +14,7 @@
 class TReplayForm;
 class TOddsForm;
 class THelpForm;
+class TSealForm;
 
 class TMenuWindows {
  public:
@@ -26,10 +28,12 @@ class TMenuWindows {
   TReplayForm* Replay() const { return replay_.get(); }
   TOddsForm* Odds() const { return odds_.get(); }
   THelpForm* Help() const { return help_.get(); }
+  TSealForm* Seal() const { return seal_.get(); }
 
   void ShowReplay();
   void ShowOdds();
   void ShowHelp();
+  void ShowSeal();
 
  private:
   TComponent* owner_;
@@ -37,4 +41,5 @@ class TMenuWindows {
   std::unique_ptr<TReplayForm> replay_;
   std::unique_ptr<TOddsForm> odds_;
   std::unique_ptr<THelpForm> help_;
+  std::unique_ptr<TSealForm> seal_;
 };

@@ -74,7 +74,8 @@
 //   SetEnabled, Enabled; each tick calls TTimer::Fire
 // dialogs.h (shared: the tests' seam):
 //   ShowStandardFileDialog, SetClipboardText, ClipboardText; UserFileName
-//   (shared by the desktop backends: user_file_name.cpp)
+//   (shared by the desktop backends: user_file_name.cpp); KeepsTexts,
+//   KeepText, KeptTexts (the desktop's keep none: desktop_kept_texts.cpp)
 // message_box.h (shared: the tests' seam):
 //   ShowStandardMessageBox
 //

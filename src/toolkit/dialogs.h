@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class TForm;
 
@@ -50,3 +52,17 @@ std::optional<std::string> UserFileName(const std::string& path);
 // The clipboard's text, UTF-8.
 void SetClipboardText(std::string_view text);
 std::string ClipboardText();
+
+// Texts the program keeps from one run to the next where the platform
+// keeps them for it, each under a name of the program's: in a browser the
+// site's own storage there, until the user clears the site's data. The
+// desktop keeps none here, the user's files being where its texts stay:
+// KeepsTexts() is false and KeepText keeps nothing.
+bool KeepsTexts();
+// Keeps `text` under `name`, over what the name held; false when it was
+// not kept (none kept here, or the browser refused: its storage full or
+// turned off).
+bool KeepText(std::string_view name, std::string_view text);
+// Every text kept under a name that begins with `prefix`, as name and
+// text, ordered by name.
+std::vector<std::pair<std::string, std::string>> KeptTexts(std::string_view prefix);

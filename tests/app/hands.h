@@ -7,7 +7,8 @@
 //
 // Controls are found by their designer names ("Edit1", "ComboBox3",
 // "Button6", "TabSheet2"), menu items by theirs ("OpenRosterItem"), windows
-// by their form names ("Form1", "ReplayForm", "OddsForm", "HelpForm"); a name that more
+// by their form names ("Form1", "ReplayForm", "OddsForm", "HelpForm",
+// "SealForm"); a name that more
 // than one window has is taken in the first of these that has it, or in
 // the one named before it ("OddsForm.CommandEdit"). Texts are UTF-8; a lone UTF-16 surrogate,
 // which a user may paste but is no character, is written as its own three
@@ -135,6 +136,9 @@ class THands {
   // Whether the program can end itself by its menu («Выход»); a page
   // cannot close the browser's tab.
   virtual bool ProgramQuits() { return true; }
+  // Whether the platform keeps the program's texts from one run to the
+  // next (a browser's storage); the desktop keeps its texts in files.
+  virtual bool KeepsTexts() { return false; }
   // The name of the control that has the focus (a selector for its field),
   // or "" when none of the window's has it.
   virtual std::string Focused() = 0;

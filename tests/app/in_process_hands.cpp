@@ -7,6 +7,7 @@
 #include "app/help_form.h"
 #include "app/odds_form.h"
 #include "app/replay_form.h"
+#include "app/seal_form.h"
 
 TInProcessHands::~TInProcessHands() = default;
 
@@ -15,6 +16,7 @@ std::vector<TForm*> TInProcessHands::Forms() {
   if (Form1->ReplayForm() != nullptr) forms.push_back(Form1->ReplayForm());
   if (Form1->OddsForm() != nullptr) forms.push_back(Form1->OddsForm());
   if (Form1->HelpForm() != nullptr) forms.push_back(Form1->HelpForm());
+  if (Form1->SealForm() != nullptr) forms.push_back(Form1->SealForm());
   return forms;
 }
 

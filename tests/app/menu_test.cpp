@@ -116,6 +116,7 @@ TEST_F(WindowMenuTest, TheMenuBarHoldsEveryItemWithItsShortcut) {
                   "  &Начать F5",
                   "  &Повторить битву… ",
                   "  &Шансы на победу… F6",
+                  "  &Запечатанная битва… ",
                   "&Справка",
                   "  &Справка F1",
                   "  &О программе "};
@@ -152,7 +153,8 @@ TEST_F(WindowMenuTest, HelpListsEveryShortcutAndClosesOnEsc) {
     EXPECT_NE(help.find("\n" + shortcut + "\t"), std::string::npos) << shortcut;
   }
   for (const char* words : {"200 бойцов", "199 знаков", "латинские буквы", "управляющий знак",
-                            "ЗЕРНО+ЧИСЛО", "«Остановить»", "*.tarvela", "F10", "Esc"}) {
+                            "ЗЕРНО+ЧИСЛО", "«Остановить»", "*.tarvela", "F10", "Esc",
+                            "*.tarvela-secret", "по правилам темы это поражение"}) {
     EXPECT_NE(help.find(words), std::string::npos) << words;
   }
   hands.Press("Escape");

@@ -282,6 +282,7 @@ class PhoneTest(unittest.TestCase):
                     # The secondary windows, each a sheet of the screen's width.
                     for menu, item, name in (("Битва", "Шансы на победу…", "odds"),
                                              ("Битва", "Повторить битву…", "replay"),
+                                             ("Битва", "Запечатанная битва…", "seal"),
                                              ("Справка", "Справка", "help")):
                         self.choose(menu, item)
                         self.sheet_inside(f"{size}, {name}")

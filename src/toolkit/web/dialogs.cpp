@@ -16,8 +16,10 @@
 #include "toolkit/dialogs.h"
 
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -330,3 +332,49 @@ EMSCRIPTEN_BINDINGS(toolkit_web_clipboard) {
 }
 
 std::string ClipboardText() { return Copied(); }
+
+// The program's texts in the site's local storage, which stays on this
+// browser until the user clears the site's data. A browser may refuse it
+// (storage turned off, a private window's quota spent): reaching it or
+// writing to it then throws, which is caught here and said as not kept.
+// clang-format off
+EM_JS(int, toolkit_storage_open, (), {
+  try {
+    return typeof localStorage === "object" && localStorage !== null && localStorage.length >= 0;
+  } catch (refused) {
+    return 0;
+  }
+});
+
+EM_JS(int, toolkit_storage_keep, (const char* name, const char* text), {
+  try {
+    localStorage.setItem(UTF8ToString(name), UTF8ToString(text));
+    return localStorage.getItem(UTF8ToString(name)) === UTF8ToString(text);
+  } catch (refused) {
+    return 0;
+  }
+});
+// clang-format on
+
+bool KeepsTexts() { return toolkit_storage_open() != 0; }
+
+bool KeepText(std::string_view name, std::string_view text) {
+  return toolkit_storage_keep(std::string(name).c_str(), std::string(text).c_str()) != 0;
+}
+
+std::vector<std::pair<std::string, std::string>> KeptTexts(std::string_view prefix) {
+  std::vector<std::pair<std::string, std::string>> kept;
+  if (!KeepsTexts()) return kept;
+  const val storage = val::global("localStorage");
+  const int count = storage["length"].as<int>();
+  for (int i = 0; i < count; ++i) {
+    const val name = storage.call<val>("key", i);
+    if (!name.isString()) continue;
+    std::string text = FromJs(name);
+    if (!text.starts_with(prefix)) continue;
+    const val stored = storage.call<val>("getItem", name);
+    if (stored.isString()) kept.emplace_back(std::move(text), FromJs(stored));
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}

@@ -25,6 +25,7 @@
 #include "app/help_form.h"
 #include "app/odds_form.h"
 #include "app/replay_form.h"
+#include "app/seal_form.h"
 #include "support.h"
 
 namespace {
@@ -85,6 +86,7 @@ class WindowFitTest : public QObject {
     Form1->OddsClick(Form1);
     Form1->HelpClick(Form1);
     Form1->ReplayClick(Form1);
+    Form1->SealClick(Form1);
     for (const TForm* form : Forms()) {
       QVERIFY(form != nullptr);
       QVERIFY(form->Visible());
@@ -105,12 +107,14 @@ class WindowFitTest : public QObject {
     QTest::newRow("OddsForm") << 1;
     QTest::newRow("HelpForm") << 2;
     QTest::newRow("ReplayForm") << 3;
+    QTest::newRow("SealForm") << 4;
   }
   void everyControlIsWithinReach() {
     QFETCH(int, window);
     if (window == 1) Form1->OddsClick(Form1);
     if (window == 2) Form1->HelpClick(Form1);
     if (window == 3) Form1->ReplayClick(Form1);
+    if (window == 4) Form1->SealClick(Form1);
     const TForm* form = Forms()[static_cast<std::size_t>(window)];
     QVERIFY(form->Visible());
     QVERIFY(Activate(form));
@@ -173,7 +177,7 @@ class WindowFitTest : public QObject {
 
  private:
   static std::vector<const TForm*> Forms() {
-    return {Form1, Form1->OddsForm(), Form1->HelpForm(), Form1->ReplayForm()};
+    return {Form1, Form1->OddsForm(), Form1->HelpForm(), Form1->ReplayForm(), Form1->SealForm()};
   }
 
   TWindowFixture window_;

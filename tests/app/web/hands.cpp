@@ -40,7 +40,7 @@ namespace {
 // when it holds a lone surrogate, which JSON cannot carry.
 constexpr const char* Prelude = R"js(
 const H = {
-  windows: ['Form1', 'ReplayForm', 'OddsForm', 'HelpForm'],
+  windows: ['Form1', 'ReplayForm', 'OddsForm', 'HelpForm', 'SealForm'],
   out(s) {
     if (s.isWellFormed()) return s;
     const units = [];
@@ -513,6 +513,7 @@ class TWebHands final : public THands {
 
   bool TabComesRound() override { return false; }
   bool ProgramQuits() override { return false; }
+  bool KeepsTexts() override { return true; }
 
   std::string Focused() override { return Script("return H.focused();"); }
 
