@@ -11,6 +11,7 @@
 #include "engine/battle.h"
 #include "engine/battle_record.h"
 #include "engine/odds.h"
+#include "input/fighter_text.h"
 #include "input/input_error.h"
 #include "play.h"
 #include "refusal.h"

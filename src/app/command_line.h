@@ -13,8 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/battle_key.h"
-#include "engine/fighter.h"
+#include "input/start_options.h"
 
 class TForm1;
 
@@ -22,12 +21,10 @@ inline constexpr const char* WindowProgram = "tarvela-battles";
 // The program's name as its boxes are captioned before its window exists.
 inline constexpr const char* WindowTitle = "Генератор Битв Тарвелы";
 
-struct TStartOptions {
-  std::optional<tarvela::TBattleKey> Seed;
-  std::optional<std::string> RosterFile;
-  std::vector<tarvela::TFighter> Attackers;
-  std::vector<tarvela::TFighter> Defenders;
-};
+// The options the command line takes too: the window program reads them
+// with the same reader, and takes the roster file as its one word that is
+// no option.
+using TStartOptions = tarvela::TStartOptions;
 
 // The arguments after the program's own name. Throws TInputError, one
 // line naming the argument and what is expected.

@@ -7,6 +7,7 @@
 #include "engine/fighter.h"
 #include "engine/seed.h"
 #include "engine/text.h"
+#include "input/fighter_text.h"
 #include "input/input_error.h"
 #include "rosterfile/files.h"
 #include "rosterfile/roster.h"

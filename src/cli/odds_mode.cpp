@@ -38,7 +38,7 @@ int RunOddsMode(const TOptions& options, const TRosters& rosters, std::ostream& 
   if (setting.CatchInterrupt) guard.emplace();
 
   TOddsOptions odds;
-  odds.Seed = options.Seed ? *options.Seed : TimeOfDaySeed();
+  odds.Seed = options.Seed ? options.Seed->Seed : TimeOfDaySeed();
   if (!options.Seed) AnnounceSeed(err, odds.Seed, "этот расчёт");
   odds.Battles = *options.Odds;
   odds.Jobs = options.Jobs ? *options.Jobs : setting.DefaultJobs;

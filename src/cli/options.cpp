@@ -1,17 +1,15 @@
 #include "options.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <utility>
 
 #include "engine/battle_key.h"
 #include "engine/odds.h"
 #include "engine/text.h"
+#include "input/command_line.h"
 #include "input/count.h"
 #include "input/input_error.h"
-#include "input/key_text.h"
 #include "platform.h"
 #include "rosterfile/roster.h"
 #include "seal/sealed_seed.h"
@@ -28,142 +26,37 @@ const std::string MaxSeedText = std::to_string(std::numeric_limits<std::uint32_t
 const std::string SeedExpected = "целое число от 0 до " + MaxSeedText;
 const std::string OddsExpected = "число битв от 1 до " + std::to_string(MaxOddsBattles);
 const std::string JobsExpected = "число потоков от 1 до " + std::to_string(MaxOddsJobs);
-const std::string SeedOrKeyExpected = SeedExpected + " или ключ битвы ЗЕРНО+ЧИСЛО";
 const std::string SealNumberExpected =
     "номер битвы под печатью, от 1 до " + std::to_string(MaxSealedNumber);
 
-// What each option with a value expects, for the messages about a missing
-// value. Keyed by the long name, as CLI11 names an option in its errors.
-struct TOptionValue {
-  std::string_view Name;
-  std::string_view Expected;
-};
-
-const TOptionValue OptionValues[] = {
-    {"--attacker", "ИМЯ:КЛАСС:УРОВЕНЬ, например Альфа:маг:ВК"},
-    {"--defender", "ИМЯ:КЛАСС:УРОВЕНЬ, например Бета:боец:3"},
-    {"--roster", "путь к файлу JSON с командами"},
-    {"--seed", SeedOrKeyExpected},
-    {"--odds", OddsExpected},
-    {"--jobs", JobsExpected},
-    {"--make-seal", "имя нового файла секрета"},
-    {"--reveal", "файл секрета, который записал --make-seal"},
-    {"--seal", "печать из 64 шестнадцатеричных цифр"},
-    {"--secret", "секрет из 64 шестнадцатеричных цифр"},
-    {"--words", "слова, одна строка текста"},
-    {"--number", SealNumberExpected},
-    {"--post", "формат поста: plain, bbcode или markdown"},
-};
-
-// "-a, -d, ..., --version": every option by its shortest name.
-std::string OptionList(const CLI::App& app) {
-  std::string list;
-  for (const CLI::Option* option : app.get_options()) {
-    if (!list.empty()) list += ", ";
-    list += option->get_snames().empty() ? "--" + option->get_lnames().front()
-                                         : "-" + option->get_snames().front();
-  }
-  return list;
-}
-
-std::string_view ExpectedValue(std::string_view option) {
-  for (const auto& entry : OptionValues) {
-    if (entry.Name == option) return entry.Expected;
-  }
-  return "значение";
-}
-
-// Runs one of our parsers on an option's value as CLI11 reads it, so that
-// the value is parsed once; the parser's TInputError becomes CLI11's
-// error for the option, already in Russian.
-template <typename TParse>
-auto Parsed(std::string_view option, TParse parse) {
-  return [option, parse](const std::string& value) {
-    try {
-      parse(value);
-    } catch (const TInputError& error) {
-      throw CLI::ValidationError(std::string(option), error.what());
+// The refusal of what is wrong with the words themselves.
+std::string Words(const TWordFault& fault, const std::vector<TOption>& options) {
+  switch (fault.Kind) {
+    case EWordFault::UnknownOption: {
+      // Every option by its shortest name: "-a, -d, ..., --version".
+      std::string list;
+      for (const TOption& option : options) {
+        if (!list.empty()) list += ", ";
+        list += option.Short.empty() ? option.Long : option.Short;
+      }
+      return "неизвестный параметр " + Quote(fault.Word) + "; параметры: " + list;
     }
-  };
-}
-
-// The text between `before` and `after` in CLI11's message, or empty.
-std::string_view Between(std::string_view text, std::string_view before, std::string_view after) {
-  const auto start = text.find(before);
-  if (start == std::string_view::npos) return {};
-  text.remove_prefix(start + before.size());
-  return after.empty() ? text : text.substr(0, text.find(after));
-}
-
-// CLI11 words its errors in English; the user reads them in Russian. Each
-// kind of error CLI11 can raise here is told again with the option or the
-// value it is about.
-std::string Translate(const CLI::ParseError& error, const CLI::App& app,
-                      const std::vector<std::string>& args) {
-  const std::string_view what = error.what();
-  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
-    // "--seed: " followed by the message of our own check. A check run on
-    // each value of a repeated option (-a, -d) gets the option's name put
-    // in front of it once more by CLI11: it is said once.
-    std::string message(what);
-    const auto colon = message.find(": ");
-    if (colon != std::string::npos &&
-        message.compare(colon + 2, colon + 2, message, 0, colon + 2) == 0) {
-      message.erase(0, colon + 2);
-    }
-    return message;
-  }
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
-    // "json was given a disallowed flag override": a value given to a flag.
-    const auto override = what.find(" was given a disallowed flag override");
-    if (override != std::string_view::npos) {
-      const std::string name = "--" + std::string(what.substr(0, override));
-      const auto given = std::find_if(args.begin(), args.end(), [&](const std::string& arg) {
-        return arg.starts_with(name + "=");
-      });
-      return "параметр " + name + " не принимает значения" +
-             (given != args.end() ? ", а дано " + Quote(given->substr(name.size() + 1))
-                                  : std::string());
-    }
-    const std::string name(what.substr(0, what.find(':')));
-    const CLI::Option* option = app.get_option_no_throw(name);
-    if (option != nullptr && option->count() > 1) {
-      return "параметр " + name + " можно указать только один раз";
-    }
-    return "у параметра " + name + " нет значения; ожидается " + std::string(ExpectedValue(name));
-  }
-  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
-    // "Could not convert: --name = value", from an option with a typed value.
-    const auto name = Between(what, "Could not convert: ", " = ");
-    if (!name.empty()) {
-      return "--" + std::string(name.substr(name.find_first_not_of('-'))) + ": " +
-             Quote(Between(what, " = ", "")) + " — не подходит; ожидается " +
-             std::string(ExpectedValue(name));
-    }
-  }
-  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
-    std::vector<std::string> extras = app.remaining();
-    std::erase(extras, "--");
-    // "--" ends the options: every word after it is an argument of its own,
-    // even one that starts with '-', and the program takes none.
-    const auto end = std::find(args.begin(), args.end(), "--");
-    if (!extras.empty() && end != args.end() &&
-        std::find(end + 1, args.end(), extras.front()) != args.end()) {
-      return "лишний аргумент " + Quote(extras.front()) +
-             " после «--»: «--» заканчивает параметры, а других аргументов программа не принимает";
-    }
-    const auto unknown = std::find_if(extras.begin(), extras.end(), [](const std::string& arg) {
-      return arg.size() > 1 && arg[0] == '-';
-    });
-    if (unknown != extras.end()) {
-      return "неизвестный параметр " + Quote(*unknown) + "; параметры: " + OptionList(app);
-    }
-    if (!extras.empty()) {
-      return "лишний аргумент " + Quote(extras.front()) +
+    case EWordFault::MissingValue:
+      return "у параметра " + fault.Option->Long + " нет значения; ожидается " +
+             fault.Option->Expected;
+    case EWordFault::Repeated:
+      return "параметр " + fault.Option->Long + " можно указать только один раз";
+    case EWordFault::ValueToFlag:
+      return "параметр " + fault.Option->Long + " не принимает значения, а дано " +
+             Quote(fault.Word);
+    case EWordFault::Stray:
+      return "лишний аргумент " + Quote(fault.Word) +
              "; каждое значение идёт после своего параметра, например -a " + Quote("Альфа:маг:ВК");
-    }
+    case EWordFault::StrayAfterEnd:
+      return "лишний аргумент " + Quote(fault.Word) +
+             " после «--»: «--» заканчивает параметры, а других аргументов программа не принимает";
   }
-  return "не удалось разобрать командную строку; справка: " + std::string(ProgramName) + " --help";
+  return {};
 }
 
 }  // namespace
@@ -182,31 +75,6 @@ std::int32_t ParseJobs(std::string_view text) {
       ParseCount(text, 1, static_cast<std::uint64_t>(MaxOddsJobs), JobsExpected));
 }
 
-// CLI11 reads some forms of an option in more than one way: a flag given
-// a value it happens to hold (--json=true) or an empty one (--json=) is
-// taken, another (--json=false) is refused; an empty value after '='
-// (--seed=) takes the next word for the value. Each is refused here alike,
-// before CLI11 reads the words. What follows "--" is not an option.
-void RefuseUnevenForms(const std::vector<std::string>& args) {
-  for (const std::string& arg : args) {
-    if (arg == "--") return;
-    const auto equals = arg.find('=');
-    if (!arg.starts_with("--") || equals == std::string::npos) continue;
-    const std::string name = arg.substr(0, equals);
-    if (name == "--json" || name == "--exact") {
-      throw TInputError("параметр " + name + " не принимает значения, а дано " +
-                        Quote(arg.substr(equals + 1)));
-    }
-    const bool known =
-        std::any_of(std::begin(OptionValues), std::end(OptionValues),
-                    [&name](const TOptionValue& entry) { return entry.Name == name; });
-    if (known && equals + 1 == arg.size()) {
-      throw TInputError("у параметра " + name + " нет значения; ожидается " +
-                        std::string(ExpectedValue(name)));
-    }
-  }
-}
-
 TOptions ParseOptions(const std::vector<std::string>& args) {
   TOptions options;
   // The platform's own words for the help count as -h does, anywhere
@@ -218,88 +86,68 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
       return options;
     }
   }
-  RefuseUnevenForms(args);
-  std::string rosterFile;
-  std::string seedText;
-  std::vector<std::string> attackers;
-  std::vector<std::string> defenders;
-
-  CLI::App app{std::string(ProgramName)};
-  // Each -a or -d takes exactly one value; a second word is an error, not
-  // a second fighter.
-  app.add_option("-a,--attacker", attackers)
-      ->allow_extra_args(false)
-      ->each(Parsed("--attacker",
-                    [&options](const std::string& text) { options.Attackers.emplace_back(text); }));
-  app.add_option("-d,--defender", defenders)
-      ->allow_extra_args(false)
-      ->each(Parsed("--defender",
-                    [&options](const std::string& text) { options.Defenders.emplace_back(text); }));
-  app.add_option("-r,--roster", rosterFile);
-  app.add_option_function<std::string>(
-      "-s,--seed", Parsed("--seed", [&options, &seedText](const std::string& text) {
-        const TBattleKey key = ParseBattleKey(text);
-        options.Seed = key.Seed;
-        options.SeedDraws = key.Draws;
-        seedText = text;
-      }));
-  app.add_flag("--json", options.Json)->disable_flag_override();
-  app.add_option_function<std::string>(
-      "--odds",
-      Parsed("--odds", [&options](const std::string& text) { options.Odds = ParseOdds(text); }));
-  app.add_option_function<std::string>(
-      "--jobs",
-      Parsed("--jobs", [&options](const std::string& text) { options.Jobs = ParseJobs(text); }));
-  app.add_flag("--exact", options.Exact)->disable_flag_override();
+  TCommandLine line({.Words = Words, .JoinedShortValues = true, .EmptyIsNoValue = true});
+  AddStartOptions(line, options, {.SeedLetter = true, .RosterOption = true});
+  const auto flag = [](bool& set) { return [&set](const std::string&) { set = true; }; };
+  line.Add({.Long = "--json", .TakesValue = false, .Repeats = true, .Take = flag(options.Json)});
+  line.Add({.Long = "--odds",
+            .Expected = OddsExpected,
+            .Take = [&options](const std::string& text) { options.Odds = ParseOdds(text); }});
+  line.Add({.Long = "--jobs",
+            .Expected = JobsExpected,
+            .Take = [&options](const std::string& text) { options.Jobs = ParseJobs(text); }});
+  line.Add({.Long = "--exact", .TakesValue = false, .Repeats = true, .Take = flag(options.Exact)});
   TSealOptions& sealed = options.Sealed;
-  app.add_option("--make-seal", sealed.MakeSeal);
-  app.add_option("--reveal", sealed.RevealFiles)->allow_extra_args(false);
-  std::vector<std::string> sealTexts;
-  std::vector<std::string> secretTexts;
-  app.add_option("--seal", sealTexts)
-      ->allow_extra_args(false)
-      ->each(Parsed("--seal", [&sealed](const std::string& text) {
-        sealed.Seals.push_back(ParseSeal(text));
-      }));
-  app.add_option("--secret", secretTexts)
-      ->allow_extra_args(false)
-      ->each(Parsed("--secret", [&sealed](const std::string& text) {
-        sealed.Secrets.push_back(ParseSecret(text));
-      }));
-  app.add_option_function<std::string>("--words",
-                                       Parsed("--words", [&sealed](const std::string& text) {
-                                         CheckWords(text);
-                                         sealed.Words = text;
-                                       }));
-  app.add_option_function<std::string>("--number",
-                                       Parsed("--number", [&sealed](const std::string& text) {
-                                         sealed.Number = ParseSealedNumber(text);
-                                       }));
-  app.add_option_function<std::string>("--post",
-                                       Parsed("--post", [&sealed](const std::string& text) {
-                                         sealed.Post = ParsePostFormat(text);
-                                       }));
-  app.set_help_flag("-h,--help");
-  app.set_version_flag("--version", VersionText());
-
-  // CLI11 takes the arguments last first.
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    options.Help = true;
-    return options;
-  } catch (const CLI::CallForVersion&) {
-    options.Version = true;
-    return options;
-  } catch (const CLI::ParseError& error) {
-    throw TInputError(Translate(error, app, args));
-  }
-  if (app.count("--roster") > 0) options.RosterFile = rosterFile;
+  line.Add({.Long = "--make-seal",
+            .Expected = "имя нового файла секрета",
+            .Take = [&sealed](const std::string& path) { sealed.MakeSeal = path; }});
+  line.Add({.Long = "--reveal",
+            .Repeats = true,
+            .Expected = "файл секрета, который записал --make-seal",
+            .Take = [&sealed](const std::string& path) { sealed.RevealFiles.push_back(path); }});
+  line.Add(
+      {.Long = "--seal",
+       .Repeats = true,
+       .Expected = "печать из 64 шестнадцатеричных цифр",
+       .Take = [&sealed](const std::string& text) { sealed.Seals.push_back(ParseSeal(text)); }});
+  line.Add({.Long = "--secret",
+            .Repeats = true,
+            .Expected = "секрет из 64 шестнадцатеричных цифр",
+            .Take = [&sealed](const std::string& text) {
+              sealed.Secrets.push_back(ParseSecret(text));
+            }});
+  line.Add({.Long = "--words",
+            .Expected = "слова, одна строка текста",
+            .Take = [&sealed](const std::string& text) {
+              CheckWords(text);
+              sealed.Words = text;
+            }});
+  line.Add(
+      {.Long = "--number",
+       .Expected = SealNumberExpected,
+       .Take = [&sealed](const std::string& text) { sealed.Number = ParseSealedNumber(text); }});
+  line.Add({.Long = "--post",
+            .Expected = "формат поста: plain, bbcode или markdown",
+            .Take = [&sealed](const std::string& text) { sealed.Post = ParsePostFormat(text); }});
+  line.Add({.Long = "--help",
+            .Short = "-h",
+            .TakesValue = false,
+            .Repeats = true,
+            .Answers = true,
+            .Take = flag(options.Help)});
+  line.Add({.Long = "--version",
+            .TakesValue = false,
+            .Repeats = true,
+            .Answers = true,
+            .Take = flag(options.Version)});
+  line.Read(args);
+  // The version is asked for, whatever else is.
+  if (options.Version) options.Help = false;
+  if (options.Help || options.Version) return options;
   // Battle i of an odds run is the battle of the seed S + i from its start;
   // a key names one battle part way into a sequence.
-  if (options.Odds && options.SeedDraws != 0) {
-    throw TInputError("--seed: " + Quote(seedText) +
+  if (options.Odds && options.Seed && options.Seed->Draws != 0) {
+    throw TInputError("--seed: " + Quote(options.SeedText) +
                       " — ключ одной битвы, а --odds играет битвы с зёрнами S, S + 1, …; "
                       "ожидается зерно N");
   }

@@ -10,34 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/fighter.h"
-#include "rosterfile/roster.h"
+#include "input/start_options.h"
 #include "seal_options.h"
 
 namespace tarvela::cli {
 
 inline constexpr std::string_view ProgramName = "tarvela-battles-cli";
 
-// A fighter given by -a or -d: parsed once, and its text as given, which
-// only the printed replay command uses. Made from a text, it parses it and
-// throws TInputError.
-struct TFighterArg {
-  TFighterArg(const std::string& text) : Text(text), Fighter(ParseFighterText(text)) {}
-  TFighterArg(const char* text) : TFighterArg(std::string(text)) {}
-
-  std::string Text;
-  TFighter Fighter;
-};
-
-struct TOptions {
-  // The fighters of -a and -d, in the order given.
-  std::vector<TFighterArg> Attackers;
-  std::vector<TFighterArg> Defenders;
-  std::optional<std::string> RosterFile;
-  // Without a seed the battle takes the time of day. A battle key
-  // SEED+DRAWS gives its seed here and the draws to skip before the battle.
-  std::optional<std::uint32_t> Seed;
-  std::uint64_t SeedDraws = 0;
+// The options the window program takes too (-a, -d, -r, --seed), and the
+// command line's own.
+struct TOptions : TStartOptions {
   bool Json = false;
   // --odds: play this many battles and report the win odds instead of one
   // narrated battle; --jobs: over this many threads (only with --odds).
@@ -54,8 +36,9 @@ struct TOptions {
 
 // Parses the arguments that follow the program name. Throws TInputError,
 // worded in Russian, for an unknown option, a missing or repeated value, or
-// a value its option does not accept. With -h/--help or --version the
-// result has Help or Version set and the other fields may be incomplete.
+// a value its option does not accept: the first in the arguments' order.
+// With -h/--help or --version anywhere before "--" the result has Help or
+// Version set, nothing is refused and the other fields may be incomplete.
 TOptions ParseOptions(const std::vector<std::string>& args);
 
 // 0 to 4294967295 in decimal digits, nothing else; throws TInputError.

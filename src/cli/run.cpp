@@ -44,11 +44,11 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (options.Exact) return RunExactMode(options, rosters, out, err, setting);
   if (options.Odds) return RunOddsMode(options, rosters, out, err, setting);
 
-  const std::uint32_t seed = options.Seed ? *options.Seed : TimeOfDaySeed();
-  if (!options.Seed) AnnounceSeed(err, seed, "эту битву");
+  const TBattleKey key = options.Seed.value_or(TBattleKey{TimeOfDaySeed(), 0});
+  if (!options.Seed) AnnounceSeed(err, key.Seed, "эту битву");
   // The whole output is built before any of it is written, so a battle is
   // never printed by halves.
-  const TBattleRecord record = RecordBattle(rosters, {seed, options.SeedDraws});
+  const TBattleRecord record = RecordBattle(rosters, key);
   return WriteOutput(out, err, options.Json ? FormatJson(record) : FormatText(record));
 }
 

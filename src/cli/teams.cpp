@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "input/fighter_text.h"
 #include "input/input_error.h"
 #include "platform.h"
 

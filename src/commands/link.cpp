@@ -5,9 +5,9 @@
 
 #include "commands/shell_quote.h"
 #include "engine/text.h"
+#include "input/fighter_text.h"
 #include "input/input_error.h"
 #include "input/key_text.h"
-#include "rosterfile/roster.h"
 
 namespace tarvela {
 

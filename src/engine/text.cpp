@@ -1,8 +1,6 @@
 #include "text.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "fighter.h"
 
@@ -42,94 +40,7 @@ std::int32_t DecodeOne(std::string_view text, std::size_t& i) {
   return cp;
 }
 
-// The Cyrillic letter that a Latin one looks exactly like, or 0. Only
-// letters that draw the same in the window's fonts: «B» for «В», but not
-// «b» for «в».
-char32_t CyrillicTwin(char32_t c) {
-  // clang-format off
-  switch (c) {
-    case U'A': return U'А';
-    case U'B': return U'В';
-    case U'C': return U'С';
-    case U'E': return U'Е';
-    case U'H': return U'Н';
-    case U'K': return U'К';
-    case U'M': return U'М';
-    case U'O': return U'О';
-    case U'P': return U'Р';
-    case U'T': return U'Т';
-    case U'X': return U'Х';
-    case U'Y': return U'У';
-    case U'a': return U'а';
-    case U'c': return U'с';
-    case U'e': return U'е';
-    case U'o': return U'о';
-    case U'p': return U'р';
-    case U'x': return U'х';
-    case U'y': return U'у';
-    default: return 0;
-  }
-  // clang-format on
-}
-
-char32_t LowerCase(char32_t c) {
-  if (c >= U'A' && c <= U'Z') return c - U'A' + U'a';
-  if (c >= U'А' && c <= U'Я') return c - U'А' + U'а';
-  if (c >= U'Ѐ' && c <= U'Џ') return c - U'Ѐ' + U'ѐ';
-  return c;
-}
-
-// The text in lower case, its Latin look-alikes first read as the Cyrillic
-// letters they look like when `twins` is set, the blanks around it
-// dropped; nothing when it is not UTF-8.
-std::optional<std::u32string> Folded(std::string_view text, bool twins) {
-  std::u32string folded;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::int32_t cp = DecodeOne(text, i);
-    if (cp < 0) return std::nullopt;
-    auto c = static_cast<char32_t>(cp);
-    if (twins && CyrillicTwin(c) != 0) c = CyrillicTwin(c);
-    folded += LowerCase(c);
-  }
-  const auto blank = [](char32_t c) { return c == U' ' || c == U'\u00A0'; };
-  const auto first = std::find_if_not(folded.begin(), folded.end(), blank);
-  const auto last = std::find_if_not(folded.rbegin(), folded.rend(), blank).base();
-  return first < last ? std::u32string(first, last) : std::u32string();
-}
-
-// The index of the first of the texts that `typed` spells: as it stands,
-// or with Latin look-alikes read as Cyrillic.
-template <class TTexts>
-std::optional<std::int32_t> Spelled(std::string_view typed, const TTexts& texts) {
-  const auto plain = Folded(typed, false);
-  const auto twins = Folded(typed, true);
-  if (!plain || plain->empty()) return std::nullopt;
-  for (const auto& [index, text] : texts) {
-    const auto wanted = Folded(text, false);
-    if (wanted == plain || wanted == twins) return index;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
-
-std::optional<std::int32_t> ReadClassText(std::string_view text) {
-  std::vector<std::pair<std::int32_t, std::string_view>> texts;
-  for (std::int32_t i = 0; i < ClassCount; ++i) {
-    texts.emplace_back(i, ClassTable[static_cast<std::size_t>(i)].Name);
-    texts.emplace_back(i, ClassTable[static_cast<std::size_t>(i)].EnglishName);
-  }
-  return Spelled(text, texts);
-}
-
-std::optional<std::int32_t> ReadLevelText(std::string_view text) {
-  std::vector<std::pair<std::int32_t, std::string_view>> texts;
-  for (std::int32_t level = 0; level < LevelCount; ++level) {
-    texts.emplace_back(level, LevelNames[static_cast<std::size_t>(level)]);
-  }
-  texts.emplace_back(0, "vk");
-  return Spelled(text, texts);
-}
 
 std::string JoinedNames(std::span<const std::string_view> names, std::string_view last) {
   std::string text;

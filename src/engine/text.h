@@ -66,14 +66,6 @@ std::optional<std::uint32_t> FirstControlChar(std::string_view text);
 // returns nothing, leaving i as it was, at a malformed sequence.
 std::optional<std::uint32_t> DecodeUtf8(std::string_view text, std::size_t& i);
 
-// A class or a level as a person types it: its own text in either case
-// («МАГ», «вк»), the English class names mage, fighter and vampire and the
-// level vk in either case, or the Russian text with Latin letters that look
-// the same standing in for Cyrillic ones («BK», «BAMПИP», «бoeц»); blanks
-// around it do not count. The class index or the level, or nothing.
-std::optional<std::int32_t> ReadClassText(std::string_view text);
-std::optional<std::int32_t> ReadLevelText(std::string_view text);
-
 // The names in order, as a sentence lists them: ", " between them and
 // `last` before the last one («маг, боец или вампир» with " или ").
 std::string JoinedNames(std::span<const std::string_view> names, std::string_view last = ", ");

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/text.h"
+#include "input/fighter_text.h"
 #include "input/input_error.h"
 #include "rosterfile/files.h"
 
@@ -16,13 +17,6 @@ namespace tarvela {
 namespace {
 
 using Json = nlohmann::json;
-
-// "маг, боец или вампир (или mage, fighter, vampire)", from the engine's
-// table of classes.
-const std::string ClassExpected =
-    "ожидается " + ClassChoices() + " (или " + EnglishClassChoices() + ")";
-const std::string LevelExpected =
-    "ожидается ВК (или вк, vk) или число от 1 до " + std::to_string(LevelCount - 1);
 
 // A value where a fighter's name, class or level goes, kept as the parser
 // gave it until the whole fighter has been read.
@@ -113,8 +107,7 @@ TFighter MakeFighter(const std::array<TScalar, 3>& fields, const std::string& pa
                *level.Unsigned < static_cast<std::uint64_t>(LevelCount)) {
       levelIndex = static_cast<std::int32_t>(*level.Unsigned);
     } else {
-      throw TInputError("неизвестный уровень: " + TypeName(level) + "; " +
-                        std::string(LevelExpected));
+      throw TInputError("неизвестный уровень: " + TypeName(level) + "; " + LevelExpected());
     }
   } catch (const TInputError& error) {
     throw TInputError(path + ".level: " + error.what());
@@ -338,7 +331,7 @@ class TRosterReader {
       case 1:
         Refuse(path + "ожидается строка, а дано " + kind + "; класс: " + ClassChoices());
       default:
-        Refuse(path + "неизвестный уровень: " + kind + "; " + std::string(LevelExpected));
+        Refuse(path + "неизвестный уровень: " + kind + "; " + LevelExpected());
     }
   }
 
@@ -371,72 +364,6 @@ class TRosterReader {
 };
 
 }  // namespace
-
-std::int32_t ParseClass(std::string_view text) {
-  for (std::int32_t i = 0; i < ClassCount; ++i) {
-    const TClassRow& row = ClassTable[static_cast<std::size_t>(i)];
-    if (text == row.Name || text == row.EnglishName) return i;
-  }
-  throw TInputError("неизвестный класс " + Quote(text) + "; " + std::string(ClassExpected));
-}
-
-std::int32_t ParseLevel(std::string_view text) {
-  if (text == "вк" || text == "vk") return 0;
-  for (std::int32_t level = 0; level < LevelCount; ++level) {
-    if (text == LevelNames[static_cast<std::size_t>(level)]) return level;
-  }
-  throw TInputError("неизвестный уровень " + Quote(text) + "; " + std::string(LevelExpected));
-}
-
-void CheckFighterName(std::string_view name) {
-  switch (CheckName(name)) {
-    case TNameProblem::None:
-      return;
-    case TNameProblem::InvalidUtf8:
-      throw TInputError("имя " + Quote(name) + " не в кодировке UTF-8");
-    case TNameProblem::TooLong:
-      throw TInputError("имя " + Quote(name, 20) + " длиннее " + std::to_string(MaxNameLength) +
-                        " символов (в нём " + std::to_string(Utf8Length(name).value_or(0)) + ")");
-    case TNameProblem::ControlChar:
-      throw TInputError("в имени " + Quote(name) + " управляющий символ " +
-                        CharacterCode(FirstControlChar(name).value_or(0)) +
-                        "; в имени они недопустимы");
-  }
-}
-
-std::optional<TFighterTextParts> SplitFighterText(std::string_view text) {
-  const auto levelColon = text.rfind(':');
-  const auto classColon = levelColon == std::string_view::npos || levelColon == 0
-                              ? std::string_view::npos
-                              : text.rfind(':', levelColon - 1);
-  if (classColon == std::string_view::npos) return std::nullopt;
-  return TFighterTextParts{text.substr(0, classColon),
-                           text.substr(classColon + 1, levelColon - classColon - 1),
-                           text.substr(levelColon + 1)};
-}
-
-TFighter ParseFighterText(std::string_view text) {
-  const auto parts = SplitFighterText(text);
-  if (!parts) throw TInputError(Quote(text) + " — " + std::string(FighterTextExpected));
-  try {
-    CheckFighterName(parts->Name);
-    const std::int32_t classIndex = ParseClass(parts->Class);
-    const std::int32_t levelIndex = ParseLevel(parts->Level);
-    return TFighter(std::string(parts->Name), classIndex, levelIndex);
-  } catch (const TInputError& error) {
-    throw TInputError(Quote(text, 40) + " — " + error.what());
-  }
-}
-
-void CheckSideSize(std::string_view sideName, std::size_t fromFile, std::size_t fromFlags,
-                   std::string_view flag) {
-  const std::size_t total = fromFile + fromFlags;
-  if (total <= static_cast<std::size_t>(MaxFighters)) return;
-  throw TInputError("слишком много " + std::string(sideName) + ": " + std::to_string(total) +
-                    " (из файла " + std::to_string(fromFile) + ", из " + std::string(flag) + " " +
-                    std::to_string(fromFlags) + "); на стороне не больше " +
-                    std::to_string(MaxFighters) + " бойцов");
-}
 
 TRosters ParseRosterJson(std::string_view text) {
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // Roster files, read and written the same way by the window and the command
-// line, and the texts that name a fighter, its class and its level; every
-// fighter is checked before a battle begins.
+// line; every fighter is checked before a battle begins, by the readers of
+// what a user types (input/fighter_text.h).
 //
 // A roster file:
 //   {"attackers": [{"name": "Альфа", "class": "маг", "level": "ВК"}, ...],
@@ -27,35 +27,6 @@ namespace tarvela {
 
 // A larger file is refused before it is read.
 inline constexpr std::size_t MaxRosterFileBytes = 4u << 20;
-
-// маг, боец, вампир, or mage, fighter, vampire; the class index. Throws
-// TInputError.
-std::int32_t ParseClass(std::string_view text);
-// ВК, вк or vk (level 0), or 1 to 7. Throws TInputError.
-std::int32_t ParseLevel(std::string_view text);
-// Throws TInputError when the name is not valid UTF-8, is longer than
-// MaxNameLength characters or holds a control character.
-void CheckFighterName(std::string_view name);
-// NAME:CLASS:LEVEL, split at the last two colons, so the name may hold
-// colons and may be empty. Throws TInputError.
-TFighter ParseFighterText(std::string_view text);
-// The three parts of NAME:CLASS:LEVEL as ParseFighterText splits them;
-// nothing when the text has fewer than two colons.
-struct TFighterTextParts {
-  std::string_view Name;
-  std::string_view Class;
-  std::string_view Level;
-};
-std::optional<TFighterTextParts> SplitFighterText(std::string_view text);
-// The text that says what ParseFighterText expects.
-inline constexpr std::string_view FighterTextExpected =
-    "ожидается ИМЯ:КЛАСС:УРОВЕНЬ, например Альфа:маг:ВК";
-
-// Refuses a side of more than MaxFighters: `fromFile` fighters from a
-// roster file and `fromFlags` given one by one with `flag` ("-a", "-d").
-// Throws TInputError naming the side ("атакующих") and both counts.
-void CheckSideSize(std::string_view sideName, std::size_t fromFile, std::size_t fromFlags,
-                   std::string_view flag);
 
 // The fighters of a roster file's text. Throws TInputError naming where
 // the fault is, e.g. "attackers[2].level: ...".

@@ -497,9 +497,9 @@ TEST(WindowStartOptions, FightersComeAsTheCommandLineGivesThem) {
       {"-a", "Аль:фа:маг:ВК", "-d", ":боец:3", "--attacker=Бета:vampire:vk", "--seed", "5+2"});
   ASSERT_EQ(options.Attackers.size(), 2u);
   ASSERT_EQ(options.Defenders.size(), 1u);
-  EXPECT_EQ(tarvela::FighterArgument(options.Attackers[0]), "Аль:фа:маг:ВК");
-  EXPECT_EQ(tarvela::FighterArgument(options.Attackers[1]), "Бета:вампир:ВК");
-  EXPECT_EQ(tarvela::FighterArgument(options.Defenders[0]), ":боец:3");
+  EXPECT_EQ(tarvela::FighterArgument(options.Attackers[0].Fighter), "Аль:фа:маг:ВК");
+  EXPECT_EQ(tarvela::FighterArgument(options.Attackers[1].Fighter), "Бета:вампир:ВК");
+  EXPECT_EQ(tarvela::FighterArgument(options.Defenders[0].Fighter), ":боец:3");
   EXPECT_EQ(options.Seed->Text(), "5+2");
   EXPECT_NO_THROW(ParseStartOptions(ManyAttackers(tarvela::MaxFighters)));
 }
@@ -521,7 +521,12 @@ TEST(WindowStartOptions, ThoseThatAreRefusedAreNamed) {
       {{"--defender=Бета:боец:8"}, "«8»"},
       {{"-a", "\xff:маг:1"}, "--attacker"},  // not UTF-8, as a link's %FF gives it
       {{"-d"}, "--defender"},                // without a value
-      {ManyAttackers(201), "201"},           // one more than a side holds
+      // The window takes no value joined to -a or -d, and reads an empty
+      // one after '=' as the value it is.
+      {{"-aАльфа:маг:1"}, "«-aАльфа:маг:1» — неизвестный параметр"},
+      {{"--seed="}, "--seed: «» — не число"},
+      {{"--attacker="}, "--attacker: «» — ожидается ИМЯ:КЛАСС:УРОВЕНЬ"},
+      {ManyAttackers(201), "201"},  // one more than a side holds
   };
   for (const TCase& each : cases) {
     SCOPED_TRACE(each.Named);

@@ -31,72 +31,6 @@ std::string Refusal(TParse parse) {
   return {};
 }
 
-struct TGoodFighter {
-  std::string Text;
-  std::string Name;
-  std::int32_t ClassIndex;
-  std::int32_t Level;
-};
-
-TEST(FighterText, AcceptsEveryClassAndLevelSpellingAndSplitsAtTheLastTwoColons) {
-  const std::vector<TGoodFighter> cases = {
-      {"Альфа:маг:ВК", "Альфа", 0, 0},
-      {"Бета:боец:вк", "Бета", 1, 0},
-      {"Гамма:вампир:vk", "Гамма", 2, 0},
-      {"Mage:mage:1", "Mage", 0, 1},
-      {"Fighter:fighter:4", "Fighter", 1, 4},
-      {"Vamp:vampire:7", "Vamp", 2, 7},
-      {":маг:3", "", 0, 3},
-      {"Сэр:Ланс:боец:2", "Сэр:Ланс", 1, 2},
-      {"::боец:5", ":", 1, 5},
-      {"Имя с пробелами:маг:6", "Имя с пробелами", 0, 6},
-      {Repeat("я", 199) + ":маг:1", Repeat("я", 199), 0, 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Text);
-    const TFighter fighter = ParseFighterText(c.Text);
-    EXPECT_EQ(fighter.Name, c.Name);
-    EXPECT_EQ(fighter.ClassIndex, c.ClassIndex);
-    EXPECT_EQ(fighter.Level, c.Level);
-    EXPECT_EQ(fighter.Health, FullHealth(c.Level));
-  }
-}
-
-struct TBadInput {
-  std::string Input;
-  std::vector<std::string> Fragments;  // each must be in the message
-};
-
-TEST(FighterText, RefusesWithTheBadValueAndWhatIsExpected) {
-  const std::vector<TBadInput> cases = {
-      {"Альфа", {"«Альфа»", "ИМЯ:КЛАСС:УРОВЕНЬ"}},
-      {"Альфа:маг", {"«Альфа:маг»", "ИМЯ:КЛАСС:УРОВЕНЬ"}},
-      {"", {"«»", "ИМЯ:КЛАСС:УРОВЕНЬ"}},
-      {"Альфа:воин:1", {"класс «воин»", "маг, боец или вампир"}},
-      {"Альфа:Маг:1", {"класс «Маг»"}},
-      {"Альфа::1", {"класс «»"}},
-      {"Альфа:маг:0", {"уровень «0»", "ВК", "от 1 до 7"}},
-      {"Альфа:маг:8", {"уровень «8»"}},
-      {"Альфа:маг:", {"уровень «»"}},
-      {"Альфа:маг: 3", {"уровень « 3»"}},
-      {"Альфа:маг:VK", {"уровень «VK»"}},
-      {"Альфа:маг:1:", {"класс «1»"}},  // the name is "Альфа:маг"
-      {Repeat("я", 200) + ":маг:1", {"длиннее 199 символов", "200"}},
-      {"Аль\nфа:маг:1", {"«Аль\\x0Aфа", "U+000A"}},
-      {"Del\x7F:маг:1", {"U+007F"}},
-      {std::string("Nul\0x:маг:1", 14), {"«Nul\\x00x»", "U+0000"}},
-      {"\xFF\xFE:маг:1", {"\\xFF\\xFE", "UTF-8"}},
-      {"\xD0:маг:1", {"\\xD0", "UTF-8"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Input);
-    const std::string message = Refusal([&] { ParseFighterText(c.Input); });
-    EXPECT_TRUE(IsRussianLine(message));
-    for (const auto& fragment : c.Fragments)
-      EXPECT_NE(message.find(fragment), std::string::npos) << message;
-  }
-}
-
 TEST(RefusalInABox, BeginsWithACapital) {
   const std::pair<const char*, const char*> cases[] = {
       {"файл «а»: нет", "Файл «а»: нет"},
@@ -140,7 +74,7 @@ TEST(Options, KeepsTheFightersInOrderAndReadsEveryOption) {
   EXPECT_EQ(texts(options.Defenders), (std::vector<std::string>{"Д1:боец:2", "Д2:вампир:3"}));
   EXPECT_EQ(options.Attackers[1].Fighter, TFighter("А2", 0, 0));
   EXPECT_EQ(options.RosterFile, "team.json");
-  EXPECT_EQ(options.Seed, 4294967295u);
+  EXPECT_EQ(options.Seed, (TBattleKey{4294967295u, 0}));
   EXPECT_TRUE(options.Json);
   EXPECT_FALSE(options.Help);
 
@@ -150,9 +84,13 @@ TEST(Options, KeepsTheFightersInOrderAndReadsEveryOption) {
   EXPECT_FALSE(none.Seed.has_value());
   EXPECT_FALSE(none.Json);
 
+  // The help and the version are answered whatever words the program
+  // does not know come with them.
   EXPECT_TRUE(ParseOptions({"-h"}).Help);
   EXPECT_TRUE(ParseOptions({"-a", "А:маг:1", "--help"}).Help);
+  EXPECT_TRUE(ParseOptions({"--frob", "stray", "-hx", "--help=yes"}).Help);
   EXPECT_TRUE(ParseOptions({"--version"}).Version);
+  EXPECT_TRUE(ParseOptions({"-h", "--version=0"}).Version);
 }
 
 TEST(Options, RefusalsAreInRussianAndNameTheOptionOrValue) {
@@ -173,6 +111,14 @@ TEST(Options, RefusalsAreInRussianAndNameTheOptionOrValue) {
       {{"--se", "5"}, {"неизвестный параметр «--se»"}},
       {{"stray"}, {"лишний аргумент «stray»"}},
       {{"-a", "А:маг:1", "Б:маг:2"}, {"лишний аргумент «Б:маг:2»"}},
+      {{"-aБ:маг:2", "-sx"}, {"--seed", "«x»"}},
+      // A known option given wrongly is refused with the help asked for.
+      {{"-a", "Б:воин:1", "-h"}, {"--attacker", "класс «воин»"}},
+      {{"-ha"}, {"--attacker", "нет значения"}},
+      {{"-s", "1", "--seed=2", "-h"}, {"--seed", "только один раз"}},
+      // The first fault in the arguments' order is said.
+      {{"--frob", "-s", "x"}, {"неизвестный параметр «--frob»"}},
+      {{"-s", "x", "--frob"}, {"--seed", "«x»"}},
       {{"--json=yes"}, {"--json", "не принимает значения", "«yes»"}},
       {{"--json=false"}, {"--json", "не принимает значения", "«false»"}},
       // Every value given to a flag is refused alike, and so is an empty
@@ -183,10 +129,13 @@ TEST(Options, RefusalsAreInRussianAndNameTheOptionOrValue) {
       {{"--seed=", "5"}, {"--seed", "нет значения", "от 0 до 4294967295"}},
       {{"--odds=", "10"}, {"--odds", "нет значения"}},
       {{"-a", "А:маг:1", "--roster="}, {"--roster", "нет значения"}},
+      // A value is the next word, whatever it looks like.
+      {{"-d", "--json="}, {"--defender", "«--json=»", "ИМЯ:КЛАСС:УРОВЕНЬ"}},
       // After "--" nothing is an option, and the program takes no other
       // argument.
       {{"--", "-a", "А:маг:1"}, {"лишний аргумент «-a» после «--»"}},
       {{"-s", "1", "--", "--json=true"}, {"лишний аргумент «--json=true» после «--»"}},
+      {{"--", "--"}, {"лишний аргумент «--» после «--»"}},
   };
   for (const auto& [args, fragments] : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

@@ -198,36 +198,6 @@ TEST(Names, AreCheckedByCharacterNotByte) {
   EXPECT_EQ(Utf8ValidPrefix("А\xC0\xAFб"), 2u);
 }
 
-// What a person types for a class or a level: the texts themselves, the
-// English spellings, and Latin letters that look like the Cyrillic ones.
-TEST(Spellings, ReadClassesAndLevelsAsAPersonTypesThem) {
-  struct TCase {
-    std::string Text;
-    std::optional<std::int32_t> Class, Level;
-  };
-  const auto none = std::nullopt;
-  // clang-format off
-  const TCase cases[] = {
-      {"маг", 0, none},        {"боец", 1, none},      {"вампир", 2, none},
-      {"МАГ", 0, none},        {"Вампир", 2, none},    {" боец ", 1, none},
-      {"mage", 0, none},       {"Fighter", 1, none},   {"VAMPIRE", 2, none},
-      {"BAMПИP", 2, none},     {"бoeц", 1, none},      {"мaг", 0, none},
-      {"ВК", none, 0},         {"вк", none, 0},        {"vk", none, 0},
-      {"VK", none, 0},         {"BK", none, 0},        {"Bк", none, 0},
-      {"1", none, 1},          {"7", none, 7},         {"\u00A03 ", none, 3},
-      // Not the same to the eye, or no class or level at all.
-      {"bk", none, none},      {"mag", none, none},    {"маги", none, none},
-      {"8", none, none},       {"0", none, none},      {"", none, none},
-      {"  ", none, none},      {"ма", none, none},     {"м а г", none, none},
-      {"\xD0", none, none},    {"вк\n", none, none},
-  };
-  // clang-format on
-  for (const TCase& c : cases) {
-    EXPECT_EQ(ReadClassText(c.Text), c.Class) << c.Text;
-    EXPECT_EQ(ReadLevelText(c.Text), c.Level) << c.Text;
-  }
-}
-
 TEST(Seed, IsTheTimeOfDayInMilliseconds) {
   using namespace std::chrono;
   const auto day = sys_days{year{2026} / 12 / 22};
