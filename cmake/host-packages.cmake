@@ -4,24 +4,20 @@
 # find_package() looks in CMAKE_FIND_PACKAGE_REDIRECTS_DIR before anywhere
 # else; each file written there stands for one of these packages.
 
-# tarvela_host_headers(PACKAGE...): each header-only package named (CLI11,
-# nlohmann_json) as an imported target over a copy of the machine's headers
+# tarvela_host_headers(PACKAGE...): each header-only package named
+# (nlohmann_json) as an imported target over a copy of the machine's headers
 # in a folder of the build's own, since adding /usr/include to a cross build
 # would bring the Linux C library's headers with them.
 function(tarvela_host_headers)
   set(host_headers ${CMAKE_BINARY_DIR}/host-include)
   foreach(package IN LISTS ARGN)
-    if(package STREQUAL CLI11)
-      set(folder CLI)
-      set(target CLI11::CLI11)
-      set(config cli11-config.cmake)
-    elseif(package STREQUAL nlohmann_json)
+    if(package STREQUAL nlohmann_json)
       set(folder nlohmann)
       set(target nlohmann_json::nlohmann_json)
       set(config nlohmann_json-config.cmake)
     else()
       message(FATAL_ERROR "tarvela_host_headers: ${package} is not a header-only package "
-                          "it knows (CLI11, nlohmann_json)")
+                          "it knows (nlohmann_json)")
     endif()
     file(COPY /usr/include/${folder} DESTINATION ${host_headers})
     file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/${config} "

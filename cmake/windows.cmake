@@ -1,7 +1,7 @@
 # What a Windows build needs beyond the toolchain (cmake/mingw-w64-x86_64.cmake):
 # every program linked statically, so that each .exe runs alone; GoogleTest
-# built from the source Debian ships; CLI11 and nlohmann-json, which are
-# headers only, taken from the machine's own packages (both as
+# built from the source Debian ships; nlohmann-json, which is headers
+# only, taken from the machine's own package (both as
 # cmake/host-packages.cmake gives them); tests run under wine.
 
 # The C and C++ runtimes and winpthreads go into each program: no DLL has
@@ -15,7 +15,7 @@ add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN)
 set(TARVELA_BENCH OFF)
 
 include(${CMAKE_CURRENT_LIST_DIR}/host-packages.cmake)
-tarvela_host_headers(CLI11 nlohmann_json)
+tarvela_host_headers(nlohmann_json)
 
 if(BUILD_TESTING)
   tarvela_host_googletest()

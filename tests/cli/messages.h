@@ -9,8 +9,8 @@
 
 namespace tarvela::cli::testing {
 
-// A refusal is one line, and none of CLI11's or the JSON parser's English
-// words reach the user.
+// A refusal is one line, and none of a library's English words (the JSON
+// parser's) reach the user.
 inline ::testing::AssertionResult IsRussianLine(std::string_view message) {
   if (message.find('\n') != std::string_view::npos) {
     return ::testing::AssertionFailure() << "more than one line: " << message;
