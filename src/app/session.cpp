@@ -68,7 +68,22 @@ void TSession::ReplayBattle(const tarvela::TBattleKey& key) {
   Show(std::move(battle), std::move(rosters));
 }
 
-void TSession::Show(tarvela::TBattleRecord battle, tarvela::TRosters rosters) {
+std::vector<std::string> TSession::PlaySealedBattle(const tarvela::TSealedBattle& battle) {
+  if (!SameTeams(battle.Rosters, Rosters())) {
+    throw std::logic_error("a sealed battle is played with its own teams in place");
+  }
+  const std::uint32_t seed = tarvela::RevealedSeed(battle);
+  std::vector<std::string> verdict = tarvela::VerdictLines(battle, seed);
+  // The battle of the seed as `--seed SEED` plays it, the run going on
+  // after it as after any battle of its key.
+  SeekRun({seed, 0});
+  tarvela::TBattleRecord record = tarvela::RecordBattle(battle_);
+  Show(std::move(record), battle_.Rosters(), battle);
+  return verdict;
+}
+
+void TSession::Show(tarvela::TBattleRecord battle, tarvela::TRosters rosters,
+                    std::optional<tarvela::TSealedBattle> sealed) {
   const auto write = [](tarvela::TLineSink* sink, const std::vector<std::string>& lines) {
     if (!sink) return;
     sink->Clear();
@@ -77,7 +92,7 @@ void TSession::Show(tarvela::TBattleRecord battle, tarvela::TRosters rosters) {
   write(log_, battle.Log);
   write(results_, battle.Results);
   lastBattle_ = TShownBattle{battle.Key(), std::move(rosters), std::move(battle.Log),
-                             std::move(battle.Results)};
+                             std::move(battle.Results), std::move(sealed)};
   // A listener may leave while it hears, so the list is walked as a copy.
   const auto listeners = listeners_;
   for (const auto& [id, battleShown] : listeners) battleShown();
@@ -148,6 +163,7 @@ std::string TSession::ReplayCommand() const {
 
 std::string TSession::LastBattleLink(std::string_view page) const {
   const TShownBattle& battle = Shown();
+  if (battle.Sealed) return tarvela::BattleLink(page, *battle.Sealed);
   return tarvela::BattleLink(page, battle.Rosters, battle.Key);
 }
 
@@ -166,7 +182,10 @@ std::optional<std::string> TSession::CommandTooLongNote(std::string_view command
 std::string TSession::TeamsLink() const {
   const tarvela::TRosters rosters = Rosters();
   std::optional<tarvela::TBattleKey> key;
-  if (lastBattle_ && SameTeams(lastBattle_->Rosters, rosters)) key = lastBattle_->Key;
+  if (lastBattle_ && SameTeams(lastBattle_->Rosters, rosters)) {
+    if (lastBattle_->Sealed) return tarvela::LinkFragment(*lastBattle_->Sealed);
+    key = lastBattle_->Key;
+  }
   if (!key && rosters.Attackers.empty() && rosters.Defenders.empty()) return {};
   return tarvela::LinkFragment(rosters, key);
 }

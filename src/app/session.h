@@ -22,6 +22,7 @@
 #include "engine/battle_key.h"
 #include "engine/battle_record.h"
 #include "engine/rosters.h"
+#include "seal/sealed_battle.h"
 
 // The command line's program, as the commands the windows show name it.
 inline constexpr std::string_view CliProgram = "tarvela-battles-cli";
@@ -54,6 +55,11 @@ class TSession {
   // Plays the battle of the key with the current teams and shows it; the
   // run's own sequence goes on where it was.
   void ReplayBattle(const tarvela::TBattleKey& key);
+  // Checks the sealed battle (RevealedSeed) and plays the battle of the
+  // seed it reveals as the run's next, its teams being the current ones,
+  // and shows it as that sealed battle, whose verdict it returns. Throws
+  // TInputError for a battle that does not check, and then plays nothing.
+  std::vector<std::string> PlaySealedBattle(const tarvela::TSealedBattle& battle);
 
   // The last battle shown in the log and on the results page.
   struct TShownBattle {
@@ -61,6 +67,9 @@ class TSession {
     tarvela::TRosters Rosters;
     std::vector<std::string> Log;
     std::vector<std::string> Results;
+    // The sealed battle it is, checked; none for a battle of the run or a
+    // replay.
+    std::optional<tarvela::TSealedBattle> Sealed;
   };
   const std::optional<TShownBattle>& LastBattle() const { return lastBattle_; }
   // The last battle as the command line prints it. Only with a battle shown.
@@ -94,7 +103,8 @@ class TSession {
   // The command that plays the last battle again. Only with a battle shown.
   std::string ReplayCommand() const;
   // The link that opens the last battle's teams and plays it, at the page
-  // `page` (an address without '#'). Only with a battle shown.
+  // `page` (an address without '#'): a sealed battle's own link for a
+  // sealed battle. Only with a battle shown.
   std::string LastBattleLink(std::string_view page) const;
   // What a window says once it has copied a command whole that is longer
   // than the platform's shell takes, and how to make it short; none when
@@ -102,7 +112,8 @@ class TSession {
   static std::optional<std::string> CommandTooLongNote(std::string_view command);
   // The part after '#' of a link to the teams as they stand, with the last
   // battle's key while they are still that battle's teams, so that it
-  // plays the battle shown; "" when there are no fighters and no battle.
+  // plays the battle shown (a sealed battle's link for a sealed battle);
+  // "" when there are no fighters and no battle.
   std::string TeamsLink() const;
 
   // --- Listeners ------------------------------------------------------
@@ -114,8 +125,10 @@ class TSession {
   void StopListening(int listener);
 
  private:
-  // Writes the battle into the window's sinks and keeps it as the last one.
-  void Show(tarvela::TBattleRecord battle, tarvela::TRosters rosters);
+  // Writes the battle into the window's sinks and keeps it as the last one,
+  // as the sealed battle it is when it is one.
+  void Show(tarvela::TBattleRecord battle, tarvela::TRosters rosters,
+            std::optional<tarvela::TSealedBattle> sealed = std::nullopt);
   const TShownBattle& Shown() const;
 
   tarvela::TKeyedBattle battle_;

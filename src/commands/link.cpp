@@ -8,6 +8,7 @@
 #include "input/fighter_text.h"
 #include "input/input_error.h"
 #include "input/key_text.h"
+#include "seal/sealed_seed.h"
 
 namespace tarvela {
 
@@ -203,6 +204,108 @@ std::string Sentence(std::string text) {
   return text;
 }
 
+// The part after '#' with the teams, then `tail`'s pieces, then the check.
+std::string CheckedFragment(const TRosters& rosters,
+                            const std::vector<std::pair<std::string_view, std::string>>& tail) {
+  std::string fragment = "v=" + std::string(CheckedForm);
+  const auto add = [&fragment](std::string_view name, std::string_view value) {
+    fragment += '&';
+    fragment += name;
+    fragment += '=';
+    fragment += PercentEncoded(value);
+  };
+  for (const TFighter& fighter : rosters.Attackers) add("a", FighterArgument(fighter));
+  for (const TFighter& fighter : rosters.Defenders) add("d", FighterArgument(fighter));
+  for (const auto& [name, value] : tail) add(name, value);
+  add("k", CheckText(Crc32(fragment)));
+  return fragment;
+}
+
+// A sealed battle's pieces of a link as they were read, before the seals
+// are checked: those refused are said among the link's problems and left
+// out here.
+struct TSealedPieces {
+  bool Any = false;
+  std::vector<TSeal> Seals;
+  std::vector<TSecret> Secrets;
+  std::size_t SealCount = 0;
+  std::size_t SecretCount = 0;
+  std::optional<std::string> Words;
+  std::optional<std::uint32_t> Number;
+  bool NumberGiven = false;
+};
+
+// Reads a sealed battle's piece into `sealed`; false when the piece is
+// none of a sealed battle's.
+bool ReadSealedPiece(const TPiece& piece, TSealedPieces& sealed, TProblems& problems) {
+  if (piece.Bare) return false;
+  if (piece.Name == "seal" || piece.Name == "secret") {
+    const bool seal = piece.Name == "seal";
+    ++(seal ? sealed.SealCount : sealed.SecretCount);
+    try {
+      if (seal) {
+        sealed.Seals.push_back(ParseSeal(piece.Value));
+      } else {
+        sealed.Secrets.push_back(ParseSecret(piece.Value));
+      }
+    } catch (const TInputError& error) {
+      problems.Add(std::string(seal ? "Печать: " : "Секрет: ") + Sentence(error.what()));
+    }
+  } else if (piece.Name == "words") {
+    if (sealed.Words) {
+      problems.Add("Слова даны дважды, второй раз " + Quote(piece.Value, 40) +
+                   "; прочитаны первые.");
+    } else {
+      sealed.Words = piece.Value;
+    }
+  } else if (piece.Name == "n") {
+    if (sealed.NumberGiven) {
+      problems.Add("Номер битвы под печатью дан дважды, второй раз " + Quote(piece.Value, 40) +
+                   "; прочитан первый.");
+    } else {
+      sealed.NumberGiven = true;
+      try {
+        sealed.Number = ParseSealedNumber(piece.Value);
+      } catch (const TInputError& error) {
+        problems.Add("Номер битвы под печатью: " + Sentence(error.what()));
+      }
+    }
+  } else {
+    return false;
+  }
+  sealed.Any = true;
+  return true;
+}
+
+// What a sealed battle's link lacks: each piece it cannot be checked
+// without.
+void AddMissingSealedPieces(const TSealedPieces& sealed, bool keyGiven, TProblems& problems) {
+  if (sealed.SealCount == 0) {
+    problems.Add("В ссылке нет печати (seal=…): без неё битву нельзя проверить.");
+  } else if (sealed.SealCount > MaxSealers) {
+    problems.Add("В ссылке " + std::to_string(sealed.SealCount) +
+                 " печатей, а у битвы их одна или две.");
+  }
+  if (sealed.SecretCount == 0 && sealed.SealCount > 0) {
+    problems.Add(
+        "В ссылке нет секрета (secret=…): печать ещё не раскрыта, и битву нельзя проверить.");
+  }
+  if (!sealed.Words) problems.Add("В ссылке нет слов (words=…), из которых вышла битва.");
+  if (!sealed.NumberGiven) problems.Add("В ссылке нет номера битвы под печатью (n=…).");
+  if (keyGiven) {
+    problems.Add(
+        "Ключ битвы (seed=…) в ссылке запечатанной битвы лишний: её ключ следует из печати, "
+        "секрета, команд, слов и номера.");
+  }
+}
+
+// The 64 digits of a secret with no blanks, as a link holds them.
+std::string SecretDigits(const TSecret& secret) {
+  std::string text = secret.Text();
+  std::erase(text, ' ');
+  return text;
+}
+
 }  // namespace
 
 std::string PercentEncoded(std::string_view text) {
@@ -256,22 +359,25 @@ std::uint32_t Crc32(std::string_view bytes) {
 }
 
 std::string LinkFragment(const TRosters& rosters, const std::optional<TBattleKey>& key) {
-  std::string fragment = "v=" + std::string(CheckedForm);
-  const auto add = [&fragment](std::string_view name, std::string_view value) {
-    fragment += '&';
-    fragment += name;
-    fragment += '=';
-    fragment += PercentEncoded(value);
-  };
-  for (const TFighter& fighter : rosters.Attackers) add("a", FighterArgument(fighter));
-  for (const TFighter& fighter : rosters.Defenders) add("d", FighterArgument(fighter));
-  if (key) add("seed", key->Text());
-  add("k", CheckText(Crc32(fragment)));
-  return fragment;
+  if (!key) return CheckedFragment(rosters, {});
+  return CheckedFragment(rosters, {{"seed", key->Text()}});
 }
 
 std::string BattleLink(std::string_view base, const TRosters& rosters, const TBattleKey& key) {
   return std::string(base) + "#" + LinkFragment(rosters, key);
+}
+
+std::string LinkFragment(const TSealedBattle& battle) {
+  std::vector<std::pair<std::string_view, std::string>> tail;
+  for (const TSeal& seal : battle.Seals) tail.emplace_back("seal", seal.Digits());
+  for (const TSecret& secret : battle.Secrets) tail.emplace_back("secret", SecretDigits(secret));
+  tail.emplace_back("words", battle.Words);
+  tail.emplace_back("n", std::to_string(battle.Number));
+  return CheckedFragment(battle.Rosters, tail);
+}
+
+std::string BattleLink(std::string_view base, const TSealedBattle& battle) {
+  return std::string(base) + "#" + LinkFragment(battle);
 }
 
 TLinkReading ReadLink(std::string_view fragment) {
@@ -287,6 +393,8 @@ TLinkReading ReadLink(std::string_view fragment) {
   if (check != ECheck::Absent && check != ECheck::Cut) --end;
 
   std::size_t counts[2] = {0, 0};
+  TSealedPieces sealed;
+  bool keyGiven = false;
   for (std::size_t i = first; i < end; ++i) {
     const TPiece& piece = pieces[i];
     const bool attacker = piece.Name == "a";
@@ -302,7 +410,9 @@ TLinkReading ReadLink(std::string_view fragment) {
         problems.Add(std::to_string(number) + "-й " + std::string(words.One) + ", " +
                      Quote(piece.Value, 40) + ": " + Sentence(error.what()));
       }
+    } else if (ReadSealedPiece(piece, sealed, problems)) {
     } else if (!piece.Bare && piece.Name == "seed") {
+      keyGiven = true;
       if (reading.Key) {
         problems.Add("Ключ битвы дан дважды, второй раз " + Quote(piece.Value, 40) +
                      "; прочитан первый.");
@@ -316,7 +426,8 @@ TLinkReading ReadLink(std::string_view fragment) {
     } else {
       problems.Add("Часть " + Quote(piece.Raw, 40) +
                    " — не из ссылки на битву: в ней бывают только a=… (атакующий), "
-                   "d=… (защищающийся) и seed=… (ключ битвы).");
+                   "d=… (защищающийся) и seed=… (ключ битвы), а у запечатанной битвы вместо "
+                   "ключа seal=… (печать), secret=… (секрет), words=… (слова) и n=… (номер).");
     }
   }
   for (const bool attacker : {true, false}) {
@@ -328,7 +439,33 @@ TLinkReading ReadLink(std::string_view fragment) {
                  "; открыты первые " + std::to_string(MaxFighters) + ".");
   }
 
-  if (!problems.Any() && (check == ECheck::Good || check == ECheck::Absent)) return reading;
+  const bool intact = check == ECheck::Good || check == ECheck::Absent;
+  if (sealed.Any) {
+    // A sealed battle's key is the seed its secrets reveal, or none. What
+    // a cut link lacks, the cut explains.
+    reading.Key.reset();
+    if (check != ECheck::Cut) AddMissingSealedPieces(sealed, keyGiven, problems);
+    if (!problems.Any() && check != ECheck::Cut) {
+      TSealedBattle battle{sealed.Seals,
+                           sealed.Secrets,
+                           {reading.Attackers, reading.Defenders},
+                           *sealed.Words,
+                           *sealed.Number};
+      try {
+        const std::uint32_t seed = RevealedSeed(battle);
+        if (intact) {
+          reading.Key = TBattleKey{seed, 0};
+          reading.Sealed = std::move(battle);
+          return reading;
+        }
+      } catch (const TInputError& error) {
+        // A changed link whose secret no longer fits its seal says so too.
+        problems.Add("Проверка не пройдена: " + Sentence(error.what()));
+      }
+    }
+  } else if (!problems.Any() && intact) {
+    return reading;
+  }
   // Cut or changed, the link may have lost or changed its key's figures
   // too, and a key with one figure less plays another battle: none is
   // taken.
@@ -337,9 +474,11 @@ TLinkReading ReadLink(std::string_view fragment) {
   std::string& warning = reading.Warning;
   switch (check) {
     case ECheck::Cut:
-      warning =
-          "Ссылка оборвана: её конец потерялся по дороге, поэтому нельзя сказать, все ли "
-          "бойцы и ключ битвы дошли целыми.";
+      warning = std::string(
+                    "Ссылка оборвана: её конец потерялся по дороге, поэтому нельзя сказать, "
+                    "все ли ") +
+                (sealed.Any ? "бойцы, печать, секрет и слова" : "бойцы и ключ битвы") +
+                " дошли целыми.";
       break;
     case ECheck::Changed:
       warning =
@@ -348,7 +487,8 @@ TLinkReading ReadLink(std::string_view fragment) {
       break;
     case ECheck::Good:
     case ECheck::Absent:
-      warning = "Ссылку удалось прочитать не целиком.";
+      warning = sealed.Any ? "Запечатанную битву по ссылке проверить не удалось."
+                           : "Ссылку удалось прочитать не целиком.";
       break;
   }
   warning += problems.Text();
@@ -370,14 +510,25 @@ TLinkReading ReadLink(std::string_view fragment) {
       warning += opened[i];
     }
     warning += ". Битва не сыграна";
-    warning += reading.Key
-                   ? ": «НАЧАТЬ» сыграет битву с этим ключом и командами, какие есть сейчас."
-                   : ".";
+    if (sealed.Any) {
+      warning += ": запечатанной может быть только битва с проверенной печатью.";
+    } else {
+      warning += reading.Key
+                     ? ": «НАЧАТЬ» сыграет битву с этим ключом и командами, какие есть сейчас."
+                     : ".";
+    }
   }
-  warning += check == ECheck::Cut || check == ECheck::Changed
-                 ? "\nПопросите прислать ссылку ещё раз, целиком (в программе её даёт «Правка» → "
-                   "«Ссылка на битву»)."
-                 : "\nПроверьте ссылку или соберите команды на листе «Состав».";
+  if (check == ECheck::Cut || check == ECheck::Changed) {
+    warning +=
+        "\nПопросите прислать ссылку ещё раз, целиком (в программе её даёт «Правка» → "
+        "«Ссылка на битву»).";
+  } else if (sealed.Any) {
+    warning +=
+        "\nСверьте печать, секрет, слова и номер с сообщениями в теме: ссылку мог собрать и "
+        "не тот, кто запечатал битву.";
+  } else {
+    warning += "\nПроверьте ссылку или соберите команды на листе «Состав».";
+  }
   return reading;
 }
 
