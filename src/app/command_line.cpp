@@ -35,6 +35,25 @@ std::string Words(const tarvela::TWordFault& fault, const std::vector<tarvela::T
   return {};
 }
 
+// Plays the sealed battle, its teams in place, and shows it with its
+// verdict in a box; one that does not check is said in a warning box and
+// nothing is played.
+void PlaySealedBattle(TForm1& form, const tarvela::TSealedBattle& battle) {
+  std::vector<std::string> verdict;
+  try {
+    verdict = form.Session().PlaySealedBattle(battle);
+  } catch (const tarvela::TInputError& error) {
+    std::string text = "Запечатанная битва не проверена и не сыграна: " + std::string(error.what());
+    if (!text.ends_with('.')) text += '.';
+    ShowMessageBox(TMsgDlgType::mtWarning, form.Caption(), text);
+    return;
+  }
+  form.PageControl1->SetActivePage(form.TabSheet2);
+  std::string text;
+  for (const std::string& line : verdict) text += (text.empty() ? "" : "\n") + line;
+  ShowMessageBox(TMsgDlgType::mtInformation, form.Caption(), text);
+}
+
 }  // namespace
 
 TStartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
@@ -73,7 +92,11 @@ void ApplyStartOptions(TForm1& form, const TStartOptions& options) {
 
 void OpenStartLink(TForm1& form, std::string_view link) {
   const tarvela::TLinkReading reading = tarvela::ReadLink(link);
-  if (reading.Whole()) {
+  if (reading.Sealed) {
+    if (form.AddFighters(reading.Attackers, reading.Defenders)) {
+      PlaySealedBattle(form, *reading.Sealed);
+    }
+  } else if (reading.Whole()) {
     // The link's fighters as -a and -d would give them.
     TStartOptions options;
     options.Seed = reading.Key;

@@ -40,5 +40,7 @@ void ApplyStartOptions(TForm1& form, const TStartOptions& options);
 // someone was sent rather than a command line (commands/link.h): the window
 // opens with whatever of it could be read, and when something could not,
 // one warning box says so in the link's own terms and no battle is played.
-// A link read whole opens as the same options would, its battle played.
+// A link read whole opens as the same options would, its battle played; a
+// sealed battle's link checked whole plays the battle of the seed it
+// reveals and shows the verdict in a box.
 void OpenStartLink(TForm1& form, std::string_view link);
