@@ -283,8 +283,8 @@ void AddMissingSealedPieces(const TSealedPieces& sealed, bool keyGiven, TProblem
   if (sealed.SealCount == 0) {
     problems.Add("В ссылке нет печати (seal=…): без неё битву нельзя проверить.");
   } else if (sealed.SealCount > MaxSealers) {
-    problems.Add("В ссылке " + std::to_string(sealed.SealCount) +
-                 " печатей, а у битвы их одна или две.");
+    problems.Add("Печатей в ссылке " + std::to_string(sealed.SealCount) +
+                 ", а у битвы их одна или две.");
   }
   if (sealed.SecretCount == 0 && sealed.SealCount > 0) {
     problems.Add(

@@ -179,7 +179,7 @@ TEST(SealedLinks, ALinkThatDoesNotCheckOpensTheTeamsAndPlaysNothing) {
       {Rechecked(
            ReplacedAll(Link, "&secret=", "&seal=" + otherSeal + "&seal=" + otherSeal + "&secret=")),
        2,
-       {"В ссылке 3 печатей, а у битвы их одна или две."}},
+       {"Печатей в ссылке 3, а у битвы их одна или две."}},
       {"secret=" + SecretDigits + "&words=x&n=1", 0, {"нет печати (seal=…)", "команды пусты"}},
   };
   for (const TCase& test : cases) {
