@@ -1,7 +1,8 @@
 // A battle's link as a page's address hands it over, any bytes at all: it
 // is read into what could be read, a side never more than it holds, with a
 // warning of valid UTF-8 when it is not whole; and what was read, written
-// as a link again, reads back whole to the same teams and key.
+// as a link again, reads back whole to the same teams and key; a sealed
+// battle read whole reads back from its own link as the same battle.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!again.Whole() || again.Attackers != rosters.Attackers ||
       again.Defenders != rosters.Defenders || again.Key != read.Key) {
     std::abort();
+  }
+  if (read.Sealed) {
+    if (!read.Key || read.Sealed->Rosters.Attackers != rosters.Attackers ||
+        read.Sealed->Rosters.Defenders != rosters.Defenders) {
+      std::abort();
+    }
+    const tarvela::TLinkReading sealed = tarvela::ReadLink(tarvela::LinkFragment(*read.Sealed));
+    if (!sealed.Sealed || sealed.Key != read.Key || sealed.Sealed->Words != read.Sealed->Words ||
+        sealed.Sealed->Seals != read.Sealed->Seals ||
+        sealed.Sealed->Secrets != read.Sealed->Secrets) {
+      std::abort();
+    }
   }
   return 0;
 }
