@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvela {
@@ -33,7 +34,7 @@ struct TOption {
 
 enum class EWordFault {
   UnknownOption,  // a word like an option that names none: --frob, -x
-  MissingValue,   // an option that takes a value is the last word
+  MissingValue,   // an option that takes a value is the last word, or --seed=
   Repeated,       // a second of an option that is given once
   ValueToFlag,    // --json=yes
   Stray,          // a word that is no option, where the program takes none

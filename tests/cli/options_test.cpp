@@ -106,6 +106,8 @@ TEST(Options, RefusalsAreInRussianAndNameTheOptionOrValue) {
       {{"-s", "4294967296"}, {"--seed", "«4294967296»"}},
       {{"-a", "Альфа:маг:9"}, {"--attacker", "«Альфа:маг:9»", "уровень «9»"}},
       {{"-d", "Бета:воин:1"}, {"--defender", "класс «воин»"}},
+      // The strict reader: the window's class field takes MAGE, -a does not.
+      {{"-a", "A:MAGE:2"}, {"--attacker", "класс «MAGE»", "маг, боец или вампир"}},
       {{"--frob"}, {"неизвестный параметр «--frob»", "-a, -d"}},
       {{"-x"}, {"неизвестный параметр «-x»"}},
       {{"--se", "5"}, {"неизвестный параметр «--se»"}},
