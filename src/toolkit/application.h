@@ -96,6 +96,9 @@ class TApplication : public TComponent {
   void SetTitle(std::string title) { title_ = std::move(title); }
 
  private:
+  // The build's check that a backend writes all of its side (contract.cpp).
+  friend class TToolkitContract;
+
   // The backend's window system, started by Initialize, and its end, which
   // the backend writes where TSystem is whole.
   class TSystem;

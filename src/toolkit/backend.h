@@ -13,6 +13,13 @@
 // (platform/utf16.h converts to UTF-16 where the platform wants it);
 // positions and sizes are the form's pixels at 96 dots per inch.
 //
+// The build holds every backend to this list: contract.cpp keeps the
+// address of each function below, and of a function calling each
+// constructor and destructor, in a program (toolkit_contract) linked
+// against the backend, so a backend that lacks one does not build. What each backend
+// has and lacks of the platform's own (file drops, reading the clipboard,
+// Tab coming round, …) is said once, at the top of its native.h.
+//
 // application.h, TApplication (shared: the constructor and destructor, the
 // forms, Run's checks, Arguments, Title, the error box):
 //   class TSystem, TSystemEnd::operator() - the window system, and its end
@@ -24,6 +31,8 @@
 //   StartLink(), KeepLink(), LinkChanged(), CanQuit() - a program opened by
 //                          a link, and whether it ends itself (shared by the
 //                          desktop backends: desktop_application.cpp)
+//   PageAddress()          the page links open (shared by the desktop
+//                          backends: site_address.cpp)
 //
 // controls.h (shared: TComboBox's items, ItemIndex and completion match,
 // TMemo's lines held back and flushed, TButton::Click):
@@ -54,18 +63,18 @@
 //                          the one the program started with)
 //   TTabSheet, TPageControl constructors, ActivePage, SetActivePage
 //
-// form.h (shared: building a form from its description, the menu from its
-// table, the tab order):
+// form.h (shared: the destructor, building a form from its description,
+// the menu from its table, the tab order):
 //   TForm                  constructor, Caption, SetCaption, Show, Close,
-//                          Visible, BoundsRect, SetColor, Place, MenuHeight,
+//                          Visible, SetColor, Place, MenuHeight,
 //                          SetTabOrder, MarkDefault; closing calls OnClose,
 //                          Enter clicks DefaultButton() (not on another
 //                          button or in a text box), Esc closes the window
-//                          where EscapeCloses(); where the platform lets
-//                          a user drop files on a window (the page does;
-//                          Qt and Windows take none yet), the constructor
-//                          runs the description's OnDropFiles for a drop on
-//                          the main window, through Dispatch
+//                          where EscapeCloses(); where the backend takes
+//                          files dropped on a window (its native.h says),
+//                          the constructor runs the description's
+//                          OnDropFiles for a drop on the main window,
+//                          through Dispatch
 // menus.h (shared: TMenuItem::Click):
 //   class TMenuPeer; TMenuItem constructor, destructor, SetEnabled, Enabled;
 //   choosing the item or pressing its shortcut calls TMenuItem::Click

@@ -2,9 +2,10 @@
 
 // The controls the window is made of, in the window's own terms. Each
 // control holds a private peer: the platform's own control that draws it,
-// made and driven by the backend the program is built with (toolkit/qt/ or
-// toolkit/win32/). Handlers receive the control as their Sender; nothing
-// here names the platform.
+// made and driven by the backend the program is built with: toolkit/qt/
+// (Qt 6 Widgets), toolkit/win32/ (Windows' own controls) or toolkit/web/
+// (the page's HTML controls). Handlers receive the control as their
+// Sender; nothing here names the platform.
 //
 // Texts cross this layer as UTF-8 std::string; what the user typed or
 // pasted comes back as it stands, so a lone surrogate in it comes back as
@@ -12,10 +13,11 @@
 // heights are in the form's pixels, as designed at 96 dots per inch.
 //
 // An operation is declared here on its control and written once per
-// backend, in qt/controls.cpp and win32/controls.cpp; what it does the same
-// on every platform goes in controls.cpp. A new kind of control also gets
-// its TControlKind and its case in TForm::Create (form.cpp). What a
-// backend writes, for every header, is listed in backend.h.
+// backend, in qt/, win32/ and web/ (controls.cpp and tools.cpp); what it
+// does the same on every platform goes in controls.cpp. A new kind of
+// control also gets its TControlKind and its case in TForm::Create
+// (form.cpp). What a backend writes, for every header, is listed in
+// backend.h, and the build holds each backend to that list (contract.cpp).
 
 #include <functional>
 #include <memory>
@@ -160,6 +162,9 @@ class TComboBox : public TControl {
     TComboBox& box_;
   };
 
+  // The build's check that a backend writes all of its side (contract.cpp).
+  friend class TToolkitContract;
+
   // The backend's side of Items: the list shown in the drop-down.
   void AddShownItem(std::string_view text);
   void ClearShownItems();
@@ -219,6 +224,9 @@ class TMemo : public TControl {
    private:
     TMemo& memo_;
   };
+
+  // The build's check that a backend writes all of its side (contract.cpp).
+  friend class TToolkitContract;
 
   void MarkDirty();
 

@@ -134,8 +134,6 @@ class TForm : public TControl {
   // As the user's closing of the window: asks OnClose first.
   void Close();
   bool Visible() const;
-  // Where the window's outer frame stands and how large it is.
-  TBounds BoundsRect() const;
 
   // Fires OnCreate once the window and all its controls exist.
   void DoCreate();
@@ -161,6 +159,9 @@ class TForm : public TControl {
   }
 
  private:
+  // The build's check that a backend writes all of its side (contract.cpp).
+  friend class TToolkitContract;
+
   void Build(const TFormDescription& description);
   std::unique_ptr<TControl> Create(const TControlDescription& entry, TControl& parent);
   std::vector<TControl*> TabChain(const TFormDescription& description) const;

@@ -13,6 +13,10 @@
 // the one named before it ("OddsForm.CommandEdit"). Texts are UTF-8; a lone UTF-16 surrogate,
 // which a user may paste but is no character, is written as its own three
 // bytes (0xED 0xA0..0xBF 0x80..0xBF). A text box's lines end with '\n'.
+//
+// A few questions ask what a platform has (Tab coming round, an end of
+// its own, …): the hands answer for their backend, whose native.h says at
+// its top what it has and lacks.
 
 #include <chrono>
 #include <cstdint>
@@ -72,7 +76,7 @@ class THands {
   // answered with this file, or cancelled when there is none.
   virtual void AnswerFileDialogs(std::optional<std::string> file) = 0;
   // Whether a dialog can be answered with what is no file (none, a
-  // folder); a page's picker gives only files.
+  // folder).
   virtual bool DialogsTakeAnyPath() { return true; }
   // A file as the program's messages name it: by the path it was given, or
   // on a page, which never sees the machine's paths, by its own name.
@@ -95,7 +99,7 @@ class THands {
   };
   virtual TPlace Place(std::string_view control) = 0;
   // Whether a window stands on the screen where its description places
-  // it; a page lays its one window out itself, at the top of the page.
+  // it.
   virtual bool WindowsStandWhereDescribed() { return true; }
   // Whether a label shows its whole caption within its place, on as many
   // lines as it needs, none of them cut.
@@ -118,8 +122,7 @@ class THands {
   virtual int Progress(std::string_view bar) = 0;
   // Where the character at `column` (in UTF-16 units) of a text box's line
   // `line` (counted from 0, between line breaks) stands from the box's left
-  // edge, in pixels; none where the platform does not tell (a page's text
-  // box shows its characters at no place the page can read).
+  // edge, in pixels; none where the platform does not tell.
   virtual std::optional<int> CharacterLeft(std::string_view /*memo*/, int /*line*/,
                                            int /*column*/) {
     return std::nullopt;
@@ -130,11 +133,9 @@ class THands {
   // The selected part of a field's or a text box's text, from and to, in UTF-16 units
   // (the caret twice when nothing is selected).
   virtual std::pair<int, int> Selection(std::string_view control) = 0;
-  // Whether Tab past the window's last control comes round to its first;
-  // on a page it goes on out of the window's controls.
+  // Whether Tab past the window's last control comes round to its first.
   virtual bool TabComesRound() { return true; }
-  // Whether the program can end itself by its menu («Выход»); a page
-  // cannot close the browser's tab.
+  // Whether the program can end itself by its menu («Выход»).
   virtual bool ProgramQuits() { return true; }
   // Whether the platform keeps the program's texts from one run to the
   // next (a browser's storage); the desktop keeps its texts in files.

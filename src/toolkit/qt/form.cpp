@@ -221,11 +221,6 @@ void TForm::Close() { NativeWindow(*this)->close(); }
 
 bool TForm::Visible() const { return NativeWindow(*this)->isVisible(); }
 
-TBounds TForm::BoundsRect() const {
-  const QWidget* window = NativeWindow(*this);
-  return {window->x(), window->y(), window->width(), window->height()};
-}
-
 void TForm::SetCaption(std::string_view caption) {
   NativeWindow(*this)->setWindowTitle(ToQString(caption));
 }

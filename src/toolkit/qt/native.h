@@ -1,7 +1,29 @@
 #pragma once
 
-// The Qt backend's peer: the widget behind each control. Only this backend
-// and its tests include this header; they reach the real widgets through
+// The Qt backend: Qt 6 Widgets, on Linux under X11 or Wayland.
+//
+// Has:
+//  - every control as a real widget, the menu bar with its shortcuts;
+//  - Tab coming round the window's controls, Ctrl+Tab, Ctrl+Shift+Tab,
+//    Ctrl+PgDn and Ctrl+PgUp between the sheets;
+//  - windows where their descriptions place them, inside the screen's work
+//    area (one too large for it scrolls);
+//  - the system's clipboard, written and read;
+//  - Qt's file dialogs, which give any path (a folder, a pipe);
+//  - the names a screen reader says, through Qt's accessibility;
+//  - the palette's colours as the theme has them now, a dark one included;
+//  - an end of its own («Выход»): CanQuit;
+//  - links to the site the build was configured with, none without one
+//    (PageAddress).
+// Lacks:
+//  - files dropped on a window: OnDropFiles never runs;
+//  - a start by a link (StartLink gives none, KeepLink keeps none): the
+//    program is started by its command line;
+//  - texts kept for the program from one run to the next (KeepsTexts is
+//    false): its texts stay in the files the user chooses.
+//
+// This header is the peer: the widget behind each control. Only this
+// backend and its tests include it; they reach the real widgets through
 // Native, to drive them as a user does and to look at what they show.
 
 #include <QComboBox>

@@ -551,12 +551,6 @@ void TForm::Close() {
 
 bool TForm::Visible() const { return !FormPeer(*this).Frame()["hidden"].as<bool>(); }
 
-TBounds TForm::BoundsRect() const {
-  const val rect = FormPeer(*this).Frame().call<val>("getBoundingClientRect");
-  const auto at = [&](const char* side) { return static_cast<int>(rect[side].as<double>()); };
-  return {at("left"), at("top"), at("width"), at("height")};
-}
-
 void TForm::SetCaption(std::string_view caption) {
   TFormPeer& peer = FormPeer(*this);
   peer.Title().set("textContent", ToJs(caption));

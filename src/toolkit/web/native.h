@@ -1,9 +1,43 @@
 #pragma once
 
-// The web backend's peer: the page's own HTML element behind each control,
-// reached through emscripten::val. Only this backend includes this header.
-// Text goes into the page as text (`value`, `textContent`), never as
-// markup, so a name that looks like HTML shows as typed.
+// The web backend: the page's own HTML controls, in a browser, through
+// Emscripten.
+//
+// Has:
+//  - every control as the page's own element, the menu bar with its
+//    shortcuts and arrow keys;
+//  - files dropped on the main window: OnDropFiles, one file read, several
+//    only named;
+//  - a start by a link, the address's part after '#' (StartLink), and the
+//    address kept a link to what the window holds (KeepLink, LinkChanged);
+//    links open the page's own address (PageAddress);
+//  - the clipboard written, where the browser allows it (a warning says
+//    when it does not);
+//  - file dialogs as the browser's file picker, which gives only the files
+//    the user picks, and a save as a download; a file is known by that
+//    name (UserFileName);
+//  - texts kept for the program from one run to the next, in the site's
+//    local storage (KeepsTexts, KeepText, KeptTexts);
+//  - the names a screen reader says, from the page's labels and its own;
+//  - the reader's colour scheme, a dark one included;
+//  - a layout of its own on a narrow or a touch screen.
+// Lacks:
+//  - reading the system's clipboard: ClipboardText gives back what the
+//    program itself last copied (pasting into a field is the browser's);
+//  - Tab coming round: past the window's last control it goes on to the
+//    rest of the page, as on any page;
+//  - Ctrl+Tab, Ctrl+PgDn and their fellows between the sheets, which the
+//    browser keeps for its own tabs;
+//  - an end of its own: a page cannot close its tab (CanQuit is false);
+//  - windows where their descriptions place them: the main window stands
+//    at the top of the page, the others beside it as dialogs of the page;
+//  - where a character of a text box stands, which the page cannot read;
+//  - a command line, and files other than those the user picks or drops.
+//
+// This header is the peer: the page's element behind each control, reached
+// through emscripten::val. Only this backend includes it. Text goes into
+// the page as text (`value`, `textContent`), never as markup, so a name
+// that looks like HTML shows as typed.
 
 #include <emscripten/val.h>
 

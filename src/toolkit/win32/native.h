@@ -1,10 +1,34 @@
 #pragma once
 
-// The Win32 backend's peer: the window handle behind each control, and what
+// The Win32 backend: Windows' own controls (user32, comctl32 version 6,
+// gdi32), tested under wine.
+//
+// Has:
+//  - every control as a window of the system's classes, the menu bar with
+//    its accelerators;
+//  - Tab coming round the window's controls, Ctrl+Tab, Ctrl+Shift+Tab,
+//    Ctrl+PgDn and Ctrl+PgUp between the sheets;
+//  - windows where their descriptions place them, inside the monitor's work
+//    area, drawn at each monitor's dots per inch;
+//  - the system's clipboard, written and read;
+//  - the common file dialogs, which give any path;
+//  - the names a screen reader says (wine keeps none, so its tests read
+//    none);
+//  - the system's colours as they are now, a high-contrast scheme included;
+//  - an end of its own («Выход»): CanQuit;
+//  - links to the site the build was configured with, none without one
+//    (PageAddress).
+// Lacks:
+//  - files dropped on a window: OnDropFiles never runs;
+//  - a start by a link (StartLink gives none, KeepLink keeps none): the
+//    program is started by its command line;
+//  - texts kept for the program from one run to the next (KeepsTexts is
+//    false): its texts stay in the files the user chooses.
+//
+// This header is the peer: the window handle behind each control, and what
 // the backend and its tests share. Only this backend and its tests include
-// this header; the tests reach the real controls through Native, to drive
-// them with the messages a user's keys and clicks send and to read what
-// they show.
+// it; the tests reach the real controls through Native, to drive them with
+// the messages a user's keys and clicks send and to read what they show.
 //
 // Text is UTF-8 everywhere else; Utf16 and Utf8 (platform/utf16.h, the
 // command line's conversion too) make it the UTF-16 of the Win32 functions
