@@ -1,5 +1,9 @@
 #include "hands.h"
 
+#include <stdexcept>
+#include <string>
+#include <utility>
+
 std::vector<std::string> Lines(std::string_view control) {
   std::string text = Hands().Text(control);
   std::vector<std::string> lines;
@@ -74,4 +78,57 @@ std::u16string Units(std::string_view text) {
     i += length;
   }
   return units;
+}
+
+TChord ReadChord(std::string_view keys) {
+  TChord chord;
+  for (;;) {
+    const std::size_t plus = keys.find('+');
+    if (plus == std::string_view::npos || plus + 1 == keys.size()) break;
+    const std::string_view held = keys.substr(0, plus);
+    if (held == "Shift") {
+      chord.Shift = true;
+    } else if (held == "Ctrl") {
+      chord.Ctrl = true;
+    } else if (held == "Alt") {
+      chord.Alt = true;
+    } else {
+      throw std::invalid_argument("no such modifier: " + std::string(held));
+    }
+    keys.remove_prefix(plus + 1);
+  }
+  static constexpr std::pair<std::string_view, TKey> names[] = {
+      {"Enter", TKey::Enter},
+      {"Keypad Enter", TKey::KeypadEnter},
+      {"Space", TKey::Space},
+      {"Tab", TKey::Tab},
+      {"Backspace", TKey::Backspace},
+      {"Delete", TKey::Delete},
+      {"Insert", TKey::Insert},
+      {"Escape", TKey::Escape},
+      {"Left", TKey::Left},
+      {"Right", TKey::Right},
+      {"Up", TKey::Up},
+      {"Down", TKey::Down},
+      {"Home", TKey::Home},
+      {"End", TKey::End},
+      {"PageUp", TKey::PageUp},
+      {"PageDown", TKey::PageDown},
+      {"F1", TKey::F1},
+      {"F4", TKey::F4},
+      {"F5", TKey::F5},
+      {"F6", TKey::F6},
+  };
+  for (const auto& [name, key] : names) {
+    if (name == keys) {
+      chord.Key = key;
+      return chord;
+    }
+  }
+  if (keys.size() == 1 && keys[0] >= 'A' && keys[0] <= 'Z') {
+    chord.Key = TKey::Letter;
+    chord.Letter = keys[0];
+    return chord;
+  }
+  throw std::invalid_argument("no such key: " + std::string(keys));
 }

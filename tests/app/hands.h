@@ -55,11 +55,8 @@ class THands {
   virtual void Fill(std::string_view control, std::string_view text) = 0;
   // Gives the control the focus, as Tab reaching it does.
   virtual void Focus(std::string_view control) = 0;
-  // Keys pressed where the focus is, or in an open drop-down list: "Enter",
-  // "Keypad Enter", "Space", "Tab", "Backspace", "Delete", "Insert",
-  // "Escape", "Left", "Right", "Up", "Down", "Home", "End", "PageUp",
-  // "PageDown", "F4", "F5", "F6", a letter, each after "Shift+", "Ctrl+" or
-  // "Alt+" as held ("Ctrl+Shift+C").
+  // Keys pressed where the focus is, or in an open drop-down list: a key
+  // as ReadChord below reads it ("Ctrl+Shift+C").
   virtual void Press(std::string_view keys) = 0;
   // A click with the left button: on a control; on a tab sheet, on its tab.
   virtual void Click(std::string_view control) = 0;
@@ -234,6 +231,50 @@ class THands {
 
 // The hands of the platform the tests run on.
 THands& Hands();
+
+// --- Keys, as Press names them ------------------------------------------------
+
+// "Enter", "Keypad Enter", "Space", "Tab", "Backspace", "Delete", "Insert",
+// "Escape", "Left", "Right", "Up", "Down", "Home", "End", "PageUp",
+// "PageDown", "F1", "F4", "F5", "F6", and a capital letter; each backend's
+// hands press them their own way, by a switch that names every one.
+enum class TKey {
+  Enter,
+  KeypadEnter,
+  Space,
+  Tab,
+  Backspace,
+  Delete,
+  Insert,
+  Escape,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  F1,
+  F4,
+  F5,
+  F6,
+  Letter
+};
+
+// A key and the modifiers held around it.
+struct TChord {
+  TKey Key = TKey::Enter;
+  char Letter = 0;  // 'A' to 'Z' for TKey::Letter
+  bool Shift = false;
+  bool Ctrl = false;
+  bool Alt = false;
+};
+
+// The key, after "Shift+", "Ctrl+" or "Alt+" for each modifier held
+// ("Ctrl+Shift+C", "Alt+Down"); throws std::invalid_argument naming a
+// modifier or a key it does not know.
+TChord ReadChord(std::string_view keys);
 
 // A run of the command line beside the window. Status -1 when it did not
 // end within two minutes.

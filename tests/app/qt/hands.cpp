@@ -61,59 +61,63 @@ struct TKeys {
   QString Text;
 };
 
+Qt::Key QtKey(const TChord& chord) {
+  switch (chord.Key) {
+    case TKey::Enter:
+      return Qt::Key_Return;
+    case TKey::KeypadEnter:
+      return Qt::Key_Enter;
+    case TKey::Space:
+      return Qt::Key_Space;
+    case TKey::Tab:
+      return chord.Shift ? Qt::Key_Backtab : Qt::Key_Tab;
+    case TKey::Backspace:
+      return Qt::Key_Backspace;
+    case TKey::Delete:
+      return Qt::Key_Delete;
+    case TKey::Insert:
+      return Qt::Key_Insert;
+    case TKey::Escape:
+      return Qt::Key_Escape;
+    case TKey::Left:
+      return Qt::Key_Left;
+    case TKey::Right:
+      return Qt::Key_Right;
+    case TKey::Up:
+      return Qt::Key_Up;
+    case TKey::Down:
+      return Qt::Key_Down;
+    case TKey::Home:
+      return Qt::Key_Home;
+    case TKey::End:
+      return Qt::Key_End;
+    case TKey::PageUp:
+      return Qt::Key_PageUp;
+    case TKey::PageDown:
+      return Qt::Key_PageDown;
+    case TKey::F1:
+      return Qt::Key_F1;
+    case TKey::F4:
+      return Qt::Key_F4;
+    case TKey::F5:
+      return Qt::Key_F5;
+    case TKey::F6:
+      return Qt::Key_F6;
+    case TKey::Letter:
+      return static_cast<Qt::Key>(chord.Letter);
+  }
+  return Qt::Key_unknown;
+}
+
 TKeys ReadKeys(std::string_view keys) {
+  const TChord chord = ReadChord(keys);
   TKeys read;
-  for (;;) {
-    const std::size_t plus = keys.find('+');
-    if (plus == std::string_view::npos || plus + 1 == keys.size()) break;
-    const std::string_view held = keys.substr(0, plus);
-    if (held == "Shift") {
-      read.Modifiers |= Qt::ShiftModifier;
-    } else if (held == "Ctrl") {
-      read.Modifiers |= Qt::ControlModifier;
-    } else if (held == "Alt") {
-      read.Modifiers |= Qt::AltModifier;
-    } else {
-      throw std::invalid_argument("no such modifier: " + std::string(held));
-    }
-    keys.remove_prefix(plus + 1);
-  }
-  struct TName {
-    std::string_view Name;
-    Qt::Key Key;
-  };
-  static const TName names[] = {
-      {"Enter", Qt::Key_Return},
-      {"Keypad Enter", Qt::Key_Enter},
-      {"Space", Qt::Key_Space},
-      {"Tab", Qt::Key_Tab},
-      {"Backspace", Qt::Key_Backspace},
-      {"Delete", Qt::Key_Delete},
-      {"Escape", Qt::Key_Escape},
-      {"Insert", Qt::Key_Insert},
-      {"Left", Qt::Key_Left},
-      {"Right", Qt::Key_Right},
-      {"Up", Qt::Key_Up},
-      {"Down", Qt::Key_Down},
-      {"Home", Qt::Key_Home},
-      {"End", Qt::Key_End},
-      {"PageUp", Qt::Key_PageUp},
-      {"PageDown", Qt::Key_PageDown},
-      {"F4", Qt::Key_F4},
-      {"F1", Qt::Key_F1},
-      {"F5", Qt::Key_F5},
-      {"F6", Qt::Key_F6},
-  };
-  for (const TName& name : names) {
-    if (name.Name == keys) read.Key = name.Key;
-  }
-  if (read.Key == Qt::Key_Enter) read.Modifiers |= Qt::KeypadModifier;
-  if (read.Key == Qt::Key_Tab && (read.Modifiers & Qt::ShiftModifier)) read.Key = Qt::Key_Backtab;
-  if (read.Key == Qt::Key_Space) read.Text = " ";
-  if (read.Key == Qt::Key_unknown && keys.size() == 1 && keys[0] >= 'A' && keys[0] <= 'Z') {
-    read.Key = static_cast<Qt::Key>(keys[0]);
-  }
-  if (read.Key == Qt::Key_unknown) throw std::invalid_argument("no such key: " + std::string(keys));
+  read.Key = QtKey(chord);
+  if (chord.Shift) read.Modifiers |= Qt::ShiftModifier;
+  if (chord.Ctrl) read.Modifiers |= Qt::ControlModifier;
+  if (chord.Alt) read.Modifiers |= Qt::AltModifier;
+  if (chord.Key == TKey::KeypadEnter) read.Modifiers |= Qt::KeypadModifier;
+  if (chord.Key == TKey::Space) read.Text = " ";
   return read;
 }
 

@@ -111,21 +111,55 @@ json ToPage(std::string_view text) {
   return units;
 }
 
-// The keys as WebDriver names them (its private-use characters), by the
-// hands' names.
-struct TKeyName {
-  std::string_view Name;
-  const char* Value;
-};
-constexpr TKeyName KeyNames[] = {
-    {"Enter", "\uE006"},    {"Keypad Enter", "\uE007"}, {"Space", " "},
-    {"Tab", "\uE004"},      {"Backspace", "\uE003"},    {"Delete", "\uE017"},
-    {"Insert", "\uE016"},   {"Escape", "\uE00C"},       {"Left", "\uE012"},
-    {"Right", "\uE014"},    {"Up", "\uE013"},           {"Down", "\uE015"},
-    {"Home", "\uE011"},     {"End", "\uE010"},          {"PageUp", "\uE00E"},
-    {"PageDown", "\uE00F"}, {"F1", "\uE031"},           {"F4", "\uE034"},
-    {"F5", "\uE035"},       {"F6", "\uE036"},
-};
+// The key as WebDriver names it: one of its private-use characters, a
+// blank, or a small letter.
+std::string KeyValue(const TChord& chord) {
+  switch (chord.Key) {
+    case TKey::Enter:
+      return "\uE006";
+    case TKey::KeypadEnter:
+      return "\uE007";
+    case TKey::Space:
+      return " ";
+    case TKey::Tab:
+      return "\uE004";
+    case TKey::Backspace:
+      return "\uE003";
+    case TKey::Delete:
+      return "\uE017";
+    case TKey::Insert:
+      return "\uE016";
+    case TKey::Escape:
+      return "\uE00C";
+    case TKey::Left:
+      return "\uE012";
+    case TKey::Right:
+      return "\uE014";
+    case TKey::Up:
+      return "\uE013";
+    case TKey::Down:
+      return "\uE015";
+    case TKey::Home:
+      return "\uE011";
+    case TKey::End:
+      return "\uE010";
+    case TKey::PageUp:
+      return "\uE00E";
+    case TKey::PageDown:
+      return "\uE00F";
+    case TKey::F1:
+      return "\uE031";
+    case TKey::F4:
+      return "\uE034";
+    case TKey::F5:
+      return "\uE035";
+    case TKey::F6:
+      return "\uE036";
+    case TKey::Letter:
+      return std::string(1, static_cast<char>(chord.Letter - 'A' + 'a'));
+  }
+  return {};
+}
 constexpr const char* ShiftKey = "\uE008";
 constexpr const char* ControlKey = "\uE009";
 constexpr const char* AltKey = "\uE00A";
@@ -135,36 +169,21 @@ json KeyStroke(const std::string& value) {
       {{{"type", "keyDown"}, {"value", value}}, {{"type", "keyUp"}, {"value", value}}});
 }
 
+// A key pressed and let go, as the hands name it ("Down"), with no
+// modifier.
+json Stroke(std::string_view key) { return KeyStroke(KeyValue(ReadChord(key))); }
+
 // "Ctrl+Shift+C" as key actions: the modifiers held around the key.
 json Chord(std::string_view keys) {
+  const TChord chord = ReadChord(keys);
   std::vector<std::string> held;
-  for (;;) {
-    const std::size_t plus = keys.find('+');
-    if (plus == std::string_view::npos || plus + 1 == keys.size()) break;
-    const std::string_view modifier = keys.substr(0, plus);
-    if (modifier == "Shift") {
-      held.push_back(ShiftKey);
-    } else if (modifier == "Ctrl") {
-      held.push_back(ControlKey);
-    } else if (modifier == "Alt") {
-      held.push_back(AltKey);
-    } else {
-      throw std::invalid_argument("no such modifier: " + std::string(modifier));
-    }
-    keys.remove_prefix(plus + 1);
-  }
-  std::string value;
-  for (const TKeyName& name : KeyNames) {
-    if (name.Name == keys) value = name.Value;
-  }
-  if (value.empty() && keys.size() == 1 && keys[0] >= 'A' && keys[0] <= 'Z') {
-    value = std::string(1, static_cast<char>(keys[0] - 'A' + 'a'));
-  }
-  if (value.empty()) throw std::invalid_argument("no such key: " + std::string(keys));
+  if (chord.Shift) held.push_back(ShiftKey);
+  if (chord.Ctrl) held.push_back(ControlKey);
+  if (chord.Alt) held.push_back(AltKey);
   json actions = json::array();
   for (const std::string& modifier : held)
     actions.push_back({{"type", "keyDown"}, {"value", modifier}});
-  for (const json& stroke : KeyStroke(value)) actions.push_back(stroke);
+  for (const json& stroke : KeyStroke(KeyValue(chord))) actions.push_back(stroke);
   for (auto it = held.rbegin(); it != held.rend(); ++it) {
     actions.push_back({{"type", "keyUp"}, {"value", *it}});
   }
@@ -200,7 +219,7 @@ class TWebHands final : public THands {
     const std::u16string units = Units(text);
     for (std::size_t i = 0; i < units.size(); ++i) {
       if (units[i] == u'\n') {
-        for (const json& stroke : KeyStroke("\uE006")) actions.push_back(stroke);
+        for (const json& stroke : Stroke("Enter")) actions.push_back(stroke);
         continue;
       }
       // One character a key, a pair of surrogates one character; half of
@@ -222,7 +241,7 @@ class TWebHands final : public THands {
   void Erase(std::string_view control) override {
     Script("H.find(arguments[0]).focus();", {std::string(control)});
     json actions = Chord("Ctrl+A");
-    for (const json& stroke : KeyStroke("\uE017")) actions.push_back(stroke);
+    for (const json& stroke : Stroke("Delete")) actions.push_back(stroke);
     driver_->Act(Keyboard(actions));
   }
 
@@ -729,9 +748,9 @@ class TWebHands final : public THands {
     Script("H.find(arguments[0]).focus();", {std::string(selector)});
     json actions = Chord("Alt+Down");
     for (const bool down : steps) {
-      for (const json& stroke : KeyStroke(down ? "\uE015" : "\uE013")) actions.push_back(stroke);
+      for (const json& stroke : Stroke(down ? "Down" : "Up")) actions.push_back(stroke);
     }
-    for (const json& stroke : KeyStroke(take ? "\uE006" : "\uE00C")) actions.push_back(stroke);
+    for (const json& stroke : Stroke(take ? "Enter" : "Escape")) actions.push_back(stroke);
     driver_->Act(Keyboard(actions));
     return true;
   }

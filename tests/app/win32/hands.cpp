@@ -20,12 +20,6 @@
 
 namespace {
 
-// Where a control's typing goes: a selector's edit field.
-HWND TypingTarget(TControl* control) {
-  if (auto* box = dynamic_cast<TComboBox*>(control)) return FieldOf(*box);
-  return Native(*control);
-}
-
 std::wstring WideUnits(std::string_view text) {
   const std::u16string units = Units(text);
   return {units.begin(), units.end()};
@@ -36,47 +30,57 @@ struct TKeys {
   bool Shift = false, Control = false, Alt = false, Extended = false;
 };
 
+WORD VirtualKey(const TChord& chord) {
+  switch (chord.Key) {
+    case TKey::Enter:
+    case TKey::KeypadEnter:
+      return VK_RETURN;
+    case TKey::Space:
+      return VK_SPACE;
+    case TKey::Tab:
+      return VK_TAB;
+    case TKey::Backspace:
+      return VK_BACK;
+    case TKey::Delete:
+      return VK_DELETE;
+    case TKey::Insert:
+      return VK_INSERT;
+    case TKey::Escape:
+      return VK_ESCAPE;
+    case TKey::Left:
+      return VK_LEFT;
+    case TKey::Right:
+      return VK_RIGHT;
+    case TKey::Up:
+      return VK_UP;
+    case TKey::Down:
+      return VK_DOWN;
+    case TKey::Home:
+      return VK_HOME;
+    case TKey::End:
+      return VK_END;
+    case TKey::PageUp:
+      return VK_PRIOR;
+    case TKey::PageDown:
+      return VK_NEXT;
+    case TKey::F1:
+      return VK_F1;
+    case TKey::F4:
+      return VK_F4;
+    case TKey::F5:
+      return VK_F5;
+    case TKey::F6:
+      return VK_F6;
+    case TKey::Letter:
+      return static_cast<WORD>(chord.Letter);
+  }
+  return 0;
+}
+
 TKeys ReadKeys(std::string_view keys) {
-  TKeys read;
-  for (;;) {
-    const std::size_t plus = keys.find('+');
-    if (plus == std::string_view::npos || plus + 1 == keys.size()) break;
-    const std::string_view held = keys.substr(0, plus);
-    if (held == "Shift") {
-      read.Shift = true;
-    } else if (held == "Ctrl") {
-      read.Control = true;
-    } else if (held == "Alt") {
-      read.Alt = true;
-    } else {
-      throw std::invalid_argument("no such modifier: " + std::string(held));
-    }
-    keys.remove_prefix(plus + 1);
-  }
-  struct TName {
-    std::string_view Name;
-    WORD Key;
-  };
-  static const TName names[] = {
-      {"Enter", VK_RETURN},   {"Keypad Enter", VK_RETURN},
-      {"Space", VK_SPACE},    {"Tab", VK_TAB},
-      {"Backspace", VK_BACK}, {"Delete", VK_DELETE},
-      {"Escape", VK_ESCAPE},  {"F5", VK_F5},
-      {"F6", VK_F6},          {"F4", VK_F4},
-      {"Insert", VK_INSERT},  {"Left", VK_LEFT},
-      {"Right", VK_RIGHT},    {"Up", VK_UP},
-      {"Down", VK_DOWN},      {"Home", VK_HOME},
-      {"End", VK_END},        {"PageUp", VK_PRIOR},
-      {"PageDown", VK_NEXT},  {"F1", VK_F1},
-  };
-  for (const TName& name : names) {
-    if (name.Name == keys) read.Key = name.Key;
-  }
+  const TChord chord = ReadChord(keys);
   // The keypad's Enter is Enter with the extended-key flag.
-  read.Extended = keys == "Keypad Enter";
-  if (read.Key == 0 && keys.size() == 1 && keys[0] >= 'A' && keys[0] <= 'Z') read.Key = keys[0];
-  if (read.Key == 0) throw std::invalid_argument("no such key: " + std::string(keys));
-  return read;
+  return {VirtualKey(chord), chord.Shift, chord.Ctrl, chord.Alt, chord.Key == TKey::KeypadEnter};
 }
 
 void SetModifiers(bool shift, bool control, bool alt) {
@@ -101,18 +105,7 @@ class TWin32Hands final : public TInProcessHands {
       TypeWhereTheFocusIs(text);
       return;
     }
-    const HWND target = TypingTarget(ControlNamed(control));
-    SetFocus(target);
-    for (const wchar_t c : WideUnits(text)) {
-      if (c == L'\n') {
-        SendMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
-        SendMessageW(target, WM_CHAR, L'\r', 1);
-        SendMessageW(target, WM_KEYUP, VK_RETURN, 0xC0000001);
-      } else {
-        SendMessageW(target, WM_CHAR, c, 1);
-      }
-    }
-    Pump();
+    TypeText(ControlNamed(control), text);
   }
 
   void Erase(std::string_view control) override { EraseField(ControlNamed(control)); }

@@ -18,17 +18,17 @@ std::vector<TMessageBox>& Boxes() {
   return boxes;
 }
 
-HWND TypingTarget(const TControl* control) {
-  if (const auto* box = dynamic_cast<const TComboBox*>(control)) return FieldOf(*box);
-  return Native(*control);
-}
-
 void SendKey(HWND window, WORD key) {
   SendMessageW(window, WM_KEYDOWN, key, 1);
   SendMessageW(window, WM_KEYUP, key, 0xC0000001);
 }
 
 }  // namespace
+
+HWND TypingTarget(const TControl* control) {
+  if (const auto* box = dynamic_cast<const TComboBox*>(control)) return FieldOf(*box);
+  return Native(*control);
+}
 
 void StartWindow() {
   if (TheApplication() != nullptr) return;
@@ -69,7 +69,8 @@ void Pump() {
 void TypeText(const TControl* control, std::string_view text) {
   const HWND target = TypingTarget(control);
   SetFocus(target);
-  for (wchar_t c : Utf16(text)) {
+  for (const char16_t unit : Units(text)) {
+    const auto c = static_cast<wchar_t>(unit);
     if (c == L'\n') {
       SendMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
       SendMessageW(target, WM_CHAR, L'\r', 1);

@@ -25,8 +25,11 @@ std::vector<TMessageBox> TakeBoxes();
 // Handles every message waiting, navigation keys first, as the message loop.
 void Pump();
 
+// Where a control's typing goes: a selector's edit field.
+HWND TypingTarget(const TControl* control);
 // Gives the control the focus and types the text into it, character by
-// character ('\n' as the Enter key).
+// character ('\n' as the Enter key), a lone surrogate as the hands write
+// it (hands.h) typed as that one unit.
 void TypeText(const TControl* control, std::string_view text);
 // Empties a field the way a user does: select everything, press Delete.
 void EraseField(const TControl* control);
