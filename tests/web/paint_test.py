@@ -16,7 +16,6 @@ import pathlib
 import struct
 import sys
 import tempfile
-import time
 import unittest
 
 from selenium.webdriver.common.by import By
@@ -80,6 +79,27 @@ class PaintBoxTest(unittest.TestCase):
     def downloaded(self, name):
         return take_download(self, self.downloads.name, name)
 
+    def watch_downloads(self):
+        """From now on the page's downloads are counted as the page starts them: each is a
+        click on a link of the file's name."""
+        self.driver.execute_script(
+            "window.offered = [];"
+            "if (!window.watching) {"
+            "  window.watching = true;"
+            "  document.addEventListener('click', e => {"
+            "    if (e.target instanceof HTMLAnchorElement && e.target.download)"
+            "      offered.push(e.target.download);"
+            "  }, true);"
+            "}")
+
+    def downloads_offered(self):
+        """The names of the downloads the page started since watch_downloads, once every task
+        the page had queued by now has run: a save hands its file to the browser in a task of
+        its own, queued as the save's handler ends."""
+        return self.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "setTimeout(() => done(window.offered), 0);")
+
     def test_sharp_at_each_ratio_and_saved_as_shown(self):
         self.ratio(1)
         self.driver.get(f"http://127.0.0.1:{self.server.server_port}/index.html")
@@ -104,13 +124,14 @@ class PaintBoxTest(unittest.TestCase):
                     "return arguments[0].toDataURL('image/png').split(',')[1]", self.canvas()))
                 for button, name in (("Сохранить картинку", "картинка.png"),
                                      ("Картинка окна", "окно.png")):
+                    self.watch_downloads()
                     self.driver.find_element(By.XPATH, f'//button[text()="{button}"]').click()
                     saved = self.downloaded(name)
                     self.assertEqual(png_size(saved), (120 * ratio, 60 * ratio))
                     self.assertEqual(saved, shown)
+                    # One download for each save, none twice.
+                    self.assertEqual(self.downloads_offered(), [name])
                 self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "dialog.tk-box[open]"), [])
-                # One download for each save, none twice.
-                time.sleep(0.3)
                 self.assertEqual(os.listdir(self.downloads.name), [])
 
 

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "support.h"
@@ -245,15 +246,19 @@ TEST_F(ToolkitTest, TimerFiresThroughTheMessageLoopUntilDisabled) {
     EXPECT_EQ(sender, &timer);
     if (++fired == 2) throw Exception("сбой");
   };
+  // The message loop run until the condition holds, 20 seconds at most.
+  const auto pumpUntil = [](const std::function<bool()>& until) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!until() && std::chrono::steady_clock::now() < deadline) {
+      Sleep(5);
+      Pump();
+    }
+  };
   timer.SetInterval(10);
   EXPECT_FALSE(timer.Enabled());
   timer.SetEnabled(true);
   EXPECT_TRUE(timer.Enabled());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (fired < 4 && std::chrono::steady_clock::now() < deadline) {
-    Sleep(5);
-    Pump();
-  }
+  pumpUntil([&] { return fired >= 4; });
   // The failure was shown and the timer went on.
   EXPECT_GE(fired, 4);
   const std::vector<TMessageBox> boxes = TakeBoxes();
@@ -262,8 +267,15 @@ TEST_F(ToolkitTest, TimerFiresThroughTheMessageLoopUntilDisabled) {
   timer.SetEnabled(false);
   EXPECT_FALSE(timer.Enabled());
   const int stopped = fired;
-  Sleep(50);
-  Pump();
+  // A timer of the same interval goes on beside it: by its fifth tick the
+  // stopped one would have ticked as well, had it gone on.
+  TTimer witness;
+  int ticks = 0;
+  witness.OnTimer = [&](TObject*) { ++ticks; };
+  witness.SetInterval(10);
+  witness.SetEnabled(true);
+  pumpUntil([&] { return ticks >= 5; });
+  EXPECT_GE(ticks, 5);
   EXPECT_EQ(fired, stopped);
 }
 
