@@ -33,7 +33,8 @@ int RunExactMode(const TOptions& options, const TRosters& rosters, std::ostream&
   TExactOptions exact;
   if (guard) exact.Cancel = &TInterruptGuard::Interrupted();
   // A solve of a second or more shows its sweep through the states.
-  TProgressBar bar(err, {setting.ErrIsTerminal, setting.ErrColumns, 1.0, "состояний/с"}, 0);
+  TProgressBar bar(
+      err, {setting.ErrIsTerminal, setting.ErrColumns, setting.SolveBarDelay, "состояний/с"}, 0);
   exact.Progress = [&bar](std::size_t swept, std::size_t states) { bar.Show(swept, states); };
   const TExactResult result = SolveExact(rosters, exact);
   bar.Wipe();

@@ -23,6 +23,7 @@ struct TInvocation {
   bool (*OutGone)() = nullptr;       // stdout's reader has gone: the run stops
   bool CatchInterrupt = false;       // stop signals stop the run (ExitInterrupted)
   std::int32_t DefaultJobs = 1;      // --jobs when not given
+  double SolveBarDelay = 1.0;        // seconds of an exact solve before its bar shows
 };
 
 // The number of cores this process may run on, at least 1 and at most

@@ -87,15 +87,18 @@ TEST(Exact, TextGivesSixDecimals) {
   EXPECT_NE(over.Out.find("Ходов в битве в среднем: 0,000000\n"), std::string::npos) << over.Out;
 }
 
-// A solve of several seconds (two against six) shows its progress on a
-// terminal or console and stops on Ctrl-C at once, writing nothing: no
-// figures on stdout, and the bar wiped from the screen. The bound is far
-// above the milliseconds a stop takes and far below the solve.
+// A solve shows its progress on a terminal or console and stops on Ctrl-C
+// at once, writing nothing: no figures on stdout, and the bar wiped from
+// the screen. The program is the build whose bar shows from the solve's
+// first sweep, and the solve the largest the budget takes (two against
+// six, seconds as the solver stands), so Ctrl-C comes while it runs however
+// fast the solver gets. The bound is far above the milliseconds a stop
+// takes.
 TEST(Exact, ALongSolveShowsProgressAndStopsOnCtrlCWithNothingWritten) {
   const TRun run = testing::RunOnConsole(
       {"-a", "А:маг:6", "-a", "Б:боец:ВК", "-d", "В:боец:2", "-d", "Г:маг:2", "-d", "Д:маг:6", "-d",
        "Е:вампир:1", "-d", "Ж:вампир:3", "-d", "З:боец:1", "--exact"},
-      " состояний/с, осталось ");
+      " состояний/с, осталось ", TARVELA_QUICK_BAR_CLI_PATH);
   EXPECT_EQ(run.Status, 130) << run.Err;
   EXPECT_EQ(run.Out, "");
   EXPECT_EQ(run.Err.find("состояний/с"), std::string::npos) << run.Err;

@@ -172,7 +172,8 @@ TRun RunProgram(const std::vector<std::string>& args, const TSpawn& how) {
   return Spawn(std::move(argv), how);
 }
 
-TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown) {
+TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown,
+                  const std::string& program) {
   TRun run;
   const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
@@ -182,7 +183,7 @@ TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown
   const std::string outPath =
       (std::filesystem::temp_directory_path() / ("tarvela-cli-tty-" + std::to_string(::getpid())))
           .string();
-  std::vector<std::string> argvText{ProgramPath()};
+  std::vector<std::string> argvText{program};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& arg : argvText) argv.push_back(arg.data());

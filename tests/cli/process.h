@@ -56,10 +56,12 @@ TRun RunProgram(const std::vector<std::string>& args, const TSpawn& how = {});
 // The program's path, as the tests start it.
 std::string ProgramPath();
 
-// Runs the command-line program with stderr on a terminal (a console on
-// Windows) of the test's own, and stops it with Ctrl-C once `shown` is on
-// it; Err holds what the terminal shows at the end.
-TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown);
+// Runs the command-line program (or another build of it) with stderr on a
+// terminal (a console on Windows) of the test's own, and stops it with
+// Ctrl-C once `shown` is on it; Err holds what the terminal shows at the
+// end.
+TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown,
+                  const std::string& program = ProgramPath());
 
 #ifdef _WIN32
 // Runs a command line as cmd.exe reads it when it is typed into a console.

@@ -303,8 +303,9 @@ TRun RunInConsole(const std::string& command) {
   return Start(L"cmd.exe /d /s /c \"" + Wide(command) + L"\"", {});
 }
 
-TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown) {
-  std::vector<std::string> argv{ProgramPath()};
+TRun RunOnConsole(const std::vector<std::string>& args, const std::string& shown,
+                  const std::string& program) {
+  std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   return Start(CommandLine(argv), {true, true, shown});
 }
