@@ -76,7 +76,9 @@ TEST_F(ToolkitHandlers, AnEscapingExceptionIsShownAndTheProgramGoesOn) {
     // The application's title, its program's name when none is set.
     EXPECT_EQ(boxes[0].Caption, Application->Title());
     EXPECT_FALSE(boxes[0].Caption.empty());
-    if (!each.Title.empty()) EXPECT_EQ(boxes[0].Caption, each.Title);
+    if (!each.Title.empty()) {
+      EXPECT_EQ(boxes[0].Caption, each.Title);
+    }
     EXPECT_EQ(boxes[0].Text, each.Shown);
     // What the handler wrote before it failed is on the screen.
     EXPECT_EQ(ShownLines(*form_->Memo), std::vector<std::string>{"до сбоя"});

@@ -84,7 +84,7 @@ class WindowKeyboardTest : public QObject {
       QVERIFY2(QTest::qWaitFor([] { return OpenMenu() != nullptr; }, 2000), entry.Keys);
       QCOMPARE(OpenMenu(), Bar()->actions().at(entry.Menu)->menu());
       OpenMenu()->close();
-      QTest::qWaitFor([] { return OpenMenu() == nullptr; }, 2000);
+      QVERIFY(QTest::qWaitFor([] { return OpenMenu() == nullptr; }, 2000));
     }
   }
 
