@@ -410,7 +410,7 @@ void TSealForm::Check() {
     return;
   }
   playing_ = true;
-  session_.ReplayBattle({seed, 0});
+  session_.ReplaySealedBattle(battle);
   playing_ = false;
   revealed_ = battle;
   seed_ = seed;

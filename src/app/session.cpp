@@ -69,16 +69,32 @@ void TSession::ReplayBattle(const tarvela::TBattleKey& key) {
 }
 
 std::vector<std::string> TSession::PlaySealedBattle(const tarvela::TSealedBattle& battle) {
+  return ShowSealed(battle, true);
+}
+
+std::vector<std::string> TSession::ReplaySealedBattle(const tarvela::TSealedBattle& battle) {
+  return ShowSealed(battle, false);
+}
+
+std::vector<std::string> TSession::ShowSealed(const tarvela::TSealedBattle& battle, bool run) {
   if (!SameTeams(battle.Rosters, Rosters())) {
     throw std::logic_error("a sealed battle is played with its own teams in place");
   }
   const std::uint32_t seed = tarvela::RevealedSeed(battle);
   std::vector<std::string> verdict = tarvela::VerdictLines(battle, seed);
-  // The battle of the seed as `--seed SEED` plays it, the run going on
-  // after it as after any battle of its key.
-  SeekRun({seed, 0});
-  tarvela::TBattleRecord record = tarvela::RecordBattle(battle_);
-  Show(std::move(record), battle_.Rosters(), battle);
+  // The battle of the seed as `--seed SEED` plays it: as the run's next,
+  // the run going on after it as after any battle of its key, or on a
+  // battle of its own.
+  const tarvela::TBattleKey key{seed, 0};
+  tarvela::TRosters rosters = Rosters();
+  tarvela::TBattleRecord record;
+  if (run) {
+    SeekRun(key);
+    record = tarvela::RecordBattle(battle_);
+  } else {
+    record = tarvela::RecordBattle(rosters, key);
+  }
+  Show(std::move(record), std::move(rosters), battle);
   return verdict;
 }
 

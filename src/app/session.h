@@ -55,11 +55,14 @@ class TSession {
   // Plays the battle of the key with the current teams and shows it; the
   // run's own sequence goes on where it was.
   void ReplayBattle(const tarvela::TBattleKey& key);
-  // Checks the sealed battle (RevealedSeed) and plays the battle of the
-  // seed it reveals as the run's next, its teams being the current ones,
-  // and shows it as that sealed battle, whose verdict it returns. Throws
-  // TInputError for a battle that does not check, and then plays nothing.
+  // Check the sealed battle (RevealedSeed) and play the battle of the seed
+  // it reveals, its teams being the current ones, and show it as that
+  // sealed battle (its link the sealed battle's), returning its verdict:
+  // as the run's next battle, or as a replay that leaves the run where it
+  // was. Throw TInputError for a battle that does not check, and then play
+  // nothing.
   std::vector<std::string> PlaySealedBattle(const tarvela::TSealedBattle& battle);
+  std::vector<std::string> ReplaySealedBattle(const tarvela::TSealedBattle& battle);
 
   // The last battle shown in the log and on the results page.
   struct TShownBattle {
@@ -129,6 +132,7 @@ class TSession {
   // as the sealed battle it is when it is one.
   void Show(tarvela::TBattleRecord battle, tarvela::TRosters rosters,
             std::optional<tarvela::TSealedBattle> sealed = std::nullopt);
+  std::vector<std::string> ShowSealed(const tarvela::TSealedBattle& battle, bool run);
   const TShownBattle& Shown() const;
 
   tarvela::TKeyedBattle battle_;

@@ -205,7 +205,7 @@ TEST(SealedLinks, ALinkThatDoesNotCheckOpensTheTeamsAndPlaysNothing) {
 }
 
 // The session plays a sealed battle from the seed it reveals, as the
-// run's next, and links it as sealed while its teams stand.
+// run's next or as a replay, and links it as sealed while its teams stand.
 TEST(SealedLinks, TheSessionPlaysTheRevealedSeedsBattleAndLinksItAsSealed) {
   TSession session;
   session.Start(7);
@@ -236,6 +236,16 @@ TEST(SealedLinks, TheSessionPlaysTheRevealedSeedsBattleAndLinksItAsSealed) {
   session.PlayBattle();
   EXPECT_FALSE(session.LastBattle()->Sealed);
   EXPECT_EQ(session.TeamsLink(), tarvela::LinkFragment(session.Rosters(), next));
+
+  // As a replay, the same battle, linked as sealed, with the run left
+  // where it was.
+  const tarvela::TBattleKey before = session.NextKey();
+  EXPECT_EQ(session.ReplaySealedBattle(Pinned()), verdict);
+  EXPECT_EQ(session.LastBattleText(), sealedText);
+  EXPECT_EQ(session.TeamsLink(), Link);
+  EXPECT_EQ(session.NextKey(), before);
+  EXPECT_THROW(session.ReplaySealedBattle(wrong), tarvela::TInputError);
+  EXPECT_EQ(session.TeamsLink(), Link);
 }
 
 }  // namespace
