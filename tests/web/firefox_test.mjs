@@ -182,15 +182,18 @@ function picture(name) {
 // --- The cases -----------------------------------------------------------
 
 // The command line's arguments for a link's fragment: each a= and d= is
-// an -a and a -d in order, seed= the key; any other part (a check of the
-// link) is the page's alone.
+// an -a and a -d in order, seed= the key, and a sealed battle's pieces
+// the options of the check; any other part (a check of the link) is the
+// page's alone.
 function linkArguments(fragment) {
+  const options = { seed: '--seed', seal: '--seal', secret: '--secret', words: '--words',
+                    n: '--number' };
   const argv = [];
   for (const part of fragment.replace(/^#/, '').split('&')) {
     const [key, raw] = part.split(/=(.*)/s);
     const text = decodeURIComponent(raw);
     if (key === 'a' || key === 'd') argv.push(`-${key}`, text);
-    else if (key === 'seed') argv.push('--seed', text);
+    else if (options[key]) argv.push(options[key], text);
   }
   return argv;
 }
@@ -212,6 +215,21 @@ test("a battle link opens its teams and plays the command line's battle", async 
   }
   assert.equal(await shownBattle(), pinned);
   await picture('firefox-link.png');
+});
+
+// A sealed battle's link: the battle of the seed its secret reveals, and
+// in a box the verdict of the command line's check of the same link.
+test("a sealed battle's link plays its battle and shows the command line's verdict", async () => {
+  const link = readFileSync(path.join(here, 'sealed_link.txt'), 'utf-8').trim();
+  const pinned = readFileSync(path.join(here, 'sealed_link_battle.txt'), 'utf-8');
+  const [verdict, battle] = cli(...linkArguments(link)).split(/\n\n(.*)/s);
+  assert.equal(battle, pinned);
+  await open(link);
+  assert.deepEqual(await boxes(), [['Генератор Битв Тарвелы.', verdict]]);
+  await picture('firefox-sealed.png');
+  await (await page.$('dialog.tk-box[open] .tk-box-ok')).click();
+  assert.deepEqual(await boxes(), []);
+  assert.equal(await shownBattle(), pinned);
 });
 
 test("a typed battle under a seed equals the command line's", async () => {
