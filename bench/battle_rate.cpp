@@ -5,6 +5,10 @@
 // N - 1, and prints its rate with the sum of the battles' turns, which is
 // the same on both builds when they play the same battles.
 //
+// The odds cases play the same battles as an odds run does, on the odds
+// mode's kernel and on four vector lanes (SSE2 natively, SIMD128 in
+// WebAssembly), whose rates the two builds set side by side too.
+//
 // Output: one line per case, "NAME BATTLES_PER_SECOND TURNS".
 
 #include <chrono>
@@ -14,6 +18,7 @@
 
 #include "engine/battle.h"
 #include "engine/fighter.h"
+#include "engine/odds.h"
 
 namespace {
 
@@ -28,6 +33,18 @@ struct TCase {
   int Battles;
 };
 
+// Every class and level, on both sides.
+tarvela::TRosters Roster(int perSide) {
+  tarvela::TRosters rosters;
+  for (std::int32_t side = 0; side < 2; ++side) {
+    for (int i = 0; i < perSide; ++i) {
+      rosters.Side(side).emplace_back("Боец " + std::to_string(i), (i + side) % tarvela::ClassCount,
+                                      (i * 3 + side) % tarvela::LevelCount);
+    }
+  }
+  return rosters;
+}
+
 void Run(const TCase& c) {
   TBattle battle;
   TLineList log;
@@ -37,14 +54,7 @@ void Run(const TCase& c) {
   } else {
     battle.SetOutputs(nullptr, nullptr);
   }
-  // Every class and level, on both sides.
-  for (std::int32_t side = 0; side < 2; ++side) {
-    for (int i = 0; i < c.PerSide; ++i) {
-      battle.AddFighter(side,
-                        TFighter("Боец " + std::to_string(i), (i + side) % tarvela::ClassCount,
-                                 (i * 3 + side) % tarvela::LevelCount));
-    }
-  }
+  battle.PlaceRosters(Roster(c.PerSide));
   long long turns = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int seed = 0; seed < c.Battles; ++seed) {
@@ -57,6 +67,25 @@ void Run(const TCase& c) {
   std::printf("%s %.0f %lld\n", c.Name, c.Battles / seconds, turns);
 }
 
+// An odds stretch of battles 0 to N - 1 on the kernel named, or on the odds
+// mode's own.
+void RunOdds(const char* name, int perSide, int battles, const char* kernelName) {
+  tarvela::detail::TLanePlay kernel = tarvela::detail::OddsKernel();
+  const tarvela::detail::TLaneKernels kernels = tarvela::detail::LaneKernels();
+  for (int k = 0; k < kernels.Count; ++k) {
+    if (kernelName != nullptr && std::string(kernels.Kernels[k].Name) == kernelName) {
+      kernel = kernels.Kernels[k].Run;
+    }
+  }
+  tarvela::TOddsPlayer player(Roster(perSide), 0, kernel);
+  const auto start = std::chrono::steady_clock::now();
+  const tarvela::TRangeTally tally = player.Count({0, static_cast<std::uint64_t>(battles)});
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%s %.0f %llu\n", name, battles / seconds,
+              static_cast<unsigned long long>(tally.Tally.TurnsTotal));
+}
+
 }  // namespace
 
 int main() {
@@ -66,5 +95,7 @@ int main() {
       {"10v10_narrated", 10, true, 20000},
   };
   for (const TCase& c : cases) Run(c);
+  RunOdds("odds_10v10", 10, 60000, nullptr);
+  RunOdds("odds_10v10_lanes4", 10, 20000, "4 lanes");
   return 0;
 }

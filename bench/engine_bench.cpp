@@ -12,13 +12,14 @@
 //   to;
 // - boost_vs_floor: Boost.Random's mt19937 making the same draws, as a
 //   ratio to the program's generator.
-// Also: the odds runner end to end against the floor of its battles, its
-// speed-up on 2 and 8 threads, and the narrated path against the
-// text-free one.
+// Also: the odds runner end to end against the floor of its battles, with
+// each of its kernels (battle by battle and in vector lanes), its speed-up
+// on 2 and 8 threads, and the narrated path against the text-free one.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <boost/random/mersenne_twister.hpp>
 #include <chrono>
 #include <cstdint>
@@ -308,10 +309,12 @@ void NarratedAgainstTextFree(benchmark::State& state) {
   state.counters["ratio"] = narrated / textFree;
 }
 
-double TimeOdds(const TRosters& rosters, std::uint64_t battles, std::int32_t jobs) {
+double TimeOdds(const TRosters& rosters, std::uint64_t battles, std::int32_t jobs,
+                detail::TLanePlay kernel = nullptr) {
   TOddsOptions options;
   options.Battles = battles;
   options.Jobs = jobs;
+  options.Kernel = kernel;
   const auto start = TClock::now();
   benchmark::DoNotOptimize(RunOdds(rosters, options));
   return Seconds(TClock::now() - start);
@@ -319,16 +322,24 @@ double TimeOdds(const TRosters& rosters, std::uint64_t battles, std::int32_t job
 
 // The odds runner on one thread, from the call to its result, against the
 // floor of the same battles (seeds 0 to battles - 1), their seedings made
-// many at a time; single_seeding_ratio is against the floor with one
-// seeding after another.
+// many at a time across vector lanes; single_seeding_ratio is against the
+// floor with one seeding after another. The same run played by each of the
+// kernels (odds_lanes.h) against the same floor: by_battle_ratio,
+// lanes4_ratio and lanes8_ratio (where the processor has AVX2).
 void OddsAgainstFloor(benchmark::State& state, TRosters (*make)(), std::uint32_t battles) {
   const TRosters rosters = make();
   const TRecording recording = Record(rosters, 0, battles);
+  const detail::TLaneKernels kernels = detail::LaneKernels();
+  static const char* const KernelCounters[] = {"by_battle_ratio", "lanes4_ratio", "lanes8_ratio"};
   double odds = 0.0, floor = 0.0, single = 0.0;
+  std::array<double, 3> byKernel{};
   for (auto _ : state) {
     const double t = TimeOdds(rosters, battles, 1);
     floor += TimeFloorOfRun(recording);
     single += TimeFloor(recording);
+    for (int k = 0; k < kernels.Count; ++k) {
+      byKernel[k] += TimeOdds(rosters, battles, 1, kernels.Kernels[k].Run);
+    }
     odds += t;
     state.SetIterationTime(t);
   }
@@ -337,6 +348,7 @@ void OddsAgainstFloor(benchmark::State& state, TRosters (*make)(), std::uint32_t
   state.counters["floor_ns"] = floor / n * 1e9;
   state.counters["ratio"] = odds / floor;
   state.counters["single_seeding_ratio"] = odds / single;
+  for (int k = 0; k < kernels.Count; ++k) state.counters[KernelCounters[k]] = byKernel[k] / floor;
 }
 
 // The processor time of the whole process, all its threads, so far.
@@ -381,6 +393,10 @@ BENCHMARK(NarratedAgainstTextFree)->UseManualTime();
 // not the one or two the default time allows, so that a moment of other
 // work on the machine does not make the figures.
 constexpr double OddsMinSeconds = 3.0;
+BENCHMARK_CAPTURE(OddsAgainstFloor, a_1v1, OneOnOne, 400'000)
+    ->UseManualTime()
+    ->MinTime(OddsMinSeconds)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OddsAgainstFloor, mixed_10v10, MixedTen, 100'000)
     ->UseManualTime()
     ->MinTime(OddsMinSeconds)

@@ -2,21 +2,25 @@
 """The odds window's speed in the page: battles per second on N workers
 against one, measured in the same run in headless Chromium.
 
-odds_page.py --site SITE [--workers N]
+odds_page.py --site SITE [--workers N] [--cli PROGRAM]
 
 Opens the page on seven fighters against seven (too many a side for the
 exact solve, which would take a core of its own), offers it one core and
 then N (navigator.hardwareConcurrency, by default the machine's), and
 times «Начать» to «Готово» for the same battles (about eight seconds on one
 worker), three times each; prints each best rate and their ratio, the
-speed-up.
+speed-up. With --cli, the command line (tarvela-battles-cli) plays the same
+battles of the same teams on one thread (--odds N --jobs 1) three times in
+the same run, and the page's one worker is set against its best rate.
 """
 import argparse
 import importlib.machinery
 import importlib.util
 import os
 import pathlib
+import subprocess
 import time
+import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.common.by import By
@@ -59,10 +63,22 @@ def run(driver, workers, battles):
     return time.monotonic() - begun
 
 
+def cli_seconds(program, battles):
+    """Seconds the command line takes for the same battles on one thread."""
+    arguments = [program, "--odds", str(battles), "--jobs", "1", "--seed", "0", "--json"]
+    for pair in TEAMS.split("&"):
+        side, fighter = pair.split("=", 1)
+        arguments += ["-a" if side == "a" else "-d", urllib.parse.unquote(fighter)]
+    begun = time.monotonic()
+    subprocess.run(arguments, check=True, stdout=subprocess.DEVNULL)
+    return time.monotonic() - begun
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--site", type=pathlib.Path, required=True)
     parser.add_argument("--workers", type=int, default=os.cpu_count())
+    parser.add_argument("--cli", type=pathlib.Path)
     args = parser.parse_args()
     server = serve(args.site)
     options = webdriver.ChromeOptions()
@@ -87,14 +103,20 @@ def main():
         rate = 200000 / run(driver, 1, 200000)
         battles = max(200000, int(rate * 8) // 1000 * 1000)
         best = {}
+        cli = 0
         for _ in range(3):
             for workers in (1, args.workers):
                 seconds = run(driver, workers, battles)
                 best[workers] = max(best.get(workers, 0), battles / seconds)
+            if args.cli:
+                cli = max(cli, battles / cli_seconds(args.cli, battles))
         print(f"{battles} battles, 7 against 7, load average {os.getloadavg()[0]:.1f}")
         print(f"1 worker:   {best[1]:12.0f} battles/s")
         print(f"{args.workers} workers: {best[args.workers]:12.0f} battles/s")
         print(f"speed-up:   {best[args.workers] / best[1]:12.2f}x")
+        if args.cli:
+            print(f"command line, 1 thread: {cli:12.0f} battles/s")
+            print(f"1 worker / 1 thread:    {best[1] / cli:12.2f}x")
     finally:
         driver.quit()
         server.shutdown()

@@ -33,11 +33,6 @@ constexpr std::uint64_t MaxChunk = 4096;
 // workers.
 constexpr std::uint64_t TailShare = 4;
 
-// Seedings made at a time, across vector lanes, for the battles that
-// follow one another in a claimed run: as many as the widest seeding
-// kernel makes at once, 40 KB of words that stay in cache until used.
-constexpr int SeedBatch = 16;
-
 // What one worker has counted, as the caller may take it: the tally of the
 // battles published so far, and the index after the last of them.
 struct TTallyCopy {
@@ -153,7 +148,7 @@ void Play(TRunState& run, TTally& tally) {
     }
     const TClock::time_point start = TClock::now();
     bool taken = false;
-    tally.Player->Play(first, last, [&](const TBattle& battle, std::uint64_t i) {
+    tally.Player->Play(first, last, [&](const TOddsOutcome& battle, std::uint64_t i) {
       TTallyCopy& next = tally.Copies[1 - current];
       AddBattle(next.Tally, battle, i);
       next.Played = i + 1;
@@ -256,12 +251,12 @@ TOddsTally EmptyTally(const TRosters& rosters) {
   return tally;
 }
 
-void AddBattle(TOddsTally& tally, const TBattle& battle, std::uint64_t i) {
-  const std::int32_t winner = battle.DefendersWon() != 0 ? SideDefenders : SideAttackers;
+void AddBattle(TOddsTally& tally, const TOddsOutcome& battle, std::uint64_t i) {
+  const std::int32_t winner = battle.DefendersWon != 0 ? SideDefenders : SideAttackers;
   ++(winner == SideDefenders ? tally.DefendersWon : tally.AttackersWon);
   tally.FirstWin[winner] = std::min(tally.FirstWin[winner], i);
 
-  const std::int32_t turns = battle.Turns();
+  const std::int32_t turns = battle.Turns;
   tally.TurnsTotal += static_cast<std::uint64_t>(turns);
   tally.TurnsMax = std::max(tally.TurnsMax, turns);
   const auto t = static_cast<std::size_t>(turns);
@@ -272,9 +267,9 @@ void AddBattle(TOddsTally& tally, const TBattle& battle, std::uint64_t i) {
 
   for (std::int32_t side : {SideAttackers, SideDefenders}) {
     auto& inFight = tally.InFight[side];
-    const std::span<const TFighter> fighters = battle.Fighters(side);
+    const std::span<const std::uint8_t> active = battle.Active[side];
     for (std::size_t k = 0; k < inFight.size(); ++k) {
-      inFight[k] += static_cast<std::uint64_t>(fighters[k].Active);
+      inFight[k] += static_cast<std::uint64_t>(active[k]);
     }
   }
 }
@@ -321,28 +316,16 @@ TOddsResult MergeRanges(const TRosters& rosters, std::uint32_t seed, std::uint64
 }
 
 TOddsPlayer::TOddsPlayer(const TRosters& rosters, std::uint32_t seed)
+    : TOddsPlayer(rosters, seed, detail::OddsKernel()) {}
+
+TOddsPlayer::TOddsPlayer(const TRosters& rosters, std::uint32_t seed, detail::TLanePlay kernel)
     : seed_(seed),
       empty_(EmptyTally(rosters)),
-      battle_(std::make_unique<TBattle>()),
-      seedings_(static_cast<std::size_t>(SeedBatch) * detail::MtWords) {
-  battle_->PlaceRosters(rosters);
-}
-
-void TOddsPlayer::PlayOne(std::uint64_t first, std::uint64_t end, std::uint64_t i) {
-  // Battle i's generator is seeded from words made with those of the
-  // battles after it in the stretch.
-  const auto batchAt = static_cast<int>((i - first) % SeedBatch);
-  if (batchAt == 0) {
-    const auto count = static_cast<int>(std::min<std::uint64_t>(SeedBatch, end - i));
-    SeedingWords(OddsSeed(seed_, i), count, detail::MtWords, seedings_);
-  }
-  battle_->Source().Engine().SeedWords(std::span<const std::uint32_t>(seedings_).subspan(
-      static_cast<std::size_t>(batchAt) * detail::MtWords, detail::MtWords));
-  battle_->RunBattle();
-}
+      roster_(std::make_unique<detail::TLaneRoster>(rosters)),
+      kernel_(kernel) {}
 
 void TOddsPlayer::Extend(TRangeTally& range, std::uint64_t end) {
-  Play(range.Range.End, end, [&range](const TBattle& battle, std::uint64_t i) {
+  Play(range.Range.End, end, [&range](const TOddsOutcome& battle, std::uint64_t i) {
     AddBattle(range.Tally, battle, i);
     return true;
   });
@@ -461,7 +444,9 @@ TOddsResult RunOdds(const TRosters& rosters, const TOddsOptions& options) {
   while (started < workers && !cancelled()) {
     TTally& tally = run->Tallies[started];
     try {
-      tally.Player = std::make_unique<TOddsPlayer>(rosters, options.Seed);
+      tally.Player = options.Kernel != nullptr
+                         ? std::make_unique<TOddsPlayer>(rosters, options.Seed, options.Kernel)
+                         : std::make_unique<TOddsPlayer>(rosters, options.Seed);
     } catch (const std::bad_alloc&) {
       if (started == 0) throw;
       break;

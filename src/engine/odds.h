@@ -22,10 +22,12 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "battle.h"
 #include "fighter.h"
+#include "odds_lanes.h"
 #include "rosters.h"
 #include "worker_thread.h"
 
@@ -61,6 +63,10 @@ struct TOddsOptions {
   // Starts each worker; empty for TWorkerThread::Start. A worker that cannot
   // be started is done without: the others share its battles.
   TThreadStarter StartThread;
+  // How each worker plays its battles, one of detail::LaneKernels(); null
+  // for the odds mode's own (detail::OddsKernel()). Every kernel plays the
+  // same battles, so the figures are the same with any.
+  detail::TLanePlay Kernel = nullptr;
   // Called on the calling thread about ten times a second with the number
   // of battles finished so far, and once more at the end; never after
   // RunOdds has returned.
@@ -127,7 +133,7 @@ struct TOddsTally : TOddsCounts {
 // A tally of no battle for these rosters.
 TOddsTally EmptyTally(const TRosters& rosters);
 // Adds battle i of a run, just played, to the tally.
-void AddBattle(TOddsTally& tally, const TBattle& battle, std::uint64_t i);
+void AddBattle(TOddsTally& tally, const TOddsOutcome& battle, std::uint64_t i);
 // Adds the counts of other battles of the same run.
 void AddTally(TOddsTally& tally, const TOddsTally& other);
 
@@ -154,15 +160,18 @@ constexpr std::uint32_t OddsSeed(std::uint32_t start, std::uint64_t i) {
 // depends only on its rosters and the seed.
 void PlayOddsBattle(TBattle& battle, std::uint32_t seed);
 
-// Plays a run's battles one after another on a battle of its own, and
-// counts stretches of them. Battles that follow one another are seeded
-// together, which is faster than one at a time.
+// Plays a run's battles and counts stretches of them, with one of the
+// kernels of odds_lanes.h (battle by battle, or several battles at once in
+// vector lanes), each battle exactly the battle of its seed, handed on in
+// the order of the battles.
 class TOddsPlayer {
  public:
+  // With the odds mode's kernel, or another of detail::LaneKernels().
   TOddsPlayer(const TRosters& rosters, std::uint32_t seed);
+  TOddsPlayer(const TRosters& rosters, std::uint32_t seed, detail::TLanePlay kernel);
 
-  // Plays battles first to end - 1 in order; after each, `played(battle,
-  // i)` is called, and a false return ends the play there.
+  // Plays battles first to end - 1; `played(outcome, i)` is called with
+  // each, in order, and a false return ends the play there.
   template <class F>
   void Play(std::uint64_t first, std::uint64_t end, F&& played);
 
@@ -174,23 +183,26 @@ class TOddsPlayer {
   TRangeTally Count(TBattleRange range);
 
  private:
-  // Seeds the battle's generator for battle i of a stretch that starts at
-  // `first` and ends before `end`, and plays it.
-  void PlayOne(std::uint64_t first, std::uint64_t end, std::uint64_t i);
-
   std::uint32_t seed_;
   TOddsTally empty_;
   // On the heap, so that a worker thread's small stack need not hold it.
-  std::unique_ptr<TBattle> battle_;
-  std::vector<std::uint32_t> seedings_;
+  std::unique_ptr<detail::TLaneRoster> roster_;
+  detail::TLanePlay kernel_;
 };
 
 template <class F>
 void TOddsPlayer::Play(std::uint64_t first, std::uint64_t end, F&& played) {
-  for (std::uint64_t i = first; i < end; ++i) {
-    PlayOne(first, end, i);
-    if (!played(static_cast<const TBattle&>(*battle_), i)) return;
-  }
+  using TPlayed = std::remove_reference_t<F>;
+  detail::TLaneJob job;
+  job.Roster = roster_.get();
+  job.Seed = seed_;
+  job.First = first;
+  job.End = end;
+  job.Played = [](void* context, const TOddsOutcome& outcome, std::uint64_t i) -> bool {
+    return (*static_cast<TPlayed*>(context))(outcome, i);
+  };
+  job.Context = const_cast<void*>(static_cast<const void*>(std::addressof(played)));
+  kernel_(job);
 }
 
 // Thrown when not a single worker thread could be started.

@@ -194,12 +194,13 @@ constexpr bool KnockedOut(std::int32_t health) { return health <= KnockOutHealth
 // nobody left or the heavier side weighs at least five times the lighter:
 // the heavier's weight divided by the lighter's, rounded down, is 5 or
 // more. Every weight is at least 1, so the lighter's is never 0 there.
+// Both tests are written without a branch, so that battles played side by
+// side in vector lanes take them for every lane at once.
 constexpr bool BattleOver(bool attackersIn, std::int32_t attackersWeight, bool defendersIn,
                           std::int32_t defendersWeight) {
-  if (!attackersIn || !defendersIn) return true;
   const std::int32_t max = attackersWeight > defendersWeight ? attackersWeight : defendersWeight;
   const std::int32_t min = attackersWeight > defendersWeight ? defendersWeight : attackersWeight;
-  return max >= 5 * min;
+  return (!attackersIn) | (!defendersIn) | (max >= 5 * min);
 }
 
 // The winner, asked on every test: the side that would win if the battle
@@ -207,9 +208,7 @@ constexpr bool BattleOver(bool attackersIn, std::int32_t attackersWeight, bool d
 // equal.
 constexpr bool DefendersWin(bool attackersIn, std::int32_t attackersWeight, bool defendersIn,
                             std::int32_t defendersWeight) {
-  if (!attackersIn) return true;
-  if (!defendersIn) return false;
-  return attackersWeight <= defendersWeight;
+  return (!attackersIn) | (defendersIn & (attackersWeight <= defendersWeight));
 }
 
 }  // namespace tarvela::rules

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/battle.h"
+#include "shared/odds_rosters.h"
 
 namespace tarvela {
 namespace {
@@ -187,6 +188,28 @@ TEST(OddsRun, FiguresDoNotDependOnTheJobs) {
   for (std::int32_t jobs : {2, 4, 7}) {
     SCOPED_TRACE(jobs);
     ExpectSameFigures(PlayOdds(r, 5, 5000, jobs), one);
+  }
+}
+
+// Every kernel, on 1, 2 and 15 jobs, counts the single battles of the
+// seeds: the sample roster, 1 v 1, 10 v 10, 200 v 200 vampires, battles
+// over before they start and random rosters.
+TEST(OddsRun, EveryKernelCountsTheSingleBattlesOnAnyJobs) {
+  const detail::TLaneKernels kernels = detail::LaneKernels();
+  for (const test_rosters::TRosterCase& c : test_rosters::OddsRosterCases()) {
+    const TOddsResult expected = CountSingly(c.Rosters, c.Seed, c.Battles);
+    for (int k = 0; k < kernels.Count; ++k) {
+      for (std::int32_t jobs : {1, 2, 15}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.Name << ", " << kernels.Kernels[k].Name << ", " << jobs << " jobs");
+        TOddsOptions options;
+        options.Seed = c.Seed;
+        options.Battles = c.Battles;
+        options.Jobs = jobs;
+        options.Kernel = kernels.Kernels[k].Run;
+        ExpectSameFigures(RunOdds(c.Rosters, options), expected);
+      }
+    }
   }
 }
 

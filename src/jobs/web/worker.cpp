@@ -86,7 +86,7 @@ void PlaySlice() {
   TOddsRun& run = *OddsRun();
   const std::uint64_t from = run.Tally.Range.End;
   const double until = emscripten_get_now() + SliceFor;
-  run.Player.Play(from, run.End, [&run, from, until](const TBattle& battle, std::uint64_t i) {
+  run.Player.Play(from, run.End, [&run, from, until](const TOddsOutcome& battle, std::uint64_t i) {
     AddBattle(run.Tally.Tally, battle, i);
     run.Tally.Range.End = i + 1;
     // The clock looked at every 64 battles, a few microseconds each.
