@@ -1,5 +1,5 @@
 # Installing and packaging for Windows: `cmake --install` puts the programs,
-# a README, the licence and the sample roster side by side in one folder;
+# a README, the licences and the sample roster side by side in one folder;
 # `cpack` (or `cmake --build <dir> --target package`) makes a zip of that
 # folder and an NSIS installer of the same, with Start menu entries and an
 # uninstaller, both named tarvela-battles-VERSION-win64. The programs need
@@ -16,8 +16,11 @@ set(package_dir ${PROJECT_BINARY_DIR}/package)
 configure_file(${PROJECT_SOURCE_DIR}/package/windows/README.txt ${package_dir}/README.txt
                @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${package_dir}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+# The notice of libxcrypt's SHA-256, which both programs hold.
+get_property(xcrypt_notice GLOBAL PROPERTY TARVELA_XCRYPT_NOTICE_FILE)
+configure_file(${xcrypt_notice} ${package_dir}/LICENSE-libxcrypt.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${package_dir}/README.txt ${package_dir}/LICENSE.txt
-              ${PROJECT_SOURCE_DIR}/examples/roster.json
+              ${package_dir}/LICENSE-libxcrypt.txt ${PROJECT_SOURCE_DIR}/examples/roster.json
         DESTINATION .)
 
 set(CPACK_PACKAGE_NAME tarvela-battles)

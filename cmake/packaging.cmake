@@ -96,7 +96,7 @@ if(TARGET tarvela-battles-cli)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 endif()
 
-# The documentation: the sample roster, the licence in Debian's copyright
+# The documentation: the sample roster, the licences in Debian's copyright
 # format, and the changelog.
 install(FILES ${PROJECT_SOURCE_DIR}/examples/roster.json
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -104,6 +104,14 @@ file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
 string(STRIP "${licence}" licence)
 string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REGEX REPLACE "\n" "\n " licence "${licence}")
+# SHA-256 is libxcrypt's, built into both programs (src/seal/CMakeLists.txt
+# reads its notice from its source).
+get_property(xcrypt_copyright GLOBAL PROPERTY TARVELA_XCRYPT_COPYRIGHT)
+get_property(xcrypt_terms GLOBAL PROPERTY TARVELA_XCRYPT_TERMS)
+list(JOIN xcrypt_copyright "\n           " xcrypt_copyright)
+string(STRIP "${xcrypt_terms}" xcrypt_terms)
+string(REGEX REPLACE "\n\n" "\n.\n" xcrypt_terms "${xcrypt_terms}")
+string(REGEX REPLACE "\n" "\n " xcrypt_terms "${xcrypt_terms}")
 file(WRITE ${package_dir}/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: tarvela-battles
@@ -112,6 +120,13 @@ Files: *
 Copyright: 2026 Tarvela Battles developers
 License: Expat
  ${licence}
+
+Files: libxcrypt/alg-sha256.c libxcrypt/alg-sha256.h
+Copyright: ${xcrypt_copyright}
+Comment: SHA-256 and HMAC-SHA-256, built into both programs from the source
+ Debian ships in libxcrypt-source.
+License: BSD-2-clause
+ ${xcrypt_terms}
 ")
 install(FILES ${package_dir}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 tarvela_gzip(${PROJECT_SOURCE_DIR}/package/changelog changelog)

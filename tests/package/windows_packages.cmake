@@ -2,7 +2,7 @@
 #
 # Builds the zip and the NSIS installer of the Windows build folder BUILD
 # into OUT and looks inside both: each holds the programs (the window when
-# WINDOW), the README, the licence and the sample roster, and nothing else
+# WINDOW), the README, the licences and the sample roster, and nothing else
 # but, in the installer, its uninstaller and NSIS's own plugins. The script
 # the installer was made from must create the Start menu entries and the
 # uninstaller, and give the installer the program's icon. The installer
@@ -24,7 +24,7 @@ if(NOT status EQUAL 0)
 endif()
 
 set(stem tarvela-battles-${VERSION}-win64)
-set(expected LICENSE.txt README.txt roster.json tarvela-battles-cli.exe)
+set(expected LICENSE-libxcrypt.txt LICENSE.txt README.txt roster.json tarvela-battles-cli.exe)
 if(WINDOW)
   list(APPEND expected tarvela-battles.exe)
 endif()
