@@ -26,8 +26,6 @@ const std::string MaxSeedText = std::to_string(std::numeric_limits<std::uint32_t
 const std::string SeedExpected = "целое число от 0 до " + MaxSeedText;
 const std::string OddsExpected = "число битв от 1 до " + std::to_string(MaxOddsBattles);
 const std::string JobsExpected = "число потоков от 1 до " + std::to_string(MaxOddsJobs);
-const std::string SealNumberExpected =
-    "номер битвы под печатью, от 1 до " + std::to_string(MaxSealedNumber);
 
 // The refusal of what is wrong with the words themselves.
 std::string Words(const TWordFault& fault, const std::vector<TOption>& options) {
@@ -97,38 +95,7 @@ TOptions ParseOptions(const std::vector<std::string>& args) {
             .Expected = JobsExpected,
             .Take = [&options](const std::string& text) { options.Jobs = ParseJobs(text); }});
   line.Add({.Long = "--exact", .TakesValue = false, .Repeats = true, .Take = flag(options.Exact)});
-  TSealOptions& sealed = options.Sealed;
-  line.Add({.Long = "--make-seal",
-            .Expected = "имя нового файла секрета",
-            .Take = [&sealed](const std::string& path) { sealed.MakeSeal = path; }});
-  line.Add({.Long = "--reveal",
-            .Repeats = true,
-            .Expected = "файл секрета, который записал --make-seal",
-            .Take = [&sealed](const std::string& path) { sealed.RevealFiles.push_back(path); }});
-  line.Add(
-      {.Long = "--seal",
-       .Repeats = true,
-       .Expected = "печать из 64 шестнадцатеричных цифр",
-       .Take = [&sealed](const std::string& text) { sealed.Seals.push_back(ParseSeal(text)); }});
-  line.Add({.Long = "--secret",
-            .Repeats = true,
-            .Expected = "секрет из 64 шестнадцатеричных цифр",
-            .Take = [&sealed](const std::string& text) {
-              sealed.Secrets.push_back(ParseSecret(text));
-            }});
-  line.Add({.Long = "--words",
-            .Expected = "слова, одна строка текста",
-            .Take = [&sealed](const std::string& text) {
-              CheckWords(text);
-              sealed.Words = text;
-            }});
-  line.Add(
-      {.Long = "--number",
-       .Expected = SealNumberExpected,
-       .Take = [&sealed](const std::string& text) { sealed.Number = ParseSealedNumber(text); }});
-  line.Add({.Long = "--post",
-            .Expected = "формат поста: plain, bbcode или markdown",
-            .Take = [&sealed](const std::string& text) { sealed.Post = ParsePostFormat(text); }});
+  AddSealOptions(line, options.Sealed);
   line.Add({.Long = "--help",
             .Short = "-h",
             .TakesValue = false,
