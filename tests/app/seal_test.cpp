@@ -248,12 +248,25 @@ TEST_F(WindowSealTest, TwoSealersRevealTheBattleOfBothSecrets) {
   EXPECT_EQ(Shown(), CliBattle(tarvela::SealedSeed(secrets, hands.Teams(), "", 1)));
 }
 
-// Every refusal of a check is a warning naming what is wrong, and leaves
-// the battle shown as it was, with no verdict.
-TEST_F(WindowSealTest, ACheckThatFailsShowsNothingAsSealed) {
+// The README's sealed battle, pinned: its seal and secret as posted, its
+// words and number, with the fixture's teams, check as the seed 4244421551,
+// and the battle shown is that seed's. Every refusal of a check is then a
+// warning naming what is wrong, and leaves the battle shown as it was,
+// with no verdict.
+TEST_F(WindowSealTest, ThePinnedBattleChecksAndAChangeToItShowsNothingAsSealed) {
   THands& hands = Hands();
-  const tarvela::TSecret secret = MakeSeal(File("секрет.tarvela-secret"));
-  const std::string seal = tarvela::SealOf(secret).Text();
+  const tarvela::TSecret secret = tarvela::ParseSecret(
+      "2e8ed432 fa2ceacd a817e7c6 0a473882 4e0b48cc 0a5d3999 bb9a52ad f091bb6c");
+  const std::string seal =
+      "6f47ac6d 58827c9f 0b360b3c 6dd80d69 3141e255 f2b133dd 1e775de2 cac71489";
+  hands.Fill("CheckSealEdit", seal);
+  hands.Fill("CheckSecretEdit", secret.Text());
+  hands.Fill("WordsEdit", "пост №17");
+  hands.Click("CheckButton");
+  EXPECT_NE(hands.Text("VerdictMemo").find("зерно 4244421551 следует"), std::string::npos)
+      << hands.Text("VerdictMemo");
+  EXPECT_EQ(Shown(), CliBattle(4244421551));
+
   std::string changed = secret.Text();
   changed[0] = changed[0] == '0' ? '1' : '0';
   struct TCase {
@@ -272,7 +285,7 @@ TEST_F(WindowSealTest, ACheckThatFailsShowsNothingAsSealed) {
     SCOPED_TRACE(refused.Field + " " + refused.Text);
     hands.Fill("CheckSealEdit", seal);
     hands.Fill("CheckSecretEdit", secret.Text());
-    hands.Fill("WordsEdit", "слова");
+    hands.Fill("WordsEdit", "пост №17");
     hands.Fill("NumberEdit", "1");
     hands.Click("CheckButton");
     ASSERT_FALSE(hands.Text("VerdictMemo").empty());

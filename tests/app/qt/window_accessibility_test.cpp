@@ -10,6 +10,7 @@
 
 #include "app/odds_form.h"
 #include "app/replay_form.h"
+#include "app/seal_form.h"
 #include "support.h"
 
 namespace {
@@ -129,7 +130,7 @@ class WindowAccessibilityTest : public QObject {
              qPrintable(captions.join(", ")));
   }
 
-  // The same in the replay and odds windows, where two buttons read
+  // The same in the replay, odds and seal windows, where two buttons read
   // «Копировать» and a reader must still tell them apart.
   void noTwoControlsOfTheSecondaryWindowsAreNamedAlike() {
     Form1->ReplayClick(nullptr);
@@ -140,6 +141,11 @@ class WindowAccessibilityTest : public QObject {
     QVERIFY(Form1->OddsForm() != nullptr);
     QVERIFY(NamedApart(NativeWindow(*Form1->OddsForm())) >= 8);
     Form1->OddsForm()->Close();
+    // Two labels read «Печать:», each field is named for its step.
+    Form1->SealClick(nullptr);
+    QVERIFY(Form1->SealForm() != nullptr);
+    QVERIFY(NamedApart(NativeWindow(*Form1->SealForm())) >= 15);
+    Form1->SealForm()->Close();
   }
 
   // Each window is a window to a screen reader (a frame on the desktop's
