@@ -191,12 +191,9 @@ std::string TimeForName() {
 
 TSealForm::TSealForm(TComponent* Owner, TSession& session)
     : TForm(Owner, Description()), session_(session), listener_(session_.Listen([this] {
-        // Another battle shown in the main window is no longer the one
-        // checked: its verdict goes.
-        if (!playing_ && revealed_) {
-          revealed_.reset();
-          VerdictMemo->Clear();
-        }
+        // A verdict is of the battle checked here, shown as it is played:
+        // any battle shown after it is another.
+        VerdictMemo->Clear();
       })) {
   NumberEdit->SetText("1");
   SealEdit->SetText("нет: сделайте печать или откройте файл секрета");
@@ -216,11 +213,6 @@ void TSealForm::Warn(std::string_view text) {
 void TSealForm::Hold(const tarvela::TSecret& secret) {
   held_ = secret;
   SealEdit->SetText(tarvela::SealOf(secret).Text());
-  Forget();
-}
-
-void TSealForm::Forget() {
-  revealed_.reset();
   VerdictMemo->Clear();
 }
 
@@ -387,9 +379,9 @@ void TSealForm::RevealButtonClick(TObject* /*Sender*/) {
 void TSealForm::CheckButtonClick(TObject* /*Sender*/) { Check(); }
 
 void TSealForm::Check() {
-  Forget();
+  VerdictMemo->Clear();
   tarvela::TSealedBattle battle;
-  std::uint32_t seed = 0;
+  std::vector<std::string> verdict;
   try {
     const std::pair<TEdit*, TEdit*> pairs[] = {{CheckSealEdit, CheckSecretEdit},
                                                {CheckSeal2Edit, CheckSecret2Edit}};
@@ -404,28 +396,27 @@ void TSealForm::Check() {
     battle.Rosters = session_.Rosters();
     battle.Words = WordsEdit->Text();
     battle.Number = tarvela::ParseSealedNumber(Trimmed(NumberEdit->Text()));
-    seed = tarvela::RevealedSeed(battle);
+    // The battle shown as «НАЧАТЬ» shows one; the run goes on where it was.
+    verdict = session_.ReplaySealedBattle(battle);
   } catch (const tarvela::TInputError& refused) {
     Warn(tarvela::AsSentence(refused.what()));
     return;
   }
-  playing_ = true;
-  session_.ReplaySealedBattle(battle);
-  playing_ = false;
-  revealed_ = battle;
-  seed_ = seed;
-  for (const std::string& line : tarvela::VerdictLines(battle, seed)) VerdictMemo->Lines->Add(line);
+  for (const std::string& line : verdict) VerdictMemo->Lines->Add(line);
   VerdictMemo->ShowStart();
 }
 
+// The post of the sealed battle the main window shows, however it was
+// opened: checked here, or by its link.
 void TSealForm::CopyResultPostButtonClick(TObject* /*Sender*/) {
-  if (!revealed_) {
+  const auto& shown = session_.LastBattle();
+  if (!shown || !shown->Sealed) {
     Warn("Поста с итогом ещё нет: сначала раскройте или проверьте битву.");
     return;
   }
-  const tarvela::TBattleRecord record = tarvela::RecordBattle(revealed_->Rosters, {seed_, 0});
+  const tarvela::TBattleRecord record = tarvela::RecordBattle(shown->Sealed->Rosters, shown->Key);
   const auto page = TApplication::PageAddress();
   const std::string link = page ? session_.LastBattleLink(*page) : std::string();
-  SetClipboardText(
-      tarvela::ResultPost(*revealed_, record, link, Formats[std::max(0, FormatBox->ItemIndex())]));
+  SetClipboardText(tarvela::ResultPost(*shown->Sealed, record, link,
+                                       Formats[std::max(0, FormatBox->ItemIndex())]));
 }

@@ -12,13 +12,11 @@
 // The secret is held from the moment it is saved until the window goes,
 // and shown only at the reveal: before it, the window shows its seal.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "app/session.h"
 #include "seal/seal.h"
-#include "seal/sealed_battle.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 
@@ -68,15 +66,10 @@ class TSealForm : public TForm {
   // a refusal is said in a warning box, and no battle is then shown as
   // sealed.
   void Check();
-  void Forget();
   void FillStored();
   void Warn(std::string_view text);
 
   TSession& session_;
   int listener_;
   std::optional<tarvela::TSecret> held_;
-  // The battle checked and shown, while it is the one the main window shows.
-  std::optional<tarvela::TSealedBattle> revealed_;
-  std::uint32_t seed_ = 0;
-  bool playing_ = false;
 };

@@ -156,6 +156,9 @@ TEST_F(WindowSealTest, ASealIsSavedAtOnceRevealedAsTheCommandLinePlaysItAndPoste
   // link where the window makes links, the secret and the check line.
   const tarvela::TBattleRecord record = tarvela::RecordBattle(battle.Rosters, {seed, 0});
   const std::string link = BattleLink();
+  // The battle shown is the sealed battle: its link carries the seal.
+  EXPECT_TRUE(link.empty() || link.find("&seal=" + seal.Digits() + "&") != std::string::npos)
+      << link;
   for (int format = 0; format < 3; ++format) {
     hands.Pick("FormatBox", format);
     hands.SetClipboard("");
