@@ -24,6 +24,7 @@ struct TInvocation {
   bool CatchInterrupt = false;       // stop signals stop the run (ExitInterrupted)
   std::int32_t DefaultJobs = 1;      // --jobs when not given
   double SolveBarDelay = 1.0;        // seconds of an exact solve before its bar shows
+  std::string SiteAddress;           // the page a sealed battle's link opens; empty: no link
 };
 
 // The number of cores this process may run on, at least 1 and at most

@@ -11,6 +11,12 @@
 #include "platform.h"
 #include "run.h"
 
+// The site the build was given (-DTARVELA_SITE_URL=https://...), whose page
+// plays what the program plays; a build given none makes no links.
+#ifndef TARVELA_SITE_URL
+#define TARVELA_SITE_URL ""
+#endif
+
 namespace tarvela::cli {
 
 namespace {
@@ -32,6 +38,7 @@ int Run(int argc, char** argv, const std::function<void(TInvocation&)>& adjust) 
   setting.OutGone = StandardOutputGone;
   setting.CatchInterrupt = true;
   setting.DefaultJobs = AvailableCores();
+  setting.SiteAddress = TARVELA_SITE_URL;
   if (adjust) adjust(setting);
   return RunCli(args, std::cout, std::cerr, setting);
 }

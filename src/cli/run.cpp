@@ -40,7 +40,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return ExitBadInput;
   }
 
-  if (options.Sealed.Any()) return RunSealMode(options, rosters, out, err);
+  if (options.Sealed.Any()) return RunSealMode(options, rosters, out, err, setting.SiteAddress);
   if (options.Exact) return RunExactMode(options, rosters, out, err, setting);
   if (options.Odds) return RunOddsMode(options, rosters, out, err, setting);
 

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "commands/link.h"
 #include "exit_codes.h"
 #include "input/input_error.h"
 #include "output.h"
@@ -78,7 +79,7 @@ std::string SealedJson(const TSealedBattle& battle, const TBattleRecord& record,
 }  // namespace
 
 int RunSealMode(const TOptions& options, const TRosters& rosters, std::ostream& out,
-                std::ostream& err) {
+                std::ostream& err, std::string_view site) {
   const TSealOptions& seal = options.Sealed;
   if (seal.MakeSeal) return MakeSeal(seal, out, err);
 
@@ -105,8 +106,10 @@ int RunSealMode(const TOptions& options, const TRosters& rosters, std::ostream& 
   std::vector<std::string> verdict;
   if (seal.Checks()) verdict = VerdictLines(battle, seed);
   std::string post;
-  // The command line has no page of its own to link to.
-  if (seal.Post) post = ResultPost(battle, record, "", *seal.Post);
+  if (seal.Post) {
+    post = ResultPost(battle, record, site.empty() ? std::string() : BattleLink(site, battle),
+                      *seal.Post);
+  }
   if (options.Json) {
     return WriteOutput(out, err,
                        SealedJson(battle, record, seal.Checks() ? &verdict : nullptr,

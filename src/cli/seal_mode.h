@@ -20,8 +20,9 @@ namespace tarvela::cli {
 // a refusal (a secret file already there or unreadable, a battle that
 // does not check), or ExitFailed when the secret file or the output could
 // not be written or the system gave no random bytes.
+// The result post links to the battle on the page at `site`, when given.
 int RunSealMode(const TOptions& options, const TRosters& rosters, std::ostream& out,
-                std::ostream& err);
+                std::ostream& err, std::string_view site);
 
 // Writes `text` to a new file `path`, readable by its owner alone where
 // the system has owners, and on the disk before it returns. Never touches

@@ -11,11 +11,15 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "commands/link.h"
 #include "messages.h"
+#include "odds_mode.h"
 #include "process.h"
+#include "run.h"
 #include "seal/seal.h"
 #include "shared/helpers.h"
 #include "temp_folder.h"
@@ -138,6 +142,31 @@ TEST_F(Sealed, MadeRevealedAndCheckedAsPosted) {
       {"--seal", check[1], "--secret", check[2], "--words=-ответ №2", "--number", "3"}, Teams));
   ASSERT_EQ(checked.Status, 0) << checked.Err;
   EXPECT_TRUE(checked.Out.ends_with("\n\n" + revealed.Out));
+}
+
+// A build given a site links the result post to the battle on its page:
+// the link holds the sealed battle whole, and reads back as the same.
+TEST_F(Sealed, ResultPostLinksToTheSiteOfTheBuild) {
+  TInvocation setting;
+  setting.SiteAddress = "https://example.org/tarvela/";
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(RunCli(With(Example, {"--post", "plain"}), out, err, setting), 0) << err.str();
+  std::smatch link;
+  const std::string post = out.str();
+  ASSERT_TRUE(std::regex_search(post, link,
+                                std::regex("\nБитва и её проверка: https://example\\.org/tarvela/#("
+                                           "[^\n]+)\n")))
+      << post;
+  const TLinkReading reading = ReadLink(link[1].str());
+  ASSERT_TRUE(reading.Whole()) << reading.Warning;
+  ASSERT_TRUE(reading.Sealed);
+  EXPECT_EQ(reading.Sealed->Secrets, (std::vector<TSecret>{ParseSecret(Secret)}));
+  EXPECT_EQ(reading.Sealed->Words, "пост №17");
+  EXPECT_EQ(RevealedSeed(*reading.Sealed), 4244421551u);
+  // Without a site, no link.
+  EXPECT_EQ(RunProgram(With(Example, {"--post", "plain"})).Out.find("Битва и её проверка"),
+            std::string::npos);
 }
 
 TEST_F(Sealed, Refusals) {
