@@ -144,6 +144,31 @@ TEST_F(Sealed, MadeRevealedAndCheckedAsPosted) {
   EXPECT_TRUE(checked.Out.ends_with("\n\n" + revealed.Out));
 }
 
+// Two sealers, each with a file of his own: revealed from both files with
+// no words, and checked from what both posted, in the order of the seals.
+TEST_F(Sealed, TwoSealersRevealAndCheckTheSameBattle) {
+  const std::string first = folder_.Text() + "/первый.tarvela-secret";
+  const std::string second = folder_.Text() + "/второй.tarvela-secret";
+  ASSERT_EQ(RunProgram({"--make-seal", first}).Status, 0);
+  ASSERT_EQ(RunProgram({"--make-seal", second}).Status, 0);
+  const TRun revealed = RunProgram(With({"--reveal", first, "--reveal", second, "--json"}, Teams));
+  ASSERT_EQ(revealed.Status, 0) << revealed.Err;
+  const auto sealed = nlohmann::json::parse(revealed.Out)["sealed"];
+  ASSERT_EQ(sealed["seals"].size(), 2u);
+  const std::vector<std::string> posted = {
+      "--seal",   sealed["seals"][0],   "--seal",   sealed["seals"][1],
+      "--secret", sealed["secrets"][0], "--secret", sealed["secrets"][1]};
+  const auto checked = nlohmann::json::parse(RunProgram(With(With(posted, Teams), {"--json"})).Out);
+  EXPECT_EQ(checked["seed"], nlohmann::json::parse(revealed.Out)["seed"]);
+  // Secrets given in another order than their seals are refused.
+  const std::vector<std::string> swapped = {
+      "--seal",   sealed["seals"][0],   "--seal",   sealed["seals"][1],
+      "--secret", sealed["secrets"][1], "--secret", sealed["secrets"][0]};
+  const TRun refused = RunProgram(With(swapped, Teams));
+  EXPECT_EQ(refused.Status, 2);
+  EXPECT_NE(refused.Err.find("первый секрет: секрет «"), std::string::npos) << refused.Err;
+}
+
 // A build given a site links the result post to the battle on its page:
 // the link holds the sealed battle whole, and reads back as the same.
 TEST_F(Sealed, ResultPostLinksToTheSiteOfTheBuild) {
