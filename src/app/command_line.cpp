@@ -4,6 +4,8 @@
 #include "commands/link.h"
 #include "commands/shell_quote.h"
 #include "input/input_error.h"
+#include "rosterfile/files.h"
+#include "seal/secret_file.h"
 #include "toolkit/application.h"
 #include "toolkit/message_box.h"
 
@@ -11,7 +13,11 @@ namespace {
 
 const std::string Usage =
     "; ожидается: tarvela-battles [--seed N] [-a ИМЯ:КЛАСС:УРОВЕНЬ]... "
-    "[-d ИМЯ:КЛАСС:УРОВЕНЬ]... [--] [СОСТАВ.json]";
+    "[-d ИМЯ:КЛАСС:УРОВЕНЬ]... [--] [СОСТАВ.json], а для запечатанной битвы вместо --seed "
+    "--reveal ФАЙЛ или --seal ПЕЧАТЬ --secret СЕКРЕТ, с --words СЛОВА и --number N";
+
+// A secret file as the window reads one, up to this size.
+constexpr std::size_t MaxSecretFileBytes = 64 * 1024;
 
 // The refusal of what is wrong with the words themselves, each with the
 // program's usage.
@@ -54,12 +60,68 @@ void PlaySealedBattle(TForm1& form, const tarvela::TSealedBattle& battle) {
   ShowMessageBox(TMsgDlgType::mtInformation, form.Caption(), text);
 }
 
+// The window's refusals of a sealed battle's options beyond the steps'
+// own: what the window does in its seal window, and a seed, which the
+// sealed battle decides.
+void CheckWindowSealOptions(const TStartOptions& options) {
+  const tarvela::TSealOptions& sealed = options.Sealed;
+  tarvela::CheckSealSteps(sealed);
+  if (sealed.MakeSeal) {
+    throw tarvela::TInputError(
+        "--make-seal: окно делает печать в «Битва» → «Запечатанная битва…», где секрет "
+        "сохраняют в файл; ожидается --reveal ФАЙЛ или --seal и --secret");
+  }
+  if (sealed.Post) {
+    throw tarvela::TInputError(
+        "--post: окно копирует посты в «Битва» → «Запечатанная битва…»; ожидается "
+        "--reveal ФАЙЛ или --seal и --secret без --post");
+  }
+  if (sealed.Any() && options.Seed) {
+    throw tarvela::TInputError(
+        "--seed не сочетается с запечатанной битвой: её зерно следует из секрета, команд, "
+        "слов и номера");
+  }
+}
+
+// The secret of a file given to --reveal; TInputError naming the file.
+tarvela::TSecret ReadSecretFile(const std::string& path) {
+  const tarvela::TFileBytes file = tarvela::ReadWholeFile(path, true, MaxSecretFileBytes);
+  if (file.Fault != tarvela::EReadFault::None) {
+    throw tarvela::TInputError(
+        "--reveal: файл " + tarvela::QuoteWhole(path) +
+        (file.Fault == tarvela::EReadFault::TooLarge ? " слишком велик для файла секрета"
+                                                     : " не читается") +
+        "; ожидается файл секрета (*" + std::string(tarvela::SecretFileExtension) +
+        "), который сохранила печать");
+  }
+  return tarvela::ReadSecretFileText(file.Bytes, path);
+}
+
+// The sealed battle the options give with the teams as they stand.
+tarvela::TSealedBattle SealedBattle(const tarvela::TSealOptions& options,
+                                    tarvela::TRosters rosters) {
+  tarvela::TSealedBattle battle;
+  for (const std::string& path : options.RevealFiles) {
+    battle.Secrets.push_back(ReadSecretFile(path));
+    battle.Seals.push_back(tarvela::SealOf(battle.Secrets.back()));
+  }
+  if (options.Checks()) {
+    battle.Seals = options.Seals;
+    battle.Secrets = options.Secrets;
+  }
+  battle.Rosters = std::move(rosters);
+  battle.Words = options.Words.value_or("");
+  battle.Number = options.Number.value_or(1);
+  return battle;
+}
+
 }  // namespace
 
 TStartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
   TStartOptions options;
   tarvela::TCommandLine line({.Words = Words});
   tarvela::AddStartOptions(line, options, {});
+  tarvela::AddSealOptions(line, options.Sealed);
   // The one word that is no option is the roster file, after "--" too,
   // where a name may start with '-'.
   line.SetOperand([&options](const std::string& argument) {
@@ -71,12 +133,30 @@ TStartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
     options.RosterFile = argument;
   });
   line.Read(arguments);
+  CheckWindowSealOptions(options);
   tarvela::CheckSideSize("атакующих", 0, options.Attackers.size(), "-a");
   tarvela::CheckSideSize("защищающихся", 0, options.Defenders.size(), "-d");
   return options;
 }
 
 void ApplyStartOptions(TForm1& form, const TStartOptions& options) {
+  if (options.Sealed.Any()) {
+    // Its battle is played only with all of its teams in place.
+    if (options.RosterFile && !form.OpenRoster(*options.RosterFile)) return;
+    if (!form.AddFighters(tarvela::Fighters(options.Attackers),
+                          tarvela::Fighters(options.Defenders))) {
+      return;
+    }
+    tarvela::TSealedBattle battle;
+    try {
+      battle = SealedBattle(options.Sealed, form.Rosters());
+    } catch (const tarvela::TInputError& error) {
+      ShowMessageBox(TMsgDlgType::mtWarning, form.Caption(), tarvela::AsSentence(error.what()));
+      return;
+    }
+    PlaySealedBattle(form, battle);
+    return;
+  }
   if (options.Seed) form.SeekRun(*options.Seed);
   if (options.RosterFile) form.OpenRoster(*options.RosterFile);
   if (options.Attackers.empty() && options.Defenders.empty()) return;
