@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "commands/link.h"
+#include "commands/posts.h"
 #include "engine/battle_record.h"
 #include "input/input_error.h"
 #include "rosterfile/files.h"
-#include "seal/posts.h"
 #include "seal/sealed_seed.h"
 #include "seal/secret_file.h"
 #include "toolkit/application.h"

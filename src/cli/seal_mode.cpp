@@ -5,13 +5,13 @@
 #include <stdexcept>
 
 #include "commands/link.h"
+#include "commands/posts.h"
 #include "exit_codes.h"
 #include "input/input_error.h"
 #include "output.h"
 #include "play.h"
 #include "rosterfile/files.h"
 #include "rosterfile/roster.h"
-#include "seal/posts.h"
 #include "seal/sealed_battle.h"
 #include "seal/secret_file.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "input/command_line.h"
-#include "seal/posts.h"
+#include "seal/post_format.h"
 #include "seal/seal.h"
 
 namespace tarvela {

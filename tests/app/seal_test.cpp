@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/posts.h"
 #include "engine/battle_record.h"
 #include "hands.h"
 #include "input/input_error.h"
-#include "seal/posts.h"
 #include "seal/sealed_battle.h"
 #include "seal/sealed_seed.h"
 #include "seal/secret_file.h"

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "commands/link.h"
+#include "commands/posts.h"
 #include "engine/battle_record.h"
 #include "engine/text.h"
 #include "input/input_error.h"
 #include "reports/report_text.h"
-#include "seal/posts.h"
 #include "seal/sealed_battle.h"
 #include "seal/sealed_seed.h"
 #include "seal/secret_file.h"

@@ -15,15 +15,10 @@
 #include <string_view>
 
 #include "engine/battle_record.h"
+#include "seal/post_format.h"
 #include "seal/sealed_battle.h"
 
 namespace tarvela {
-
-enum class TPostFormat { Plain, BBCode, Markdown };
-
-// "plain", "bbcode" or "markdown", as a user names a format (in either
-// case); TInputError naming the text otherwise.
-TPostFormat ParsePostFormat(std::string_view text);
 
 // The seal post: the seal(s), what the others must do now (post the
 // words), the battle's number.

@@ -133,16 +133,6 @@ std::string Numbered(std::string_view noun, std::size_t index, std::size_t count
 
 }  // namespace
 
-TPostFormat ParsePostFormat(std::string_view text) {
-  const std::string name = AsciiLower(text);
-  if (name == "plain") return TPostFormat::Plain;
-  if (name == "bbcode") return TPostFormat::BBCode;
-  if (name == "markdown") return TPostFormat::Markdown;
-  throw TInputError(Quote(text) +
-                    " — не формат поста; ожидается plain (простой текст), bbcode (форум) или "
-                    "markdown (чат)");
-}
-
 std::string SealPost(std::span<const TSeal> seals, std::uint32_t number, TPostFormat format) {
   std::string post;
   if (seals.size() == 1) {
