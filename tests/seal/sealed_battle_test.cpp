@@ -17,24 +17,18 @@
 #include "seal/sealed_battle.h"
 #include "seal/sealed_seed.h"
 #include "seal/secret_file.h"
+#include "sealed_example.h"
 
 namespace tarvela {
 namespace {
 
-const TSecret First =
-    ParseSecret("2e8ed432 fa2ceacd a817e7c6 0a473882 4e0b48cc 0a5d3999 bb9a52ad f091bb6c");
-const TSecret Second =
-    ParseSecret("9a88a77d bfd229a5 d976c3d3 00c6b810 de325eda 6938667e 3090ae32 470d80f3");
-
-// The README's example: Альфа:маг:2 against Бета:боец:3 and Гамма:вампир:4,
-// the words «пост №17», battle 1.
+// The example docs/FORMATS.md prints: its teams, the words «пост №17»,
+// battle 1.
 TSealedBattle Example() {
   TSealedBattle battle;
   battle.Seals = {SealOf(First)};
   battle.Secrets = {First};
-  battle.Rosters =
-      TRosters{{TFighter("Альфа", ClassMage, 2)},
-               {TFighter("Бета", ClassFighter, 3), TFighter("Гамма", ClassVampire, 4)}};
+  battle.Rosters = Teams();
   battle.Words = "пост №17";
   return battle;
 }

@@ -10,22 +10,11 @@
 
 #include "input/input_error.h"
 #include "seal/sealed_seed.h"
+#include "sealed_example.h"
 #include "shared/helpers.h"
 
 namespace tarvela {
 namespace {
-
-const TSecret First =
-    ParseSecret("2e8ed432 fa2ceacd a817e7c6 0a473882 4e0b48cc 0a5d3999 bb9a52ad f091bb6c");
-const TSecret Second =
-    ParseSecret("9a88a77d bfd229a5 d976c3d3 00c6b810 de325eda 6938667e 3090ae32 470d80f3");
-
-// Альфа:маг:2 against Бета:боец:3 and Гамма:вампир:4, the teams of the
-// example docs/FORMATS.md prints.
-TRosters Teams() {
-  return TRosters{{TFighter("Альфа", ClassMage, 2)},
-                  {TFighter("Бета", ClassFighter, 3), TFighter("Гамма", ClassVampire, 4)}};
-}
 
 // The example docs/FORMATS.md prints, whose checker
 // (formats_checker_test.py) gives the same seeds from the document's words

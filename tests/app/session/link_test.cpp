@@ -14,26 +14,16 @@
 
 #include "app/session.h"
 #include "commands/shell_quote.h"
+#include "link_helpers.h"
 
 namespace {
+
+using link_tests::Arguments;
+using link_tests::ReplacedAll;
 
 using tarvela::TBattleKey;
 using tarvela::TFighter;
 using tarvela::TRosters;
-
-std::string ReplacedAll(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-  return text;
-}
-
-std::vector<std::string> Arguments(const std::vector<TFighter>& fighters) {
-  std::vector<std::string> words;
-  for (const TFighter& fighter : fighters) words.push_back(tarvela::FighterArgument(fighter));
-  return words;
-}
 
 TEST(BattleLinks, HoldTheTeamsTheKeyAndACheckPercentEncoded) {
   EXPECT_EQ(tarvela::Crc32("123456789"), 0xCBF43926u);  // the standard check value

@@ -14,27 +14,17 @@
 #include "commands/link.h"
 #include "commands/shell_quote.h"
 #include "input/input_error.h"
+#include "link_helpers.h"
 #include "seal/sealed_seed.h"
 
 namespace {
 
+using link_tests::Arguments;
+using link_tests::ReplacedAll;
+
 using tarvela::TBattleKey;
 using tarvela::TFighter;
 using tarvela::TSealedBattle;
-
-std::string ReplacedAll(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-  return text;
-}
-
-std::vector<std::string> Arguments(const std::vector<TFighter>& fighters) {
-  std::vector<std::string> words;
-  for (const TFighter& fighter : fighters) words.push_back(tarvela::FighterArgument(fighter));
-  return words;
-}
 
 // The link with its check made again over what it holds now, as someone
 // who changed it on purpose would make it.
