@@ -37,6 +37,9 @@ constexpr tarvela::TPostFormat Formats[] = {
 // A secret file holds a line or two; anything far larger is no secret file.
 constexpr std::size_t MaxSecretFileBytes = 64 * 1024;
 
+// What the list of kept secrets shows while the browser keeps none.
+constexpr std::string_view NoneKept = "нет секретов";
+
 // What a browser keeps each secret under: this, the time it was kept
 // (so that the names sort oldest first) and its seal's digits.
 constexpr std::string_view KeptPrefix = "tarvela-battles-secret/";
@@ -54,14 +57,18 @@ const TControlDescription AllControls[] = {
     {.Kind = Button, .Name = "OpenSecretButton", .Bounds = {190, 32, 170, 28},
      .Caption = "Открыть секрет…", .TabOrder = 1, .AccessibleName = "Открыть файл секрета",
      .OnClick = Handler(&TSealForm::OpenSecretButtonClick)},
-    {.Kind = ComboBox, .Name = "StoredBox", .Bounds = {368, 32, 230, 28}, .ItemHeight = 20,
+    {.Kind = Label, .Name = "StoredLabel", .Bounds = {368, 38, 80, 20}, .Caption = "В браузере:",
+     .FocusControl = "StoredBox"},
+    {.Kind = ComboBox, .Name = "StoredBox", .Bounds = {452, 32, 146, 28}, .ItemHeight = 20,
      .Font = DigitsFont, .TabOrder = 2, .AccessibleName = "Печати, чьи секреты хранит браузер"},
     {.Kind = Button, .Name = "StoredSecretButton", .Bounds = {606, 32, 102, 28},
      .Caption = "Взять секрет", .TabOrder = 3, .AccessibleName = "Взять секрет из браузера",
      .OnClick = Handler(&TSealForm::StoredSecretButtonClick)},
     {.Kind = Label, .Name = "SealLabel", .Bounds = {12, 70, 110, 20}, .Caption = "Печать:",
-     .FocusControl = "SealEdit"},
-    {.Kind = Edit, .Name = "SealEdit", .Bounds = {128, 66, 580, 24}, .Font = DigitsFont,
+     .FocusControl = "SealMemo"},
+    // A box whose lines wrap between the seal's groups where the window is
+    // narrow, so that the whole seal is always in sight to compare.
+    {.Kind = Memo, .Name = "SealMemo", .Bounds = {128, 64, 580, 28}, .Font = DigitsFont,
      .TabOrder = 4, .ReadOnly = true, .AccessibleName = "Печать"},
     {.Kind = Label, .Name = "FormatLabel", .Bounds = {12, 102, 110, 20}, .Caption = "Посты как:",
      .FocusControl = "FormatBox"},
@@ -136,7 +143,8 @@ std::span<const TControlDescription> Controls() {
   static const std::vector<TControlDescription> controls = [] {
     std::vector<TControlDescription> shown;
     for (const TControlDescription& entry : AllControls) {
-      const bool stored = entry.Name == "StoredBox" || entry.Name == "StoredSecretButton";
+      const bool stored = entry.Name == "StoredLabel" || entry.Name == "StoredBox" ||
+                          entry.Name == "StoredSecretButton";
       if (!stored || KeepsTexts()) shown.push_back(entry);
     }
     return shown;
@@ -196,7 +204,7 @@ TSealForm::TSealForm(TComponent* Owner, TSession& session)
         VerdictMemo->Clear();
       })) {
   NumberEdit->SetText("1");
-  SealEdit->SetText("нет: сделайте печать или откройте файл секрета");
+  ShowSeal("нет: сделайте печать или откройте файл секрета");
   FillStored();
 }
 
@@ -212,8 +220,15 @@ void TSealForm::Warn(std::string_view text) {
 
 void TSealForm::Hold(const tarvela::TSecret& secret) {
   held_ = secret;
-  SealEdit->SetText(tarvela::SealOf(secret).Text());
+  ShowSeal(tarvela::SealOf(secret).Text());
   VerdictMemo->Clear();
+}
+
+void TSealForm::ShowSeal(std::string_view text) {
+  SealMemo->Clear();
+  SealMemo->Lines->Add(text);
+  // Its line in sight, not the empty one after it.
+  SealMemo->ShowStart();
 }
 
 void TSealForm::FillStored() {
@@ -229,7 +244,9 @@ void TSealForm::FillStored() {
       StoredBox->Items->Add(name);
     }
   }
-  StoredBox->SetItemIndex(kept.empty() ? -1 : 0);
+  // An empty box would say nothing: it says that there is nothing to take.
+  if (kept.empty()) StoredBox->Items->Add(std::string(NoneKept));
+  StoredBox->SetItemIndex(0);
 }
 
 void TSealForm::MakeButtonClick(TObject* /*Sender*/) {

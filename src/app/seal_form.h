@@ -28,7 +28,7 @@ class TSealForm : public TForm {
 
   TButton* MakeButton = Bind<TButton>("MakeButton");
   TButton* OpenSecretButton = Bind<TButton>("OpenSecretButton");
-  TEdit* SealEdit = Bind<TEdit>("SealEdit");
+  TMemo* SealMemo = Bind<TMemo>("SealMemo");
   TComboBox* FormatBox = Bind<TComboBox>("FormatBox");
   TButton* CopySealPostButton = Bind<TButton>("CopySealPostButton");
   TEdit* WordsEdit = Bind<TEdit>("WordsEdit");
@@ -42,8 +42,8 @@ class TSealForm : public TForm {
   TButton* CopyResultPostButton = Bind<TButton>("CopyResultPostButton");
   TMemo* VerdictMemo = Bind<TMemo>("VerdictMemo");
   // Where the platform keeps texts for the program (a browser): the
-  // secrets kept there, newest first, and the button that takes one. Null
-  // elsewhere.
+  // secrets kept there, newest first (or a line that says none is), and
+  // the button that takes one. Null elsewhere.
   TComboBox* StoredBox = dynamic_cast<TComboBox*>(FindComponent("StoredBox"));
   TButton* StoredSecretButton = dynamic_cast<TButton*>(FindComponent("StoredSecretButton"));
 
@@ -66,6 +66,7 @@ class TSealForm : public TForm {
   // a refusal is said in a warning box, and no battle is then shown as
   // sealed.
   void Check();
+  void ShowSeal(std::string_view text);
   void FillStored();
   void Warn(std::string_view text);
 

@@ -75,6 +75,13 @@ class WindowSealTest : public testing::Test {
     return tarvela::ReadSecretFileText(ReadAll(file), file);
   }
 
+  // The seal the window shows, on the one line it takes.
+  static std::string ShownSeal() {
+    const TLines lines = Lines("SealMemo");
+    EXPECT_EQ(lines.size(), 1u);
+    return lines.empty() ? std::string() : lines[0];
+  }
+
   // The battle the window shows, as the command line prints it.
   static std::string Shown() { return Hands().Text("Memo3") + "\n" + Hands().Text("Memo4"); }
 
@@ -118,8 +125,15 @@ TEST_F(WindowSealTest, ASealIsSavedAtOnceRevealedAsTheCommandLinePlaysItAndPoste
   EXPECT_EQ(dialogs[0].DefaultExt, "tarvela-secret");
   const tarvela::TSeal seal = tarvela::SealOf(secret);
   // The seal in groups, and nothing of the secret shown before the reveal.
-  EXPECT_EQ(hands.Text("SealEdit"), seal.Text());
+  EXPECT_EQ(ShownSeal(), seal.Text());
   EXPECT_EQ(hands.Text("CheckSecretEdit"), "");
+  // Whole, on one line of the box, where the platform tells where its
+  // characters stand.
+  const int last = static_cast<int>(seal.Text().size()) - 1;
+  if (const auto end = hands.CharacterLeft("SealMemo", 0, last)) {
+    EXPECT_GT(*end, *hands.CharacterLeft("SealMemo", 0, 0));
+    EXPECT_LT(*end + 8, hands.Place("SealMemo").Width);
+  }
 
   // The seal post, in each form, one copy each.
   const tarvela::TPostFormat formats[] = {tarvela::TPostFormat::Plain, tarvela::TPostFormat::BBCode,
@@ -183,14 +197,14 @@ TEST_F(WindowSealTest, TheSecretComesBackFromItsFileAndFromTheBrowsersStorage) {
   THands& hands = Hands();
   const std::string first = File("первый.tarvela-secret");
   const tarvela::TSecret secret = MakeSeal(first);
-  const std::string firstSeal = hands.Text("SealEdit");
+  const std::string firstSeal = ShownSeal();
   const tarvela::TSecret other = MakeSeal(File("второй.tarvela-secret"));
   EXPECT_NE(other, secret);
-  ASSERT_NE(hands.Text("SealEdit"), firstSeal);
+  ASSERT_NE(ShownSeal(), firstSeal);
 
   hands.AnswerFileDialogs(first);
   hands.Click("OpenSecretButton");
-  EXPECT_EQ(hands.Text("SealEdit"), firstSeal);
+  EXPECT_EQ(ShownSeal(), firstSeal);
   hands.Fill("WordsEdit", "слово");
   hands.Click("RevealButton");
   const tarvela::TSecret secrets[] = {secret};
@@ -202,9 +216,12 @@ TEST_F(WindowSealTest, TheSecretComesBackFromItsFileAndFromTheBrowsersStorage) {
   hands.AnswerFileDialogs(roster);
   hands.Click("OpenSecretButton");
   EXPECT_NE(Refusal().find("состав.json"), std::string::npos);
-  EXPECT_EQ(hands.Text("SealEdit"), firstSeal);
+  EXPECT_EQ(ShownSeal(), firstSeal);
 
   if (!hands.KeepsTexts()) return;
+  // The list of the kept secrets says what it is in words.
+  EXPECT_EQ(hands.Text("StoredLabel"), "В браузере:");
+  EXPECT_TRUE(hands.ShowsWholeCaption("StoredLabel"));
   // Newest first: the second seal, then the first.
   const std::vector<std::string> kept = hands.Items("StoredBox");
   ASSERT_GE(kept.size(), 2u);
@@ -212,7 +229,7 @@ TEST_F(WindowSealTest, TheSecretComesBackFromItsFileAndFromTheBrowsersStorage) {
   EXPECT_EQ(kept[0], tarvela::SealOf(other).Text());
   hands.Pick("StoredBox", 0);
   hands.Click("StoredSecretButton");
-  EXPECT_EQ(hands.Text("SealEdit"), tarvela::SealOf(other).Text());
+  EXPECT_EQ(ShownSeal(), tarvela::SealOf(other).Text());
 }
 
 // A secret is never lost: a seal whose secret was not saved is not made,
@@ -220,11 +237,11 @@ TEST_F(WindowSealTest, TheSecretComesBackFromItsFileAndFromTheBrowsersStorage) {
 TEST_F(WindowSealTest, NoSealIsMadeWhoseSecretWasNotSaved) {
   THands& hands = Hands();
   if (!hands.DialogsTakeAnyPath()) GTEST_SKIP() << "a browser's save is always a new download";
-  const std::string before = hands.Text("SealEdit");
+  const std::string before = ShownSeal();
   hands.AnswerFileDialogs(std::nullopt);
   hands.Click("MakeButton");
   EXPECT_NE(Refusal().find("секрет не сохранён"), std::string::npos);
-  EXPECT_EQ(hands.Text("SealEdit"), before);
+  EXPECT_EQ(ShownSeal(), before);
 
   const std::string file = File("занят.tarvela-secret");
   std::ofstream(FileSystemPath(file)) << "прежнее";
@@ -232,7 +249,7 @@ TEST_F(WindowSealTest, NoSealIsMadeWhoseSecretWasNotSaved) {
   hands.Click("MakeButton");
   EXPECT_NE(Refusal().find("уже есть"), std::string::npos);
   EXPECT_EQ(ReadAll(file), "прежнее");
-  EXPECT_EQ(hands.Text("SealEdit"), before);
+  EXPECT_EQ(ShownSeal(), before);
 }
 
 // Two sealers, no game master: both seals in the order posted, both

@@ -182,6 +182,16 @@ class JudgesTest(unittest.TestCase):
              ["LastKeyLabel", "LastKeyEdit", "CopyKeyButton", "CommandLabel", "CommandEdit",
               "CopyCommandButton", "KeyLabel", "KeyEdit", "PlayButton", "LinkLabel", "LinkEdit",
               "CopyLinkButton", "NoteLabel"]),
+            # Each step's heading over its controls (the reveal's beside its
+            # button, after it), the browser's list of secrets after its label.
+            ("SealForm", None, ("Битва", "Запечатанная битва…"),
+             ["SealStepLabel", "MakeButton", "OpenSecretButton", "StoredLabel", "StoredBox",
+              "StoredSecretButton", "SealLabel", "SealMemo", "FormatLabel", "FormatBox",
+              "CopySealPostButton", "WarningLabel", "WordsStepLabel", "WordsLabel", "WordsEdit",
+              "NumberLabel", "NumberEdit", "RevealButton", "RevealStepLabel", "CheckStepLabel",
+              "CheckSealLabel", "CheckSealEdit", "CheckSecretLabel", "CheckSecretEdit",
+              "TwoSealersLabel", "CheckSeal2Label", "CheckSeal2Edit", "CheckSecret2Label",
+              "CheckSecret2Edit", "CheckButton", "CopyResultPostButton", "VerdictMemo"]),
         ]
         for window, sheet, menu, order in cases:
             with self.subTest(window=window, sheet=sheet):
@@ -214,6 +224,11 @@ class JudgesTest(unittest.TestCase):
             (("Битва", "Повторить битву…"),
              ["LastKeyEdit", "CopyKeyButton", "CommandEdit", "CopyCommandButton", "KeyEdit",
               "PlayButton", "LinkEdit", "CopyLinkButton"]),
+            (("Битва", "Запечатанная битва…"),
+             ["MakeButton", "OpenSecretButton", "StoredBox", "StoredSecretButton", "SealMemo",
+              "FormatBox", "CopySealPostButton", "WordsEdit", "NumberEdit", "RevealButton",
+              "CheckSealEdit", "CheckSecretEdit", "CheckSeal2Edit", "CheckSecret2Edit",
+              "CheckButton", "CopyResultPostButton", "VerdictMemo"]),
         ]
         for menu, order in cases:
             with self.subTest(window=menu[1]):

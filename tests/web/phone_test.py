@@ -15,6 +15,7 @@ layout, and the browser's zoom enlarges it.
 import argparse
 import json
 import pathlib
+import re
 import subprocess
 import sys
 import unittest
@@ -104,6 +105,8 @@ class PhoneTest(unittest.TestCase):
     control = page_test.PageTest.control
     tab = page_test.PageTest.tab
     tearDown = page_test.PageTest.tearDown
+    value = page_test.PageTest.value
+    pick = page_test.PageTest.pick
 
     @classmethod
     def tearDownClass(cls):
@@ -291,6 +294,43 @@ class PhoneTest(unittest.TestCase):
                             self.driver.save_screenshot(str(ARGS.pictures / f"phone-{size}-{name}.png"))
                         self.tap(self.driver.find_element(By.CSS_SELECTOR, "dialog[open] .tk-close"))
                         self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "dialog[open]"), [])
+        finally:
+            self.screen(390, 844)
+
+    def test_the_seal_window_shows_the_whole_seal_and_names_the_browsers_list(self):
+        folder = ARGS.pictures / "phone-seal"
+        folder.mkdir(exist_ok=True)
+        secret_file = folder / "секрет.tarvela-secret"
+        secret_file.unlink(missing_ok=True)
+        status, post, err = cli("--make-seal", str(secret_file))
+        self.assertEqual(status, 0, err)
+        [seal] = re.findall(r"(?:[0-9a-f]{8} ){7}[0-9a-f]{8}", post)
+        try:
+            self.screen(360, 740)
+            self.open("#seed=42")
+            self.choose("Битва", "Запечатанная битва…")
+            # The list of the secrets the browser keeps is labelled in sight,
+            # and says so while it keeps none.
+            label, shown = self.driver.execute_script("""
+                const box = document.querySelector('dialog[open] [data-name=StoredBox]');
+                const label = document.querySelector(`dialog[open] label[for="${box.id}"]`);
+                return [label && label.checkVisibility() ? label.textContent : null,
+                        box.value];""")
+            self.assertEqual((label, shown), ("В браузере:", "нет секретов"))
+            self.tap(self.control("Открыть файл секрета"))
+            self.pick(secret_file)
+            field = self.control("Печать")
+            WebDriverWait(self.driver, 10).until(
+                lambda d: self.value("Печать").rstrip("\n") == seal)
+            # The whole seal in sight, nothing of it scrolled away.
+            inside, within = self.driver.execute_script("""
+                const e = arguments[0], r = e.getBoundingClientRect();
+                return [e.scrollWidth <= e.clientWidth && e.scrollHeight <= e.clientHeight,
+                        r.left >= 0 && r.right <= visualViewport.width];""", field)
+            self.assertEqual((inside, within), (True, True))
+            self.check_fits("360x740, seal shown")
+            self.driver.execute_script("arguments[0].scrollIntoView({block: 'center'})", field)
+            self.driver.save_screenshot(str(ARGS.pictures / "phone-360x740-seal-shown.png"))
         finally:
             self.screen(390, 844)
 

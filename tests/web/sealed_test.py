@@ -274,7 +274,7 @@ class SealedAcrossPlatforms(unittest.TestCase):
         self.choose("Битва", "Запечатанная битва…")
         self.control("Открыть файл секрета").click()
         self.pick(secret_file)
-        WebDriverWait(self.driver, 10).until(lambda d: self.value("Печать") == seal)
+        WebDriverWait(self.driver, 10).until(lambda d: self.value("Печать").rstrip("\n") == seal)
         self.replace("Слова", words)
         self.replace("Номер битвы под печатью", number)
         self.control("Раскрыть секрет и сыграть битву").click()
