@@ -4,7 +4,6 @@
 #include "commands/link.h"
 #include "commands/shell_quote.h"
 #include "input/input_error.h"
-#include "rosterfile/files.h"
 #include "seal/secret_file.h"
 #include "toolkit/application.h"
 #include "toolkit/message_box.h"
@@ -15,9 +14,6 @@ const std::string Usage =
     "; ожидается: tarvela-battles [--seed N] [-a ИМЯ:КЛАСС:УРОВЕНЬ]... "
     "[-d ИМЯ:КЛАСС:УРОВЕНЬ]... [--] [СОСТАВ.json], а для запечатанной битвы вместо --seed "
     "--reveal ФАЙЛ или --seal ПЕЧАТЬ --secret СЕКРЕТ, с --words СЛОВА и --number N";
-
-// A secret file as the window reads one, up to this size.
-constexpr std::size_t MaxSecretFileBytes = 64 * 1024;
 
 // The refusal of what is wrong with the words themselves, each with the
 // program's usage.
@@ -83,18 +79,13 @@ void CheckWindowSealOptions(const TStartOptions& options) {
   }
 }
 
-// The secret of a file given to --reveal; TInputError naming the file.
-tarvela::TSecret ReadSecretFile(const std::string& path) {
-  const tarvela::TFileBytes file = tarvela::ReadWholeFile(path, true, MaxSecretFileBytes);
-  if (file.Fault != tarvela::EReadFault::None) {
-    throw tarvela::TInputError(
-        "--reveal: файл " + tarvela::QuoteWhole(path) +
-        (file.Fault == tarvela::EReadFault::TooLarge ? " слишком велик для файла секрета"
-                                                     : " не читается") +
-        "; ожидается файл секрета (*" + std::string(tarvela::SecretFileExtension) +
-        "), который сохранила печать");
+// The secret of a file given to --reveal; its refusals start with the option.
+tarvela::TSecret RevealedSecret(const std::string& path) {
+  try {
+    return tarvela::ReadSecretFile(path, path);
+  } catch (const tarvela::TInputError& refused) {
+    throw tarvela::TInputError(std::string("--reveal: ") + refused.what());
   }
-  return tarvela::ReadSecretFileText(file.Bytes, path);
 }
 
 // The sealed battle the options give with the teams as they stand.
@@ -102,7 +93,7 @@ tarvela::TSealedBattle SealedBattle(const tarvela::TSealOptions& options,
                                     tarvela::TRosters rosters) {
   tarvela::TSealedBattle battle;
   for (const std::string& path : options.RevealFiles) {
-    battle.Secrets.push_back(ReadSecretFile(path));
+    battle.Secrets.push_back(RevealedSecret(path));
     battle.Seals.push_back(tarvela::SealOf(battle.Secrets.back()));
   }
   if (options.Checks()) {

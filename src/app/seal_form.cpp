@@ -34,9 +34,6 @@ constexpr std::string_view FormatItems[] = {"текст", "BBCode", "Markdown"};
 constexpr tarvela::TPostFormat Formats[] = {
     tarvela::TPostFormat::Plain, tarvela::TPostFormat::BBCode, tarvela::TPostFormat::Markdown};
 
-// A secret file holds a line or two; anything far larger is no secret file.
-constexpr std::size_t MaxSecretFileBytes = 64 * 1024;
-
 // What the list of kept secrets shows while the browser keeps none.
 constexpr std::string_view NoneKept = "нет секретов";
 
@@ -309,17 +306,8 @@ void TSealForm::OpenSecretButtonClick(TObject* /*Sender*/) {
              .DefaultExt = extension.substr(1),
              .FileName = {}});
   if (!path) return;
-  const std::string name = FileNameShown(*path);
-  const tarvela::TFileBytes file = tarvela::ReadWholeFile(*path, true, MaxSecretFileBytes);
-  if (file.Fault != tarvela::EReadFault::None) {
-    Warn("Файл " + tarvela::QuoteWhole(name) +
-         (file.Fault == tarvela::EReadFault::TooLarge ? " слишком велик для файла секрета"
-                                                      : " не читается") +
-         "; ожидается файл секрета (*" + extension + "), который сохранила печать.");
-    return;
-  }
   try {
-    Hold(tarvela::ReadSecretFileText(file.Bytes, name));
+    Hold(tarvela::ReadSecretFile(*path, FileNameShown(*path)));
   } catch (const tarvela::TInputError& refused) {
     Warn(tarvela::AsSentence(refused.what()));
   }

@@ -47,13 +47,13 @@ int MakeSeal(const TSealOptions& seal, std::ostream& out, std::ostream& err) {
       "; секрет записан в файл " + QuoteWhole(path));
 }
 
-TSecret ReadSecretFile(const std::string& path) {
-  const TFileBytes file = ReadWholeFile(path, true, MaxRosterFileBytes);
-  if (file.Fault != EReadFault::None) {
-    throw TInputError("файл " + QuoteWhole(path) + ": " + ReadFaultText(file.Fault) +
-                      "; ожидается файл секрета, который записал --make-seal");
+// The secret of a file given to --reveal; its refusals start with the option.
+TSecret RevealedSecret(const std::string& path) {
+  try {
+    return ReadSecretFile(path, path);
+  } catch (const TInputError& refused) {
+    throw TInputError(std::string("--reveal: ") + refused.what());
   }
-  return ReadSecretFileText(file.Bytes, path);
 }
 
 std::vector<std::string> Digits(const auto& values) {
@@ -87,7 +87,7 @@ int RunSealMode(const TOptions& options, const TRosters& rosters, std::ostream& 
   std::uint32_t seed = 0;
   try {
     for (const std::string& path : seal.RevealFiles) {
-      battle.Secrets.push_back(ReadSecretFile(path));
+      battle.Secrets.push_back(RevealedSecret(path));
       battle.Seals.push_back(SealOf(battle.Secrets.back()));
     }
     if (seal.Checks()) {

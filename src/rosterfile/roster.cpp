@@ -382,7 +382,7 @@ TRosters ParseRosterJson(std::string_view text) {
   return std::move(reader.Rosters);
 }
 
-std::string ReadFaultText(EReadFault fault) {
+std::string ReadFaultText(EReadFault fault, std::size_t limit) {
   switch (fault) {
     case EReadFault::None:
       break;
@@ -401,7 +401,8 @@ std::string ReadFaultText(EReadFault fault) {
     case EReadFault::NotRegular:
       return "это не обычный файл";
     case EReadFault::TooLarge:
-      return "больше " + std::to_string(MaxRosterFileBytes >> 20) + " МиБ";
+      return limit >= (1u << 20) ? "больше " + std::to_string(limit >> 20) + " МиБ"
+                                 : "больше " + std::to_string(limit >> 10) + " КиБ";
     case EReadFault::CannotOpen:
       return "не открывается для чтения";
     case EReadFault::ReadError:

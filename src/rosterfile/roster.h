@@ -42,9 +42,9 @@ enum class EFileKinds { Any, RegularOnly };
 
 // Reads and parses a roster file; its errors start with the file's name.
 TRosters ReadRosterFile(const std::string& path, EFileKinds kinds = EFileKinds::Any);
-// What a refusal to read a file of at most MaxRosterFileBytes says it is
-// or what went wrong: "не найден", "это папка", …
-std::string ReadFaultText(EReadFault fault);
+// What a refusal to read a file of at most `limit` bytes says it is or
+// what went wrong: "не найден", "это папка", "больше 4 МиБ", …
+std::string ReadFaultText(EReadFault fault, std::size_t limit = MaxRosterFileBytes);
 // Reads and parses a roster from a stream, up to MaxRosterFileBytes; its
 // errors start with `where` ("стандартный ввод: ").
 TRosters ReadRosterStream(std::istream& in, const std::string& where);

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "input/input_error.h"
+#include "rosterfile/files.h"
+#include "rosterfile/roster.h"
 
 namespace tarvela {
 
@@ -12,6 +14,8 @@ constexpr std::string_view Warning =
     "# Секрет запечатанной битвы. Храните этот файл и не показывайте его никому до\n"
     "# раскрытия: кто знает секрет, тот заранее знает битву. Без него битву не раскрыть,\n"
     "# а другого такого секрета нет.\n";
+
+constexpr std::string_view Expected = "; ожидается файл секрета, который записала эта программа";
 
 // A file of another kind is quoted this far on its first line.
 constexpr std::size_t QuotedChars = 40;
@@ -31,7 +35,7 @@ std::string SecretFileText(const TSecret& secret) {
 
 TSecret ReadSecretFileText(std::string_view text, std::string_view fileName) {
   const TFileRefusal refuse{"файл " + QuoteWhole(fileName) + ": "};
-  const std::string expected = "; ожидается файл секрета, который записала эта программа";
+  const std::string expected(Expected);
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::optional<TSecret> secret;
   std::optional<TSeal> seal;
@@ -78,6 +82,17 @@ TSecret ReadSecretFileText(std::string_view text, std::string_view fileName) {
            "записала программа");
   }
   return *secret;
+}
+
+TSecret ReadSecretFile(const std::string& path, std::string_view shownName) {
+  const TFileBytes file = ReadWholeFile(path, true, MaxSecretFileBytes);
+  if (file.Fault != EReadFault::None) {
+    throw TInputError("файл " + QuoteWhole(shownName) + ": " +
+                      ReadFaultText(file.Fault, MaxSecretFileBytes) +
+                      "; ожидается файл секрета (*" + std::string(SecretFileExtension) +
+                      "), который записала эта программа");
+  }
+  return ReadSecretFileText(file.Bytes, shownName);
 }
 
 }  // namespace tarvela

@@ -13,6 +13,7 @@
 // reads; the seal is checked against the secret, so that a damaged file is
 // told from a whole one.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ namespace tarvela {
 // The file's first line; a file of another layout would have another.
 inline constexpr std::string_view SecretFileVersion = "tarvela-battles-secret-1";
 inline constexpr std::string_view SecretFileExtension = ".tarvela-secret";
+// A larger file is refused before it is read: a whole one is a few hundred
+// bytes.
+inline constexpr std::size_t MaxSecretFileBytes = 64 * 1024;
 
 std::string SecretFileText(const TSecret& secret);
 
@@ -31,5 +35,11 @@ std::string SecretFileText(const TSecret& secret);
 // hold, a secret or seal line missing, repeated or unreadable, or a seal
 // that is not the secret's.
 TSecret ReadSecretFileText(std::string_view text, std::string_view fileName);
+
+// The secret of the regular file `path` names, read whole. Throws
+// TInputError naming the file as `shownName`: why it could not be read
+// ("не найден", "это папка", …) and what is expected, or what
+// ReadSecretFileText finds wrong in it.
+TSecret ReadSecretFile(const std::string& path, std::string_view shownName);
 
 }  // namespace tarvela

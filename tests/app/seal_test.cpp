@@ -217,6 +217,26 @@ TEST_F(WindowSealTest, TheSecretComesBackFromItsFileAndFromTheBrowsersStorage) {
   hands.Click("OpenSecretButton");
   EXPECT_NE(Refusal().find("состав.json"), std::string::npos);
   EXPECT_EQ(ShownSeal(), firstSeal);
+  // What cannot be read as a file is refused by its name and why.
+  if (hands.DialogsTakeAnyPath()) {
+    const std::string large = File("большой.tarvela-secret");
+    std::ofstream(FileSystemPath(large)) << std::string(64 * 1024 + 1, '#');
+    const struct {
+      std::string Path, Said;
+    } unread[] = {
+        {folder_,
+         ": это папка; ожидается файл секрета (*.tarvela-secret), который записала эта "
+         "программа"},
+        {large, "большой.tarvela-secret»: больше 64 КиБ; ожидается файл секрета"},
+    };
+    for (const auto& file : unread) {
+      hands.AnswerFileDialogs(file.Path);
+      hands.Click("OpenSecretButton");
+      const std::string said = Refusal();
+      EXPECT_NE(said.find(file.Said), std::string::npos) << said;
+      EXPECT_EQ(ShownSeal(), firstSeal);
+    }
+  }
 
   if (!hands.KeepsTexts()) return;
   // The list of the kept secrets says what it is in words.

@@ -230,7 +230,8 @@ TEST_F(Sealed, Refusals) {
        {"--seal", Seal, "--secret", Secret, "--words", "x", "-a", "А:маг:1"},
        "в запечатанной битве нет защищающихся"},
       {"reveal of no file", With({"--reveal", folder_.Text() + "/нет", "--words", "x"}, Teams),
-       "/нет»: не найден; ожидается файл секрета, который записал --make-seal"},
+       "/нет»: не найден; ожидается файл секрета (*.tarvela-secret), который записала эта "
+       "программа"},
       {"reveal of a roster file", With({"--reveal", roster, "--words", "x"}, Teams),
        "teams.json»: не файл секрета: первая строка «{\"attackers\": []}»"},
       {"make and reveal",
