@@ -750,6 +750,9 @@ class ZipTest(unittest.TestCase):
                 # The site with its compressed copies, and the note on serving it.
                 self.assertEqual(packed.namelist(), sorted([p.name for p in site.iterdir()] + [note.name]))
                 self.assertTrue(any(name.endswith(".br") for name in packed.namelist()))
+                # The program's licence and the notice of the code it holds, as the Windows zip.
+                self.assertEqual(packed.read("LICENSE.txt"), (ROOT / "LICENSE").read_bytes())
+                self.assertIn(b"alg-sha256.c", packed.read("LICENSE-libxcrypt.txt"))
                 for entry in packed.infolist():
                     source = site / entry.filename if entry.filename != note.name else note
                     self.assertEqual(packed.read(entry), source.read_bytes())
