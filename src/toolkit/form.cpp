@@ -138,15 +138,22 @@ void TForm::Build(const TFormDescription& description) {
 
   std::optional<std::pair<int, int>> inside;
   if (description.AutoSize) {
-    // The window's own controls, from its top left corner.
+    // The window's own controls, from its top left corner, with as much
+    // room after them as they leave before them: a window whose controls
+    // stand 12 pixels from its left edge keeps 12 from its right, so that
+    // no frame touches a control and no text runs into the border.
     int width = 0;
     int height = 0;
+    std::optional<int> left;
+    std::optional<int> top;
     for (const TControlDescription& entry : description.Controls) {
       if (!entry.Parent.empty()) continue;
       width = std::max(width, entry.Bounds.Left + entry.Bounds.Width);
       height = std::max(height, entry.Bounds.Top + entry.Bounds.Height);
+      left = std::min(left.value_or(entry.Bounds.Left), entry.Bounds.Left);
+      top = std::min(top.value_or(entry.Bounds.Top), entry.Bounds.Top);
     }
-    inside.emplace(width, height);
+    inside.emplace(width + std::max(0, left.value_or(0)), height + std::max(0, top.value_or(0)));
   }
   Place(description.Bounds, inside);
 }

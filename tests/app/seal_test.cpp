@@ -182,6 +182,12 @@ TEST_F(WindowSealTest, ASealIsSavedAtOnceRevealedAsTheCommandLinePlaysItAndPoste
     EXPECT_EQ(post, tarvela::ResultPost(battle, record, link, formats[format])) << format;
   }
   EXPECT_TRUE(hands.Picture("SealForm", "window-SealForm.png"));
+  // The window keeps as much room right of and below its controls as
+  // they leave left of and above them: no control or text meets its frame.
+  const THands::TPlace window = hands.Place("SealForm");
+  const THands::TPlace box = hands.Place("VerdictMemo");
+  EXPECT_EQ(window.Width, box.Left + box.Width + box.Left);
+  EXPECT_EQ(window.Height, box.Top + box.Height + hands.Place("SealStepLabel").Top);
 
   // Another battle shown is not the sealed one: its verdict goes.
   hands.Focus("PageControl1");

@@ -408,20 +408,20 @@ class PhoneTest(unittest.TestCase):
             # A view shorter than the odds window: the window keeps its
             # designed width and layout, what is below its title scrolls, and
             # every control is brought into sight by it.
-            self.screen(1000, 560, mobile=False, ratio=1)
+            self.screen(1024, 560, mobile=False, ratio=1)
             self.menu("Битва").click()
             self.item("Шансы на победу…").click()
             odds = self.driver.find_element(By.CSS_SELECTOR, "dialog.tk-dialog[open]")
             WebDriverWait(self.driver, 10).until(
                 lambda d: d.execute_script(self.RECT, odds)[3] <= 560)
             left, top, right, bottom = self.driver.execute_script(self.RECT, odds)
-            self.assertTrue(0 <= left and 0 <= top and right <= 1000, (left, top, right, bottom))
+            self.assertTrue(0 <= left and 0 <= top and right <= 1024, (left, top, right, bottom))
             self.assertEqual(self.driver.execute_script(
                 "const c = arguments[0].querySelector('.tk-client');"
                 "return [c.scrollWidth <= c.clientWidth, c.scrollHeight > c.clientHeight,"
                 " arguments[0].classList.contains('tk-narrow')]", odds), [True, True, False])
             self.assertEqual(self.driver.execute_script(self.UNREACHABLE), [])
-            self.driver.save_screenshot(str(ARGS.pictures / "desktop-1000x560-odds.png"))
+            self.driver.save_screenshot(str(ARGS.pictures / "desktop-1024x560-odds.png"))
             odds.find_element(By.CSS_SELECTOR, ".tk-close").click()
             self.screen(1000, 760, mobile=False, ratio=1)
             # The browser's zoom: the same window in fewer of the page's

@@ -132,14 +132,15 @@ TEST_F(ToolkitTest, MenuBarStandsAboveTheInsideWhichKeepsItsSize) {
   EXPECT_EQ(MenuText(file, 0), L"Открыть\tCtrl+O");
   EXPECT_EQ(MenuText(file, 2), L"Обновить\tF5");
 
-  // The inside fits the content; the frame grows by the bar.
+  // The inside fits the content (to 250, 156) with the 8 pixels it leaves
+  // left of and above it after it too; the frame grows by the bar.
   RECT inside{};
   GetClientRect(window, &inside);
-  EXPECT_EQ(inside.right, 250);
-  EXPECT_EQ(inside.bottom, 156);
+  EXPECT_EQ(inside.right, 258);
+  EXPECT_EQ(inside.bottom, 164);
   RECT outer{};
   GetWindowRect(window, &outer);
-  RECT expected{0, 0, 250, 156};
+  RECT expected{0, 0, 258, 164};
   AdjustWindowRectEx(&expected, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), TRUE,
                      static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
   EXPECT_EQ(outer.bottom - outer.top, expected.bottom - expected.top);
