@@ -5,11 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <span>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "commands/link.h"
@@ -270,15 +268,13 @@ void TSealForm::MakeButtonClick(TObject* /*Sender*/) {
     return;
   }
   // A file already there may be another seal's secret, which would be
-  // lost: a secret is only ever written to a new file.
-  std::error_code error;
-  if (std::filesystem::exists(tarvela::FileSystemPath(*path), error) || error) {
-    Warn("Печать не сделана: файл " + tarvela::QuoteWhole(FileNameShown(*path)) +
-         " уже есть, и в нём может быть секрет другой печати. Выберите новое имя файла.");
-    return;
-  }
+  // lost: a secret is only ever written to a new file, its owner's alone.
   try {
-    tarvela::WriteFileAtomically(*path, text);
+    if (!tarvela::WriteNewFile(*path, text)) {
+      Warn("Печать не сделана: файл " + tarvela::QuoteWhole(FileNameShown(*path)) +
+           " уже есть, и в нём может быть секрет другой печати. Выберите новое имя файла.");
+      return;
+    }
   } catch (const tarvela::TSaveError& failure) {
     Warn(std::string("Печать не сделана: ") + failure.what());
     return;

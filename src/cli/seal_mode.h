@@ -24,11 +24,4 @@ namespace tarvela::cli {
 int RunSealMode(const TOptions& options, const TRosters& rosters, std::ostream& out,
                 std::ostream& err, std::string_view site);
 
-// Writes `text` to a new file `path`, readable by its owner alone where
-// the system has owners, and on the disk before it returns. Never touches
-// a file that is there: false when `path` names anything already. Throws
-// TSaveError when the file could not be made or written, and leaves
-// nothing at `path` then (new_file_posix.cpp, new_file_windows.cpp).
-bool WriteNewFile(const std::string& path, std::string_view text);
-
 }  // namespace tarvela::cli

@@ -74,4 +74,12 @@ class TSaveError : public std::runtime_error {
 // is removed. Throws TSaveError.
 void WriteFileAtomically(const std::string& path, std::string_view text);
 
+// Writes `text` to a new file `path`, readable by its owner alone where
+// the system has owners, and on the disk before it returns: a file that
+// holds a secret. Never touches a file that is there: false when `path`
+// names anything already, a symbolic link included. Throws TSaveError
+// when the file could not be made or written, and leaves nothing at
+// `path` then (new_file_posix.cpp, new_file_windows.cpp).
+bool WriteNewFile(const std::string& path, std::string_view text);
+
 }  // namespace tarvela

@@ -3,10 +3,10 @@
 
 #include <cerrno>
 
+#include "rosterfile/files.h"
 #include "rosterfile/files_platform.h"
-#include "seal_mode.h"
 
-namespace tarvela::cli {
+namespace tarvela {
 
 bool WriteNewFile(const std::string& path, std::string_view text) {
   // O_EXCL: made here or not at all, whatever stands at the path, a
@@ -31,4 +31,4 @@ bool WriteNewFile(const std::string& path, std::string_view text) {
   return true;
 }
 
-}  // namespace tarvela::cli
+}  // namespace tarvela

@@ -6,9 +6,8 @@
 
 #include "rosterfile/files.h"
 #include "rosterfile/files_platform.h"
-#include "seal_mode.h"
 
-namespace tarvela::cli {
+namespace tarvela {
 
 bool WriteNewFile(const std::string& path, std::string_view text) {
   const std::wstring name = FileSystemPath(path).wstring();
@@ -34,4 +33,4 @@ bool WriteNewFile(const std::string& path, std::string_view text) {
   return true;
 }
 
-}  // namespace tarvela::cli
+}  // namespace tarvela
