@@ -1,5 +1,7 @@
 #include "hands.h"
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -78,6 +80,18 @@ std::u16string Units(std::string_view text) {
     i += length;
   }
   return units;
+}
+
+std::filesystem::path FileSystemPath(const std::string& path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(FileSystemPath(path), std::ios::binary);
+  if (!file) return "(no file)";
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 TChord ReadChord(std::string_view keys) {

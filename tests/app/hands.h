@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -275,6 +276,11 @@ struct TChord {
 // ("Ctrl+Shift+C", "Alt+Down"); throws std::invalid_argument naming a
 // modifier or a key it does not know.
 TChord ReadChord(std::string_view keys);
+
+// A path as the window's file dialogs give it (UTF-8) for the test's own
+// file calls; a file's whole bytes, or "(no file)" where none can be read.
+std::filesystem::path FileSystemPath(const std::string& path);
+std::string ReadAll(const std::string& path);
 
 // A run of the command line beside the window. Status -1 when it did not
 // end within two minutes.

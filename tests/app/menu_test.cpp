@@ -30,18 +30,6 @@ namespace {
 
 using TLines = std::vector<std::string>;
 
-std::filesystem::path FileSystemPath(const std::string& path) {
-  return std::filesystem::path(std::u8string(path.begin(), path.end()));
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream file(FileSystemPath(path), std::ios::binary);
-  if (!file) return "(no file)";
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 void Write(const std::string& path, const std::string& bytes) {
   std::ofstream file(FileSystemPath(path), std::ios::binary | std::ios::trunc);
   file << bytes;

@@ -41,15 +41,6 @@ TSealedBattle TwoSealers() {
   return battle;
 }
 
-std::string Refusal(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const TInputError& error) {
-    return error.what();
-  }
-  return "(taken)";
-}
-
 TEST(SealedBattle, RevealedSeedIsTheSealedSeed) {
   EXPECT_EQ(RevealedSeed(Example()), 4244421551u);
   TSealedBattle second = Example();

@@ -1,10 +1,14 @@
 #pragma once
 
 // The sealed battle of the example docs/FORMATS.md prints, which the seal
-// tests pin: its two secrets and its teams.
+// tests pin: its two secrets and its teams; and how a refusal is read.
+
+#include <functional>
+#include <string>
 
 #include "engine/fighter.h"
 #include "engine/rosters.h"
+#include "input/input_error.h"
 #include "seal/seal.h"
 
 namespace tarvela {
@@ -19,6 +23,16 @@ inline const TSecret Second =
 inline TRosters Teams() {
   return TRosters{{TFighter("Альфа", ClassMage, 2)},
                   {TFighter("Бета", ClassFighter, 3), TFighter("Гамма", ClassVampire, 4)}};
+}
+
+// What `read` refuses with, or "(taken)" when it takes its input.
+inline std::string Refusal(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const TInputError& error) {
+    return error.what();
+  }
+  return "(taken)";
 }
 
 }  // namespace tarvela

@@ -78,15 +78,6 @@ TEST(SealedSeed, EveryPartCounts) {
   for (std::size_t i = 0; i < others.size(); ++i) EXPECT_NE(others[i], seed) << "change " << i;
 }
 
-std::string Refusal(const std::function<void()>& read) {
-  try {
-    read();
-  } catch (const TInputError& error) {
-    return error.what();
-  }
-  return "(taken)";
-}
-
 TEST(SealedSeed, Refusals) {
   using tarvela::testing::Repeat;
   const std::string SecretExpected =
